@@ -1,0 +1,74 @@
+#pragma once
+// The root of the reader: one BGL file, loaded whole by the constructor.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bgl/airport.h"
+#include "bgl/image.h"
+#include "bgl/kinds.h"
+#include "bgl/section.h"
+
+namespace tarnwick {
+
+namespace platform {
+class Notifier;
+}
+
+// Result codes of a load.
+inline constexpr int32_t kBglOk = 0;
+inline constexpr int32_t kBglBadMarker = -1;
+inline constexpr int32_t kBglBadSectionTable = -2;
+inline constexpr int32_t kBglTooLarge = -99;
+inline constexpr int32_t kBglShortSectionTable = -3;
+inline constexpr int32_t kBglShortGroupTable = -4;
+inline constexpr int32_t kBglBadGroup = -5;
+inline constexpr int32_t kBglBadRecord = -6;
+// Files of this many bytes or more are refused.
+inline constexpr int64_t kBglSizeLimit = 0xB0000;
+
+// A short English text for a result code.
+const char* BglResultText(int32_t result);
+
+class TNewBGL {
+ public:
+  // Opens fileName (read-only, no sharing on Windows), loads the requested kinds and closes the
+  // file again; result receives the load's one result code.
+  TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds);
+  TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
+          platform::Notifier& notifier);
+  // Loads from bytes already in memory, through the same steps as a file of that content.
+  TNewBGL(const std::string& fileName, std::vector<uint8_t> image, int32_t& result,
+          TBGLSectionKinds kinds, platform::Notifier& notifier);
+  TNewBGL(const TNewBGL&) = delete;
+  TNewBGL& operator=(const TNewBGL&) = delete;
+
+  std::string FileName;
+  std::vector<std::unique_ptr<TNewBGLSection>> Sections;
+  uint16_t HeaderWord = 0;
+  std::array<uint8_t, 12> HeaderBytes{};
+  int32_t SectionCount = 0;
+  uint32_t HeaderValue1 = 0;
+  uint32_t HeaderValue2 = 0;
+  TBGLSectionKinds LoadedKinds;
+  TBGLSectionKinds RequestedKinds;
+  std::vector<std::unique_ptr<std::string>> NameStrings;
+  std::vector<TAirportNameLink> NameLinks;
+  int64_t FileSize = 0;  // length + 1; 0 when the length cannot be taken
+  int32_t Position = 0;
+
+  // The first section of that kind, or null.
+  TNewBGLSection* FindSection(TBGLSectionKind kind) const;
+  void LinkAirportNames();
+
+ private:
+  int32_t Load(BglImage& file, platform::Notifier& notifier);
+  int32_t ReadHeader(BglImage& file);
+  int32_t ReadSectionTable(BglImage& file);
+  int32_t LoadSections(BglImage& file, platform::Notifier& notifier);
+};
+
+}  // namespace tarnwick

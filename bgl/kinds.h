@@ -1,0 +1,42 @@
+#pragma once
+// Section kinds and sets of them.
+
+#include <cstdint>
+#include <initializer_list>
+
+namespace tarnwick {
+
+enum class TBGLSectionKind : uint8_t {
+  Airport,
+  VOR,
+  NDB,
+  Markers,
+  Boundary,
+  Waypoint,
+  Geopol,
+  Scenery,
+  Namelist,
+  Model,
+  AddApt,
+  Exclusion,
+  AnySection,
+};
+
+// Bit k for kind k; {AnySection} alone (4096) stands for every section.
+struct TBGLSectionKinds {
+  uint16_t Bits = 0;
+
+  constexpr TBGLSectionKinds() = default;
+  constexpr explicit TBGLSectionKinds(uint16_t bits) : Bits(bits) {}
+  constexpr TBGLSectionKinds(std::initializer_list<TBGLSectionKind> kinds) {
+    for (TBGLSectionKind kind : kinds) Add(kind);
+  }
+  static constexpr uint16_t Bit(TBGLSectionKind kind) {
+    return static_cast<uint16_t>(1u << static_cast<unsigned>(kind));
+  }
+  constexpr bool Contains(TBGLSectionKind kind) const { return (Bits & Bit(kind)) != 0; }
+  constexpr void Add(TBGLSectionKind kind) { Bits = static_cast<uint16_t>(Bits | Bit(kind)); }
+  constexpr bool operator==(const TBGLSectionKinds&) const = default;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,52 @@
+#pragma once
+// Directory enumeration with a wildcard and an attribute mask, and folder identity for the walk.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarnwick::platform {
+
+// Windows file attribute bits; POSIX entries carry only AttrDirectory (and AttrReadOnly).
+inline constexpr uint32_t AttrReadOnly = 1;
+inline constexpr uint32_t AttrHidden = 2;
+inline constexpr uint32_t AttrSystem = 4;
+inline constexpr uint32_t AttrVolume = 8;
+inline constexpr uint32_t AttrDirectory = 16;
+inline constexpr uint32_t AttrArchive = 32;
+
+struct DirEntry {
+  std::string Name;
+  uint32_t Attributes = 0;
+};
+
+class DirEnumeration {
+ public:
+  // pattern is a folder path followed by a wildcard ("*" and "?", matched without regard to
+  // letter case). Yields, in the order the file system delivers them, the matching entries except
+  // those carrying the hidden, system or directory bit while that bit is absent from the mask.
+  // Null when the enumeration cannot be made or finds nothing.
+  static std::unique_ptr<DirEnumeration> Open(const std::string& pattern, uint32_t attributeMask);
+
+  virtual ~DirEnumeration() = default;  // closes the enumeration
+  // False once no entry is left.
+  virtual bool Next(DirEntry& entry) = 0;
+};
+
+// Identity of a folder (device and inode; on Windows volume serial and file index), following
+// links. Used to keep a link loop from making the walk endless.
+struct FolderIdentity {
+  uint64_t Volume = 0;
+  uint64_t Index = 0;
+  bool operator==(const FolderIdentity&) const = default;
+};
+std::optional<FolderIdentity> IdentifyFolder(const std::string& folder);
+
+// The path exists and is a folder.
+bool FolderExists(const std::string& path);
+
+// The host's path separator, as a one-character string: "\\" on Windows, "/" on POSIX.
+extern const char kPathSeparator[];
+
+}  // namespace tarnwick::platform

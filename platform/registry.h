@@ -1,0 +1,42 @@
+#pragma once
+// Read-only access to the current user's registry: a root key (HKEY_CURRENT_USER) and at most one
+// open key, closed when the object is freed. On POSIX the registry is the Wine prefix's user.reg
+// ($WINEPREFIX, else $HOME/.wine); what cannot be read counts as missing.
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tarnwick::platform {
+
+class RegistryAccess {
+ public:
+  RegistryAccess();
+  ~RegistryAccess();
+  RegistryAccess(const RegistryAccess&) = delete;
+  RegistryAccess& operator=(const RegistryAccess&) = delete;
+
+  // Opens path (below the root, no leading backslash) for reading; on success it becomes the open
+  // key, replacing (and closing) the one before. On failure the open key stays as it was.
+  bool OpenKey(std::string_view path);
+  // Whether path can be opened for reading; the key is closed again at once.
+  bool KeyExists(std::string_view path);
+
+  enum class ValueState {
+    Missing,    // no open key, no such value, or a value whose data size is 0
+    Text,       // REG_SZ or REG_EXPAND_SZ (taken unexpanded): text up to the first NUL
+    WrongType,  // any other type with data
+  };
+  ValueState ReadString(std::string_view name, std::string& text);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// A path read from the registry as a host path. Windows: unchanged. POSIX: a drive path such as
+// "C:\Program Files\Sim" is translated through the Wine prefix's drive links (dosdevices/c:, with
+// drive_c as the fallback for C:), with "/" as separator; other text is returned with "\" as "/".
+std::string HostPathFromRegistry(const std::string& path);
+
+}  // namespace tarnwick::platform

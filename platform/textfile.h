@@ -1,0 +1,65 @@
+#pragma once
+// Buffered 8-bit text output with CR LF line ends. Any failure to create, write or close is the
+// run's fatal error (FatalError naming the file and the failure).
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace tarnwick::platform {
+
+// Where a text file's bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // False on failure; the host's error text is then in Error().
+  virtual bool Write(const char* bytes, size_t count) = 0;
+  virtual bool Close() = 0;
+  virtual std::string Error() const = 0;
+};
+
+// Creates (or empties) a file for writing; null on failure, with the reason in error.
+std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error);
+// The standard output stream, in binary mode.
+std::unique_ptr<ByteSink> StandardOutputSink();
+
+// Collects the bytes in a string; for tests and the fuzz sink.
+class MemorySink : public ByteSink {
+ public:
+  explicit MemorySink(std::string& out) : out_(out) {}
+  bool Write(const char* bytes, size_t count) override {
+    out_.append(bytes, count);
+    return true;
+  }
+  bool Close() override { return true; }
+  std::string Error() const override { return {}; }
+
+ private:
+  std::string& out_;
+};
+
+class TextFile {
+ public:
+  TextFile(std::unique_ptr<ByteSink> sink, std::string name);
+  // Creates the file at path; throws FatalError when it cannot be created.
+  static TextFile Create(const std::string& path);
+  TextFile(TextFile&&) noexcept;
+  TextFile& operator=(TextFile&&) noexcept;
+  // Closes without reporting; Close() is the reporting way to end a file.
+  ~TextFile();
+
+  void Write(std::string_view text);
+  // text followed by CR LF.
+  void WriteLine(std::string_view text = {});
+  // Writes out the buffer and closes; throws FatalError on failure. Further writes are ignored.
+  void Close();
+
+ private:
+  void Drain();
+  std::unique_ptr<ByteSink> sink_;
+  std::string name_;
+  std::string buffer_;
+};
+
+}  // namespace tarnwick::platform
