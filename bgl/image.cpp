@@ -1,0 +1,54 @@
+#include "bgl/image.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarnwick {
+
+int32_t BglImage::Read(void* dst, int64_t count) {
+  const int64_t left = Length() - position_;
+  if (count <= 0 || left <= 0) return 0;
+  const int64_t delivered = std::min(count, left);
+  std::memcpy(dst, bytes_.data() + position_, static_cast<size_t>(delivered));
+  position_ += delivered;
+  return static_cast<int32_t>(delivered);
+}
+
+int64_t BglImage::Seek(int64_t offset, SeekFrom origin) {
+  int64_t base = 0;
+  if (origin == SeekFrom::Current) base = position_;
+  if (origin == SeekFrom::End) base = Length();
+  // Offsets come from 32-bit fields, so the sum cannot overflow 64 bits.
+  const int64_t target = base + offset;
+  if (target < 0) return -1;
+  position_ = target;
+  return position_;
+}
+
+namespace {
+uint32_t LoadLe(const std::vector<uint8_t>& data, int64_t offset, int width) {
+  uint32_t value = 0;
+  for (int i = 0; i < width; ++i) {
+    const int64_t at = offset + i;
+    if (at >= 0 && at < static_cast<int64_t>(data.size())) {
+      value |= static_cast<uint32_t>(data[static_cast<size_t>(at)]) << (8 * i);
+    }
+  }
+  return value;
+}
+}  // namespace
+
+uint8_t LoadU8(const std::vector<uint8_t>& data, int64_t offset) {
+  return static_cast<uint8_t>(LoadLe(data, offset, 1));
+}
+uint16_t LoadU16(const std::vector<uint8_t>& data, int64_t offset) {
+  return static_cast<uint16_t>(LoadLe(data, offset, 2));
+}
+uint32_t LoadU32(const std::vector<uint8_t>& data, int64_t offset) {
+  return LoadLe(data, offset, 4);
+}
+int32_t LoadI32(const std::vector<uint8_t>& data, int64_t offset) {
+  return static_cast<int32_t>(LoadLe(data, offset, 4));
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,79 @@
+#include "bgl/item.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+TNewBGLItem::TNewBGLItem(Passkey, uint16_t id, int32_t size, int nesting)
+    : ID(id), Size(size), Nesting(nesting) {}
+
+void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
+  // Guards for damaged files: nesting is bounded so that no file can exhaust the stack, and no
+  // record may claim more bytes than the whole file holds, so no fixed part is ever allocated at
+  // a size the file could not supply.
+  if (Nesting > kMaxNesting || Size > file.Length()) {
+    result = -6;
+    return;
+  }
+  if (!SetupData()) {
+    result = -6;
+    return;
+  }
+  if (ReadData(file) != 0) {
+    result = -6;
+    return;
+  }
+  if (AllowsSubs) {
+    ReadChildren(file, result);
+  } else {
+    result = 0;
+  }
+}
+
+bool TNewBGLItem::SetupData() {
+  AllocData(Size - 6);
+  return true;
+}
+
+int32_t TNewBGLItem::ReadData(BglImage& file) {
+  return file.Read(Data.data(), DataSize) == -1 ? -6 : 0;
+}
+
+void TNewBGLItem::AllocData(int32_t n) {
+  if (n < 0) return;
+  DataSize = n;
+  Data.assign(static_cast<size_t>(n), 0);
+}
+
+int32_t TNewBGLItem::ReadChildHeader(BglImage& file, uint16_t& id, int32_t& size) {
+  uint8_t idBytes[2] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
+  file.Read(idBytes, 2);
+  id = static_cast<uint16_t>(idBytes[0] | (idBytes[1] << 8));
+  uint32_t raw = static_cast<uint32_t>(size);
+  uint8_t sizeBytes[4] = {static_cast<uint8_t>(raw), static_cast<uint8_t>(raw >> 8),
+                          static_cast<uint8_t>(raw >> 16), static_cast<uint8_t>(raw >> 24)};
+  file.Read(sizeBytes, 4);
+  size = static_cast<int32_t>(sizeBytes[0] | (sizeBytes[1] << 8) | (sizeBytes[2] << 16) |
+                              (static_cast<uint32_t>(sizeBytes[3]) << 24));
+  return 0;
+}
+
+int32_t TNewBGLItem::Render(platform::TextFile& out, uint8_t depth) {
+  PreRender(out, depth);
+  RenderOpen(out, depth);
+  if (AllowsSubs && ChildCount > 0) RenderChildren(out, depth);
+  RenderClose(out, depth);
+  return 0;
+}
+
+int32_t TNewBGLItem::RenderChildren(platform::TextFile& out, uint8_t depth) {
+  // ChildCount equals Children's size for every record the reader makes; the bound keeps a
+  // traversal inside the list whatever the fields say.
+  const int32_t count = std::min<int32_t>(ChildCount, static_cast<int32_t>(Children.size()));
+  for (int32_t i = 0; i < count; ++i) {
+    Children[static_cast<size_t>(i)]->Render(out, static_cast<uint8_t>(depth + 1));
+  }
+  return 0;
+}
+
+}  // namespace tarnwick
