@@ -1,0 +1,82 @@
+#include "platform/dir.h"
+#include "platform/win32/win32_host.h"
+
+namespace tarnwick::platform {
+
+const char kPathSeparator[] = "\\";
+
+namespace {
+
+constexpr uint32_t kFilteredBits = AttrHidden | AttrSystem | AttrDirectory;
+
+// The host matches the wildcard; the attribute filter is ours: an entry carrying a hidden, system
+// or directory bit that the mask lacks is left out.
+bool PassesMask(uint32_t attributes, uint32_t mask) {
+  return (attributes & kFilteredBits & ~mask) == 0;
+}
+
+class Win32DirEnumeration : public DirEnumeration {
+ public:
+  Win32DirEnumeration(HANDLE find, const WIN32_FIND_DATAA& first, uint32_t mask)
+      : find_(find), current_(first), mask_(mask) {}
+  ~Win32DirEnumeration() override { FindClose(find_); }
+  Win32DirEnumeration(const Win32DirEnumeration&) = delete;
+  Win32DirEnumeration& operator=(const Win32DirEnumeration&) = delete;
+
+  // Moves to the first entry, from the current one on, that passes the mask.
+  bool SkipFiltered() {
+    while (!PassesMask(current_.dwFileAttributes, mask_)) {
+      if (!FindNextFileA(find_, &current_)) return false;
+    }
+    return true;
+  }
+
+  bool Next(DirEntry& entry) override {
+    if (done_) return false;
+    entry.Name = current_.cFileName;
+    entry.Attributes = current_.dwFileAttributes;
+    done_ = !FindNextFileA(find_, &current_) || !SkipFiltered();
+    return true;
+  }
+
+ private:
+  HANDLE find_;
+  WIN32_FIND_DATAA current_;
+  uint32_t mask_;
+  bool done_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
+                                                     uint32_t attributeMask) {
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA(pattern.c_str(), &data);
+  if (find == INVALID_HANDLE_VALUE) return nullptr;
+  auto enumeration = std::make_unique<Win32DirEnumeration>(find, data, attributeMask);
+  if (!enumeration->SkipFiltered()) return nullptr;
+  return enumeration;
+}
+
+std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
+  // Backup semantics let CreateFileA open a folder; links are followed.
+  HANDLE handle = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(handle, &info);
+  CloseHandle(handle);
+  if (!known) return std::nullopt;
+  FolderIdentity identity;
+  identity.Volume = info.dwVolumeSerialNumber;
+  identity.Index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  return identity;
+}
+
+bool FolderExists(const std::string& path) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+}  // namespace tarnwick::platform

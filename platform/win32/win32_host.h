@@ -1,0 +1,25 @@
+#pragma once
+// The Windows headers, trimmed, and the helpers the Win32 backend shares.
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <string>
+
+namespace tarnwick::platform::win32 {
+
+// The system's message for an error code, without the trailing line end; "error N" when the
+// system has no text for it.
+std::string ErrorText(DWORD code);
+
+// The message for GetLastError().
+inline std::string LastErrorText() {
+  return ErrorText(GetLastError());
+}
+
+}  // namespace tarnwick::platform::win32
