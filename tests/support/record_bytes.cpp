@@ -1,0 +1,138 @@
+#include "tests/support/record_bytes.h"
+
+#include "tests/support/byte_writer.h"
+
+namespace tarnwick::fixture {
+
+RecordBytes& RecordBytes::Append(const std::vector<uint8_t>& bytes) {
+  body_.insert(body_.end(), bytes.begin(), bytes.end());
+  return *this;
+}
+
+RecordBytes& RecordBytes::AppendZeros(size_t count) {
+  body_.insert(body_.end(), count, 0);
+  return *this;
+}
+
+RecordBytes& RecordBytes::Child(const RecordBytes& child) {
+  return Append(child.Bytes());
+}
+
+RecordBytes& RecordBytes::DeclareSize(int32_t size) {
+  declared_ = size;
+  return *this;
+}
+
+int32_t RecordBytes::DeclaredSize() const {
+  return declared_ ? *declared_ : static_cast<int32_t>(6 + body_.size());
+}
+
+std::vector<uint8_t> RecordBytes::Bytes() const {
+  ByteWriter w;
+  w.U16(id_).I32(DeclaredSize()).Bytes(body_);
+  return w.Take();
+}
+
+RecordBytes WithFixedPart(uint16_t id, size_t fixedSize, uint8_t fill) {
+  RecordBytes record(id);
+  record.Append(std::vector<uint8_t>(fixedSize, fill));
+  return record;
+}
+
+std::vector<uint8_t> AirportFixedPart(const AirportFields& fields) {
+  ByteWriter w;
+  w.Zeros(6).U32(fields.longitude).U32(fields.latitude).I32(fields.altitude);
+  w.PadTo(30).F32(fields.magvar).U32(fields.ident);
+  w.PadTo(kAirportFixedPart);
+  return w.Take();
+}
+
+RecordBytes AirportRecord(const AirportFields& fields) {
+  RecordBytes record(3);
+  record.Append(AirportFixedPart(fields));
+  return record;
+}
+
+std::vector<uint8_t> ListEntries(size_t count, size_t entrySize) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(count * entrySize);
+  for (size_t i = 0; i < count; ++i) bytes.insert(bytes.end(), entrySize, uint8_t(i + 1));
+  return bytes;
+}
+
+RecordBytes CountedListRecord(uint16_t id, uint16_t count, uint16_t secondCount) {
+  RecordBytes record(id);
+  ByteWriter fixed;
+  size_t entrySize = 0;
+  switch (id) {
+    case 26:
+    case 28:
+    case 45:
+    case 46:
+    case 47:
+      fixed.U16(count);
+      entrySize = id == 26 ? 12 : id == 28 ? 20 : 44;
+      break;
+    case 34:
+      fixed.U8(0).U8(static_cast<uint8_t>(count)).PadTo(22);
+      count = static_cast<uint8_t>(count);
+      entrySize = 34;
+      break;
+    case 48:
+      fixed.U16(0).U16(count).U16(secondCount);
+      record.Append(fixed.Take()).Append(ListEntries(count, 8)).Append(ListEntries(secondCount, 6));
+      return record;
+    case 55:
+      fixed.U8(0).U16(count);
+      entrySize = 8;
+      break;
+    default:
+      return record;
+  }
+  record.Append(fixed.Take()).Append(ListEntries(count, entrySize));
+  return record;
+}
+
+std::vector<uint8_t> NameIndexEntryBytes(const NameIndexEntry& entry) {
+  ByteWriter w;
+  w.U8(entry.region).U8(entry.country).U16(entry.stateWord).U16(entry.city).U16(entry.airport);
+  w.U32(entry.ident).Zeros(8);
+  return w.Take();
+}
+
+std::vector<uint8_t> NameListRecord(const NameListSpec& spec) {
+  ByteWriter w;
+  w.U16(spec.id).I32(spec.declaredSize);
+  for (const auto& table : spec.tables) w.U16(static_cast<uint16_t>(table.size()));
+  w.U16(static_cast<uint16_t>(spec.index.size()));
+  const size_t offsetsAt = w.Size();
+  w.Zeros(4 * 6);  // five table offsets and the index offset, patched below
+
+  for (size_t t = 0; t < spec.tables.size(); ++t) {
+    const auto& names = spec.tables[t];
+    w.PatchU32(offsetsAt + 4 * t, static_cast<uint32_t>(w.Size()));
+    const size_t nameOffsetsAt = w.Size();
+    w.Zeros(4 * names.size());
+    const size_t areaAt = w.Size();
+    for (size_t i = 0; i < names.size(); ++i) {
+      w.PatchU32(nameOffsetsAt + 4 * i, static_cast<uint32_t>(w.Size() - areaAt));
+      w.Text(names[i]).U8(0);
+    }
+  }
+  w.PatchU32(offsetsAt + 4 * 5, static_cast<uint32_t>(w.Size()));
+  for (const auto& entry : spec.index) w.Bytes(NameIndexEntryBytes(entry));
+  return w.Take();
+}
+
+void PatchU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
+  if (bytes.size() < at + 2) bytes.resize(at + 2, 0);
+  bytes[at] = static_cast<uint8_t>(value);
+  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+void PatchU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
+  if (bytes.size() < at + 4) bytes.resize(at + 4, 0);
+  for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+}  // namespace tarnwick::fixture
