@@ -1,0 +1,53 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/notice.h"
+
+namespace tarnwick::platform {
+
+namespace {
+// Unbuffered: each call reaches the stream at once, in order with every other writer of it.
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;  // console output has no one to report a failure to
+    }
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+std::string Line(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  return line;
+}
+
+class StandardErrorNotifier : public Notifier {
+ public:
+  void Notify(std::string_view text) override { ErrorWriteLine(text); }
+};
+}  // namespace
+
+void ConsoleWrite(std::string_view text) {
+  WriteAll(STDOUT_FILENO, text);
+}
+
+void ConsoleWriteLine(std::string_view text) {
+  WriteAll(STDOUT_FILENO, Line(text));
+}
+
+void ErrorWriteLine(std::string_view text) {
+  WriteAll(STDERR_FILENO, Line(text));
+}
+
+Notifier& HostNotifier() {
+  static StandardErrorNotifier notifier;
+  return notifier;
+}
+
+}  // namespace tarnwick::platform

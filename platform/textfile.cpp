@@ -1,0 +1,101 @@
+#include "platform/textfile.h"
+
+#include <utility>
+
+#include "platform/fatal.h"
+
+namespace tarnwick::platform {
+
+namespace {
+constexpr size_t kBufferCapacity = 64 * 1024;
+
+// Ends the file after a failure: the sink is dropped (closing it quietly) so that later writes
+// are ignored, then the run's fatal error is raised.
+[[noreturn]] void Fail(std::unique_ptr<ByteSink>& sink, std::string& buffer,
+                       const std::string& name, const char* action) {
+  std::string message = std::string("cannot ") + action + " " + name + ": " + sink->Error();
+  sink.reset();
+  buffer.clear();
+  throw FatalError(message);
+}
+
+void CloseQuietly(std::unique_ptr<ByteSink>& sink, std::string& buffer) {
+  if (!sink) return;
+  try {
+    if (!buffer.empty()) sink->Write(buffer.data(), buffer.size());
+    sink->Close();
+  } catch (...) {
+    // A destructor reports nothing; Close() is the reporting way.
+  }
+  sink.reset();
+  buffer.clear();
+}
+}  // namespace
+
+TextFile::TextFile(std::unique_ptr<ByteSink> sink, std::string name)
+    : sink_(std::move(sink)), name_(std::move(name)) {
+  buffer_.reserve(kBufferCapacity);
+}
+
+TextFile TextFile::Create(const std::string& path) {
+  std::string error;
+  std::unique_ptr<ByteSink> sink = CreateFileSink(path, error);
+  if (!sink) throw FatalError("cannot create " + path + ": " + error);
+  return TextFile(std::move(sink), path);
+}
+
+TextFile::TextFile(TextFile&& other) noexcept
+    : sink_(std::move(other.sink_)),
+      name_(std::move(other.name_)),
+      buffer_(std::move(other.buffer_)) {
+  other.sink_.reset();
+  other.buffer_.clear();
+}
+
+TextFile& TextFile::operator=(TextFile&& other) noexcept {
+  if (this != &other) {
+    CloseQuietly(sink_, buffer_);
+    sink_ = std::move(other.sink_);
+    name_ = std::move(other.name_);
+    buffer_ = std::move(other.buffer_);
+    other.sink_.reset();
+    other.buffer_.clear();
+  }
+  return *this;
+}
+
+TextFile::~TextFile() {
+  CloseQuietly(sink_, buffer_);
+}
+
+void TextFile::Write(std::string_view text) {
+  if (!sink_) return;
+  if (buffer_.size() + text.size() > kBufferCapacity) {
+    Drain();
+    if (text.size() >= kBufferCapacity) {
+      if (!sink_->Write(text.data(), text.size())) Fail(sink_, buffer_, name_, "write");
+      return;
+    }
+  }
+  buffer_.append(text);
+}
+
+void TextFile::WriteLine(std::string_view text) {
+  Write(text);
+  Write("\r\n");
+}
+
+void TextFile::Close() {
+  if (!sink_) return;
+  Drain();
+  if (!sink_->Close()) Fail(sink_, buffer_, name_, "close");
+  sink_.reset();
+}
+
+void TextFile::Drain() {
+  if (buffer_.empty()) return;
+  if (!sink_->Write(buffer_.data(), buffer_.size())) Fail(sink_, buffer_, name_, "write");
+  buffer_.clear();
+}
+
+}  // namespace tarnwick::platform
