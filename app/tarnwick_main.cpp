@@ -1,1 +1,67 @@
-int main() { return 0; }
+// The scan program: lists the library objects of the BGL files below a folder, with their
+// textures, in three reports in the current working directory.
+
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/dir.h"
+#include "platform/fatal.h"
+#include "platform/locale.h"
+#include "render/format.h"
+#include "scan/fs_registry.h"
+#include "scan/lib_search.h"
+
+namespace tarnwick {
+namespace {
+
+constexpr const char* kBanner =
+    " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery";
+constexpr const char* kNotFound = " FS application not found or invalid scan folder!";
+
+// The single argument, or the install folder: FSX before FS9.
+std::string ChooseScanFolder(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1) return arguments.front();
+  const TFSRegistry installs;
+  return installs.Versions.test(10) ? installs.FSXPath : installs.FS9Path;
+}
+
+void Scan(const std::string& scanFolder) {
+  TLibSearch scan;
+  const std::string root = WithTrailingSeparator(scanFolder);
+  scan.TextureRoot = root + "texture" + platform::kPathSeparator;
+  scan.SearchTree(root, "*.bgl");
+  scan.WriteSummaries();
+  scan.Finish();
+}
+
+int Run(const std::vector<std::string>& arguments) {
+  SetDecimalSeparator(platform::ReadDecimalSeparator());
+
+  platform::ConsoleWriteLine(kBanner);
+  platform::ConsoleWriteLine();
+  const std::string scanFolder = ChooseScanFolder(arguments);
+  if (scanFolder.empty() || !platform::FolderExists(scanFolder)) {
+    platform::ConsoleWriteLine(kNotFound);
+    return 0;
+  }
+  platform::ConsoleWriteLine(" Scanning files...");
+  Scan(scanFolder);
+  platform::ConsoleWriteLine();
+  platform::ConsoleWriteLine(" Done!");
+  platform::ConsoleWriteLine();
+  return 0;
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+int main(int argc, char** argv) {
+  // The run's one handler: a report or registry value that the host cannot serve.
+  try {
+    return tarnwick::Run(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const tarnwick::platform::FatalError& error) {
+    tarnwick::platform::ErrorWriteLine(error.what());
+    return 1;
+  }
+}

@@ -1,2 +1,0 @@
-// Replaced by the walk.
-namespace tarnwick {}

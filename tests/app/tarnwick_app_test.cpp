@@ -1,0 +1,281 @@
+// The tarnwick binary end to end: console bytes, exit codes and report files.
+
+#include <gtest/gtest.h>
+
+// Runs the binary as a child process, which these tests do on POSIX hosts only.
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kBanner =
+    " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n";
+const std::string kNotFound = kBanner + " FS application not found or invalid scan folder!\r\n";
+const std::string kScanning = kBanner + " Scanning files...\r\n";
+const std::string kEmptyScan = kScanning + "\r\n Done!\r\n\r\n";
+const std::string kEmptyGuidReport =
+    "Tarnwick - GUID occurence list\r\nGUID,occurences,BGL files\r\n";
+const std::string kEmptyTextureReport = "Tarnwick - texture list\r\n";
+const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
+
+fs::path TarnwickBinary() {
+  if (const char* dir = std::getenv("TARNWICK_BIN_DIR")) return fs::path(dir) / "tarnwick";
+  // The test binary lives in the tests folder of the build tree.
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tarnwick";
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+struct RunResult {
+  std::string Out;
+  std::string Err;
+  int ExitCode = -1;
+};
+
+// Runs program with arguments in folder cwd, with the given environment variables set on top of
+// this process's environment; stdout and stderr are collected through files in captureDir.
+RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                     const fs::path& cwd,
+                     const std::vector<std::pair<std::string, std::string>>& env,
+                     const fs::path& captureDir) {
+  const fs::path outFile = captureDir / "stdout";
+  const fs::path errFile = captureDir / "stderr";
+  std::vector<std::string> argvText = {program.string()};
+  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : argvText) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) {
+      _exit(126);
+    }
+    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  RunResult result;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    result.ExitCode = WEXITSTATUS(status);
+  }
+  result.Out = ReadBytes(outFile);
+  result.Err = ReadBytes(errFile);
+  return result;
+}
+
+// A temporary area: the current folder "cwd", a Wine prefix "prefix" whose drive C: is
+// prefix/drive_c, a scenery folder "tree", and the place where the console output is caught.
+class Sandbox {
+ public:
+  Sandbox() {
+    std::random_device random;
+    for (;;) {
+      root_ = fs::temp_directory_path() / ("tarnwick-app-" + std::to_string(random()));
+      if (fs::create_directory(root_)) break;
+    }
+    for (const char* folder : {"cwd", "prefix", "tree", "capture"}) {
+      fs::create_directory(root_ / folder);
+    }
+  }
+  ~Sandbox() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  fs::path Path(const std::string& below) const { return root_ / below; }
+  fs::path Cwd() const { return root_ / "cwd"; }
+  fs::path DriveC() const { return root_ / "prefix" / "drive_c"; }
+
+  // A user.reg holding the given keys.
+  void WriteRegistry(const std::string& keys) const {
+    WriteBytes(root_ / "prefix" / "user.reg", "WINE REGISTRY Version 2\n\n" + keys);
+  }
+
+  // "$S" in an argument stands for the sandbox folder.
+  RunResult Run(std::vector<std::string> arguments) const {
+    for (std::string& argument : arguments) {
+      if (const size_t at = argument.find("$S"); at != std::string::npos) {
+        argument.replace(at, 2, root_.string());
+      }
+    }
+    return RunProgram(TarnwickBinary(), arguments, Cwd(), {{"WINEPREFIX", Path("prefix")}},
+                      Path("capture"));
+  }
+
+ private:
+  fs::path root_;
+};
+
+std::string AppPathKey(const std::string& version, const std::string& value) {
+  return "[Software\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\" + version +
+         "] 1700000000\n\"AppPath\"=" + value + "\n\n";
+}
+
+// A scenery tree without any library object: no BGL file with a model-data section.
+void MakeSceneryWithoutModels(const fs::path& folder) {
+  WriteBytes(folder / "scenery" / "not a bgl.bgl", "plain text");
+  WriteBytes(folder / "scenery" / "empty.BGL", "");
+  WriteBytes(folder / "texture" / "wall.bmp", "BM");
+  fs::create_directories(folder / "addon" / "scenery");
+}
+
+void ExpectEmptyReports(const Sandbox& box) {
+  EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick.csv"), "");
+  EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick_g.csv"), kEmptyGuidReport);
+  EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick_t.csv"), kEmptyTextureReport);
+}
+
+struct AppCase {
+  const char* Name;
+  std::vector<std::string> Arguments;
+  std::string Registry;  // user.reg keys
+};
+
+TEST(TarnwickAppTest, RejectedFolderTouchesNoReport) {
+  const AppCase cases[] = {
+      {"nothing installed", {}, ""},
+      {"argument names a file", {"$S/cwd/old.txt"}, ""},
+      {"argument names nothing", {"$S/absent"}, ""},
+      {"empty argument", {""}, ""},
+      {"two arguments act as none", {"$S/tree", "$S/tree"}, ""},
+      {"FSX chosen although only the FS9 folder exists",
+       {},
+       AppPathKey("9.0", R"("C:\\FS9")") + AppPathKey("10.0", R"("C:\\FSX")")},
+      {"install path that is a file", {}, AppPathKey("10.0", R"("C:\\FS9\\fs9.exe")")},
+  };
+  for (const AppCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sandbox box;
+    fs::create_directories(box.DriveC() / "FS9");
+    WriteBytes(box.DriveC() / "FS9" / "fs9.exe", "MZ");
+    box.WriteRegistry(c.Registry);
+    WriteBytes(box.Cwd() / "tarnwick.csv", "an earlier run");
+    WriteBytes(box.Cwd() / "old.txt", "a file");
+
+    const RunResult result = box.Run(c.Arguments);
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out, kNotFound);
+    EXPECT_EQ(result.Err, "");
+    EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick.csv"), "an earlier run");
+    EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_g.csv"));
+    EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_t.csv"));
+  }
+}
+
+TEST(TarnwickAppTest, CompletedScanOfATreeWithoutModels) {
+  const std::string fsx = AppPathKey("10.0", R"("C:\\Sim\\FSX")");
+  const AppCase cases[] = {
+      {"absolute argument", {"$S/tree"}, ""},
+      {"argument with trailing separator", {"$S/tree/"}, ""},
+      {"relative argument", {"../tree"}, ""},
+      {"FSX from the registry", {}, fsx},
+      {"FSX before FS9", {}, AppPathKey("9.0", R"("C:\\Absent")") + fsx},
+      {"only FS9", {}, AppPathKey("9.0", R"("C:\\Sim\\FSX\\")")},
+      {"two arguments use the registry", {"$S/absent", "$S/absent"}, fsx},
+  };
+  for (const AppCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sandbox box;
+    MakeSceneryWithoutModels(box.Path("tree"));
+    MakeSceneryWithoutModels(box.DriveC() / "Sim" / "FSX");
+    box.WriteRegistry(c.Registry);
+    WriteBytes(box.Cwd() / "tarnwick.csv", "an earlier run");
+
+    const RunResult result = box.Run(c.Arguments);
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out, kEmptyScan);
+    EXPECT_EQ(result.Err, "");
+    ExpectEmptyReports(box);
+  }
+}
+
+TEST(TarnwickAppTest, TrailingSeparatorGivesIdenticalReports) {
+  Sandbox box;
+  MakeSceneryWithoutModels(box.Path("tree"));
+  std::vector<std::string> reports[2];
+  const char* const arguments[] = {"$S/tree", "$S/tree/"};
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(box.Run({arguments[i]}).ExitCode, 0);
+    for (const char* report : kReports) reports[i].push_back(ReadBytes(box.Cwd() / report));
+  }
+  EXPECT_EQ(reports[0], reports[1]);
+}
+
+struct FatalCase {
+  const char* Name;
+  void (*Prepare)(const fs::path& cwd);
+  const char* Report;  // named in the message
+};
+
+TEST(TarnwickAppTest, ReportThatCannotBeWrittenEndsTheRun) {
+  const FatalCase cases[] = {
+      {"folder in place of the report",
+       [](const fs::path& cwd) { fs::create_directory(cwd / "tarnwick.csv"); }, "tarnwick.csv"},
+      {"folder in place of the GUID list",
+       [](const fs::path& cwd) { fs::create_directory(cwd / "tarnwick_g.csv"); }, "tarnwick_g.csv"},
+      {"folder in place of the texture list",
+       [](const fs::path& cwd) { fs::create_directory(cwd / "tarnwick_t.csv"); }, "tarnwick_t.csv"},
+#ifdef __linux__
+      {"full disk under the GUID list",
+       [](const fs::path& cwd) { fs::create_symlink("/dev/full", cwd / "tarnwick_g.csv"); },
+       "tarnwick_g.csv"},
+      {"full disk under the texture list",
+       [](const fs::path& cwd) { fs::create_symlink("/dev/full", cwd / "tarnwick_t.csv"); },
+       "tarnwick_t.csv"},
+#endif
+  };
+  for (const FatalCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Sandbox box;
+    c.Prepare(box.Cwd());
+    const RunResult result = box.Run({"$S/tree"});
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Out, kScanning);
+    EXPECT_NE(result.Err.find(c.Report), std::string::npos) << result.Err;
+  }
+}
+
+TEST(TarnwickAppTest, AppPathOfAnotherTypeEndsTheRun) {
+  Sandbox box;
+  fs::create_directories(box.DriveC() / "FS9");
+  box.WriteRegistry(AppPathKey("9.0", R"("C:\\FS9")") + AppPathKey("10.0", "dword:00000001"));
+  const RunResult result = box.Run({});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out, kBanner);
+  EXPECT_NE(result.Err.find("AppPath"), std::string::npos) << result.Err;
+  for (const char* report : kReports) EXPECT_FALSE(fs::exists(box.Cwd() / report)) << report;
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+#endif

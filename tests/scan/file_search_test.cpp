@@ -1,0 +1,260 @@
+#include "scan/file_search.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dir.h"
+#include "platform/fatal.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSep = platform::kPathSeparator;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::random_device random;
+    for (;;) {
+      path_ = fs::temp_directory_path() / ("tarnwick-walk-" + std::to_string(random()));
+      if (fs::create_directory(path_)) break;
+    }
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+  // The folder as the walk takes it: ending in the host separator.
+  std::string Folder() const { return path_.string() + kSep; }
+
+ private:
+  fs::path path_;
+};
+
+void Touch(const fs::path& file) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << "x";
+}
+
+// Records every folder pass and every file found, in call order.
+class RecordingSearch : public TFileSearchObj {
+ public:
+  struct Call {
+    bool IsFolder;
+    std::string Folder;
+    std::string Name;
+  };
+  std::vector<Call> Calls;
+
+  void FoundFile(const std::string& folder, const std::string& name) override {
+    Calls.push_back({false, folder, name});
+  }
+  void SearchDir(const std::string& folder, const std::string& mask) override {
+    Calls.push_back({true, folder, {}});
+    TFileSearchObj::SearchDir(folder, mask);
+  }
+
+  std::multiset<std::string> Folders() const {
+    std::multiset<std::string> folders;
+    for (const Call& call : Calls) {
+      if (call.IsFolder) folders.insert(call.Folder);
+    }
+    return folders;
+  }
+  std::multiset<std::string> Files() const {
+    std::multiset<std::string> files;
+    for (const Call& call : Calls) {
+      if (!call.IsFolder) files.insert(call.Folder + call.Name);
+    }
+    return files;
+  }
+};
+
+// The calls form a depth-first pre-order walk from root, whatever order the file system gives
+// siblings in: each folder pass comes while its parent is on the current path, and a folder's
+// files follow its own pass directly, before any other folder pass.
+::testing::AssertionResult IsPreOrderFrom(const std::string& root,
+                                          const std::vector<RecordingSearch::Call>& calls) {
+  std::vector<std::string> path;  // folders on the current path
+  std::string filesOf;            // the folder whose files may come next
+  for (size_t i = 0; i < calls.size(); ++i) {
+    const RecordingSearch::Call& call = calls[i];
+    if (!call.IsFolder) {
+      if (call.Folder != filesOf) {
+        return ::testing::AssertionFailure() << "call " << i << ": file " << call.Name << " of "
+                                             << call.Folder << " outside its folder's pass";
+      }
+      continue;
+    }
+    if (path.empty()) {
+      if (i != 0 || call.Folder != root) {
+        return ::testing::AssertionFailure() << "call " << i << ": walk of " << call.Folder;
+      }
+    } else {
+      while (!path.empty() && call.Folder.rfind(path.back(), 0) != 0) path.pop_back();
+      const bool childOfTop = !path.empty() && call.Folder.size() > path.back().size() &&
+                              call.Folder.find(kSep, path.back().size()) == call.Folder.size() - 1;
+      if (!childOfTop) {
+        return ::testing::AssertionFailure()
+               << "call " << i << ": " << call.Folder << " entered away from its parent";
+      }
+    }
+    path.push_back(call.Folder);
+    filesOf = call.Folder;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+TEST(FileSearchTest, WalksPreOrderAndFindsMatchingFilesWithoutRegardToCase) {
+  TempDir tree;
+  const fs::path& root = tree.Path();
+  Touch(root / "a.bgl");
+  Touch(root / "B.BGL");
+  Touch(root / "notes.txt");
+  Touch(root / "a.bglx");
+  Touch(root / ".dotfile.bgl");
+  Touch(root / ".cache" / "inside.bgl");
+  Touch(root / "one" / "c.bgl");
+  Touch(root / "one" / "two" / "d.Bgl");
+  Touch(root / "one" / "two" / "three" / "e.bgl");
+  Touch(root / "other" / "f.bgl");
+  Touch(root / "empty" / "nomatch.txt");
+  Touch(root / "empty" / "below" / "g.bgl");
+  fs::create_directories(root / "folder.bgl");
+
+  RecordingSearch search;
+  const std::string r = tree.Folder();
+  search.SearchTree(r, "*.bgl");
+
+  EXPECT_TRUE(IsPreOrderFrom(r, search.Calls));
+  const std::multiset<std::string> folders = {r,
+                                              r + "one" + kSep,
+                                              r + "one" + kSep + "two" + kSep,
+                                              r + "one" + kSep + "two" + kSep + "three" + kSep,
+                                              r + "other" + kSep,
+                                              r + "empty" + kSep,
+                                              r + "empty" + kSep + "below" + kSep,
+                                              r + "folder.bgl" + kSep};
+  EXPECT_EQ(search.Folders(), folders);
+  const std::multiset<std::string> files = {
+      r + "a.bgl",
+      r + "B.BGL",
+      r + ".dotfile.bgl",
+      r + "one" + kSep + "c.bgl",
+      r + "one" + kSep + "two" + kSep + "d.Bgl",
+      r + "one" + kSep + "two" + kSep + "three" + kSep + "e.bgl",
+      r + "other" + kSep + "f.bgl",
+      r + "empty" + kSep + "below" + kSep + "g.bgl"};
+  EXPECT_EQ(search.Files(), files);
+}
+
+TEST(FileSearchTest, DeepChainIsVisitedInPathOrder) {
+  TempDir tree;
+  Touch(tree.Path() / "1.bgl");
+  Touch(tree.Path() / "x" / "2.bgl");
+  Touch(tree.Path() / "x" / "y" / "3.bgl");
+  RecordingSearch search;
+  search.SearchTree(tree.Folder(), "*.bgl");
+
+  std::vector<std::string> order;
+  for (const RecordingSearch::Call& call : search.Calls) {
+    order.push_back(call.IsFolder ? "pass " + call.Folder : call.Name);
+  }
+  const std::string r = tree.Folder();
+  const std::vector<std::string> expected = {"pass " + r,
+                                             "1.bgl",
+                                             "pass " + r + "x" + kSep,
+                                             "2.bgl",
+                                             "pass " + r + "x" + kSep + "y" + kSep,
+                                             "3.bgl"};
+  EXPECT_EQ(order, expected);
+}
+
+TEST(FileSearchTest, FolderThatCannotBeUsedYieldsNothing) {
+  TempDir tree;
+  Touch(tree.Path() / "file.bgl");
+  const std::vector<std::string> unusable = {
+      (tree.Path() / "missing").string() + kSep,
+      (tree.Path() / "file.bgl").string() + kSep,  // a file taken as a folder
+  };
+  for (const std::string& folder : unusable) {
+    RecordingSearch search;
+    search.SearchTree(folder, "*.bgl");
+    EXPECT_TRUE(search.Files().empty()) << folder;
+    EXPECT_EQ(search.Folders(), std::multiset<std::string>{folder}) << folder;
+  }
+}
+
+// A walk left by an error leaves nothing behind that would change the next walk.
+class FailingSearch : public RecordingSearch {
+ public:
+  bool FailOnce = true;
+  void FoundFile(const std::string& folder, const std::string& name) override {
+    if (FailOnce && name == "deep.bgl") {
+      FailOnce = false;
+      throw platform::FatalError("report failed");
+    }
+    RecordingSearch::FoundFile(folder, name);
+  }
+};
+
+TEST(FileSearchTest, WalkAfterAnAbortedWalkSeesTheWholeTree) {
+  TempDir tree;
+  Touch(tree.Path() / "top.bgl");
+  Touch(tree.Path() / "a" / "b" / "deep.bgl");
+  FailingSearch search;
+  EXPECT_THROW(search.SearchTree(tree.Folder(), "*.bgl"), platform::FatalError);
+
+  search.Calls.clear();
+  search.SearchTree(tree.Folder(), "*.bgl");
+  const std::string r = tree.Folder();
+  EXPECT_EQ(search.Files(),
+            (std::multiset<std::string>{r + "top.bgl", r + "a" + kSep + "b" + kSep + "deep.bgl"}));
+}
+
+TEST(WithTrailingSeparatorTest, AppendsTheHostSeparatorOnce) {
+  EXPECT_EQ(WithTrailingSeparator(""), "");
+  EXPECT_EQ(WithTrailingSeparator("sim"), "sim" + kSep);
+  EXPECT_EQ(WithTrailingSeparator("sim" + kSep), "sim" + kSep);
+}
+
+#ifndef _WIN32
+
+TEST(FileSearchTest, LinksAreFollowedButNeverBackOntoTheCurrentPath) {
+  TempDir tree;
+  TempDir outside;
+  const fs::path& root = tree.Path();
+  Touch(root / "a" / "a.bgl");
+  Touch(root / "b" / "b.bgl");
+  Touch(outside.Path() / "x.bgl");
+  fs::create_directory_symlink(root, root / "a" / "up");          // loop back to the root
+  fs::create_directory_symlink(root / "a", root / "a" / "self");  // loop onto itself
+  fs::create_directory_symlink(root / "b", root / "a" / "tob");   // a sibling, not on the path
+  fs::create_directory_symlink(outside.Path(), root / "ext");     // out of the tree
+
+  RecordingSearch search;
+  const std::string r = tree.Folder();
+  search.SearchTree(r, "*.bgl");
+
+  EXPECT_TRUE(IsPreOrderFrom(r, search.Calls));
+  const std::string a = r + "a" + kSep;
+  EXPECT_EQ(search.Folders(),
+            (std::multiset<std::string>{r, a, a + "tob" + kSep, r + "b" + kSep, r + "ext" + kSep}));
+  EXPECT_EQ(search.Files(),
+            (std::multiset<std::string>{a + "a.bgl", a + "tob" + kSep + "b.bgl",
+                                        r + "b" + kSep + "b.bgl", r + "ext" + kSep + "x.bgl"}));
+}
+
+#endif
+
+}  // namespace
+}  // namespace tarnwick
