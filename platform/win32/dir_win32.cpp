@@ -1,4 +1,7 @@
+#include <utility>
+
 #include "platform/dir.h"
+#include "platform/wildcard.h"
 #include "platform/win32/win32_host.h"
 
 namespace tarnwick::platform {
@@ -9,23 +12,30 @@ namespace {
 
 constexpr uint32_t kFilteredBits = AttrHidden | AttrSystem | AttrDirectory;
 
-// The host matches the wildcard; the attribute filter is ours: an entry carrying a hidden, system
-// or directory bit that the mask lacks is left out.
+// The attribute filter is ours: an entry carrying a hidden, system or directory bit that the mask
+// lacks is left out.
 bool PassesMask(uint32_t attributes, uint32_t mask) {
   return (attributes & kFilteredBits & ~mask) == 0;
 }
 
+// The wildcard part of a pattern: what follows its folder.
+std::string WildcardOf(const std::string& pattern) {
+  const size_t folderEnd = pattern.find_last_of("\\/:");
+  return folderEnd == std::string::npos ? pattern : pattern.substr(folderEnd + 1);
+}
+
 class Win32DirEnumeration : public DirEnumeration {
  public:
-  Win32DirEnumeration(HANDLE find, const WIN32_FIND_DATAA& first, uint32_t mask)
-      : find_(find), current_(first), mask_(mask) {}
+  Win32DirEnumeration(HANDLE find, const WIN32_FIND_DATAA& first, std::string wildcard,
+                      uint32_t mask)
+      : find_(find), current_(first), wildcard_(std::move(wildcard)), mask_(mask) {}
   ~Win32DirEnumeration() override { FindClose(find_); }
   Win32DirEnumeration(const Win32DirEnumeration&) = delete;
   Win32DirEnumeration& operator=(const Win32DirEnumeration&) = delete;
 
-  // Moves to the first entry, from the current one on, that passes the mask.
+  // Moves to the first entry, from the current one on, that is taken.
   bool SkipFiltered() {
-    while (!PassesMask(current_.dwFileAttributes, mask_)) {
+    while (!Accepts(current_)) {
       if (!FindNextFileA(find_, &current_)) return false;
     }
     return true;
@@ -40,8 +50,15 @@ class Win32DirEnumeration : public DirEnumeration {
   }
 
  private:
+  // The host also matches the wildcard against generated short names ("*.bgl" finds
+  // "a.bgl_off" through "A~1.BGL"); only the name itself counts.
+  bool Accepts(const WIN32_FIND_DATAA& data) const {
+    return PassesMask(data.dwFileAttributes, mask_) && WildcardMatch(wildcard_, data.cFileName);
+  }
+
   HANDLE find_;
   WIN32_FIND_DATAA current_;
+  std::string wildcard_;
   uint32_t mask_;
   bool done_ = false;
 };
@@ -53,7 +70,8 @@ std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(pattern.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return nullptr;
-  auto enumeration = std::make_unique<Win32DirEnumeration>(find, data, attributeMask);
+  auto enumeration =
+      std::make_unique<Win32DirEnumeration>(find, data, WildcardOf(pattern), attributeMask);
   if (!enumeration->SkipFiltered()) return nullptr;
   return enumeration;
 }

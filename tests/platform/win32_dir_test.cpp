@@ -32,6 +32,8 @@ class Win32DirTest : public ::testing::Test {
     scratch_.File("system.bgl", "x", FILE_ATTRIBUTE_SYSTEM);
     scratch_.File("locked.bgl", "x", FILE_ATTRIBUTE_READONLY);
     scratch_.File("notes.txt");
+    scratch_.File("disabled.bgl_off");  // its short name ends in ".BGL"
+    scratch_.File("x.bglx");
     scratch_.Subfolder("sub");
     scratch_.Subfolder("secret", FILE_ATTRIBUTE_HIDDEN);
     scratch_.Subfolder("core", FILE_ATTRIBUTE_SYSTEM);
@@ -45,9 +47,17 @@ TEST_F(Win32DirTest, FilePassTakesHiddenSystemAndReadOnlyFiles) {
   EXPECT_EQ(Names(scratch_.Folder() + "*.bgl", 47), expected);
 }
 
+TEST_F(Win32DirTest, WildcardMatchesTheNameItselfOnly) {
+  // The host would also match "disabled.bgl_off" and "x.bglx" through their short names.
+  EXPECT_EQ(Names(scratch_.Folder() + "*.BGL", AttrReadOnly).count("x.bglx"), 0u);
+  EXPECT_EQ(Names(scratch_.Folder() + "*.bgl_OFF", 0), std::set<std::string>{"disabled.bgl_off"});
+  EXPECT_EQ(Names(scratch_.Folder() + "?.*", 0), std::set<std::string>{"x.bglx"});
+}
+
 TEST_F(Win32DirTest, FolderPassSkipsHiddenAndSystemEntries) {
-  const std::set<std::string> expected = {".",         "..",         "sub",      "plain.bgl",
-                                          "SHOUT.BGL", "locked.bgl", "notes.txt"};
+  const std::set<std::string> expected = {
+      ".",     "..", "sub", "plain.bgl", "SHOUT.BGL", "locked.bgl", "notes.txt", "disabled.bgl_off",
+      "x.bglx"};
   EXPECT_EQ(Names(scratch_.Folder() + "*.*", 16), expected);
 }
 
