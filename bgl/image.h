@@ -3,7 +3,9 @@
 // from here with the semantics of a read from the file handle (bytes delivered, fewer at the end,
 // none past it, destination unchanged where nothing was delivered).
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 namespace tarnwick {
@@ -26,10 +28,34 @@ class BglImage {
   int64_t Length() const { return static_cast<int64_t>(bytes_.size()); }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
+  // Text that records gather and keep (model names, texture names, name tables) is drawn from
+  // one allowance per image: a small multiple of the image's length. A well-formed file keeps
+  // each byte of its text once; a damaged one can point many entries at the same text, and the
+  // allowance keeps what a load holds proportional to the file. False, spending nothing, once
+  // bytes would exceed what is left.
+  bool Spend(int64_t bytes);
+
  private:
   std::vector<uint8_t> bytes_;
   int64_t position_ = 0;
+  int64_t spent_ = 0;
 };
+
+// One read of a little-endian integer field at the current position. The delivered bytes replace
+// the field's low-order bytes in order; bytes not delivered keep their value. Returns the count
+// delivered.
+template <class T>
+requires std::is_integral_v<T> int32_t ReadField(BglImage& file, T& value) {
+  using Unsigned = std::make_unsigned_t<T>;
+  uint8_t bytes[sizeof(T)];
+  const uint64_t old = static_cast<Unsigned>(value);
+  for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(old >> (8 * i));
+  const int32_t delivered = file.Read(bytes, sizeof(T));
+  uint64_t raw = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) raw |= static_cast<uint64_t>(bytes[i]) << (8 * i);
+  value = static_cast<T>(static_cast<Unsigned>(raw));
+  return delivered;
+}
 
 // Little-endian field reads from a byte buffer, bounds-checked: bytes outside [0, size) read as 0.
 uint8_t LoadU8(const std::vector<uint8_t>& data, int64_t offset);

@@ -1,0 +1,219 @@
+#include "bgl/bgl_file.h"
+
+#include "bgl/namelist.h"
+#include "platform/file.h"
+#include "platform/notice.h"
+
+namespace tarnwick {
+
+namespace {
+
+constexpr uint16_t kMarker = 0x0201;
+constexpr int64_t kHeaderSize = 32;
+constexpr int64_t kSectionEntrySize = 20;
+constexpr uint16_t kAirportRecordID = 3;
+constexpr uint16_t kNameListID = 0x27;
+
+// The file's bytes as the reader needs them: the whole file when it is short enough to be
+// accepted, else only the header, which decides every result up to and including the size test,
+// so a huge file is never read whole. When the length cannot be taken, as many bytes as an
+// accepted file can have are read, and an image that fills them counts as too large.
+BglImage ReadFileImage(platform::InputFile& input, int64_t length) {
+  int64_t wanted = kBglSizeLimit;
+  if (length >= kBglSizeLimit) wanted = kHeaderSize;
+  if (length >= 0 && length < kBglSizeLimit) wanted = length;
+  std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
+  const int64_t delivered = input.Read(bytes.data(), wanted);
+  bytes.resize(static_cast<size_t>(delivered > 0 ? delivered : 0));
+  return BglImage(std::move(bytes));
+}
+
+// The cell at position in cells, or none when the position lies outside them.
+const std::string* CellAt(const std::vector<std::unique_ptr<std::string>>& cells,
+                          int64_t position) {
+  if (position < 0 || position >= static_cast<int64_t>(cells.size())) return nullptr;
+  return cells[static_cast<size_t>(position)].get();
+}
+
+}  // namespace
+
+const char* BglResultText(int32_t result) {
+  switch (result) {
+    case kBglOk:
+      return "loaded";
+    case kBglBadMarker:
+      return "not a BGL file of this format, or it cannot be opened";
+    case kBglBadSectionTable:
+      return "bad section table offset or section count";
+    case kBglTooLarge:
+      return "file too large";
+    case kBglShortSectionTable:
+      return "section table cut short";
+    case kBglShortGroupTable:
+      return "group table cut short";
+    case kBglBadGroup:
+      return "records do not add up to their group";
+    case kBglBadRecord:
+      return "a record cannot be read";
+    default:
+      return "unknown result";
+  }
+}
+
+TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds)
+    : TNewBGL(fileName, result, kinds, platform::HostNotifier()) {}
+
+TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
+                 platform::Notifier& notifier)
+    : FileName(fileName), RequestedKinds(kinds) {
+  // The file is held only here; everything after the read is served from memory.
+  BglImage image;
+  {
+    std::unique_ptr<platform::InputFile> input = platform::InputFile::Open(fileName);
+    if (!input) {
+      // As a read from a handle that failed to open: nothing delivered, the marker test fails.
+      Position = -1;
+      result = kBglBadMarker;
+      return;
+    }
+    const int64_t length = input->Seek(0, platform::SeekOrigin::End);
+    FileSize = length >= 0 ? length + 1 : 0;
+    Position = static_cast<int32_t>(input->Seek(0, platform::SeekOrigin::Begin));
+    image = ReadFileImage(*input, length);
+  }
+  result = Load(image, notifier);
+}
+
+TNewBGL::TNewBGL(const std::string& fileName, std::vector<uint8_t> bytes, int32_t& result,
+                 TBGLSectionKinds kinds, platform::Notifier& notifier)
+    : FileName(fileName), RequestedKinds(kinds) {
+  BglImage image(std::move(bytes));
+  FileSize = image.Length() + 1;
+  Position = static_cast<int32_t>(image.Seek(0, SeekFrom::Begin));
+  result = Load(image, notifier);
+}
+
+int32_t TNewBGL::Load(BglImage& file, platform::Notifier& notifier) {
+  int32_t result = ReadHeader(file);
+  if (result == kBglOk) result = ReadSectionTable(file);
+  if (result == kBglOk) result = LoadSections(file, notifier);
+  return result;
+}
+
+int32_t TNewBGL::ReadHeader(BglImage& file) {
+  uint16_t marker = 0;
+  ReadField(file, marker);
+  if (marker != kMarker) return kBglBadMarker;
+
+  uint32_t tableOffset = 0;
+  ReadField(file, HeaderWord);
+  ReadField(file, tableOffset);
+  file.Read(HeaderBytes.data(), static_cast<int64_t>(HeaderBytes.size()));
+  ReadField(file, SectionCount);
+  ReadField(file, HeaderValue1);
+  ReadField(file, HeaderValue2);
+
+  // Position is 32-bit signed: a table offset of 2^31 or more cannot be held there, so it
+  // differs from the offset and the table counts as not found.
+  const int64_t landed = file.Seek(tableOffset, SeekFrom::Begin);
+  Position = static_cast<int32_t>(landed);
+  if (landed == -1 || Position != static_cast<int64_t>(tableOffset) || SectionCount < 1) {
+    return kBglBadSectionTable;
+  }
+  // Tested last, so a large file with a bad marker or table still reports that. The length is
+  // 64-bit, so no file is too large to be refused here.
+  if (FileSize > kBglSizeLimit || file.Length() >= kBglSizeLimit) return kBglTooLarge;
+  return kBglOk;
+}
+
+int32_t TNewBGL::ReadSectionTable(BglImage& file) {
+  int64_t delivered = 0;
+  for (int32_t i = 0; i < SectionCount; ++i) {
+    const int64_t before = delivered;
+    auto section = std::make_unique<TNewBGLSection>(file, delivered);
+    // Only the first section of kind 0 stands; every unmapped type code is kind 0 as well.
+    if (section->Kind != TBGLSectionKind::Airport || !LoadedKinds.Contains(section->Kind)) {
+      LoadedKinds.Add(section->Kind);
+      Sections.push_back(std::move(section));
+    }
+    // An entry that is not delivered whole means the table is cut short, which no later entry
+    // can mend; stopping here keeps a huge count from running on.
+    if (delivered - before != kSectionEntrySize) break;
+  }
+  if (delivered != kSectionEntrySize * static_cast<int64_t>(SectionCount)) {
+    return kBglShortSectionTable;
+  }
+  Position = static_cast<int32_t>(Position + delivered);
+  return kBglOk;
+}
+
+int32_t TNewBGL::LoadSections(BglImage& file, platform::Notifier& notifier) {
+  const bool everySection = RequestedKinds == TBGLSectionKinds{TBGLSectionKind::AnySection};
+  int32_t result = kBglOk;
+  for (const auto& section : Sections) {
+    result = kBglOk;
+    if (everySection || RequestedKinds.Contains(section->Kind)) {
+      result = section->LoadGroups(file, notifier);
+    }
+    if (result != kBglOk) break;
+  }
+  if (result == kBglOk) LinkAirportNames();
+  return result;
+}
+
+TNewBGLSection* TNewBGL::FindSection(TBGLSectionKind kind) const {
+  for (const auto& section : Sections) {
+    if (section->Kind == kind) return section.get();
+  }
+  return nullptr;
+}
+
+void TNewBGL::LinkAirportNames() {
+  NameLinks.clear();
+  NameStrings.clear();
+
+  const TNewBGLSection* airports = FindSection(TBGLSectionKind::Airport);
+  const TNewBGLSection* namelists = FindSection(TBGLSectionKind::Namelist);
+  if (airports == nullptr || namelists == nullptr || airports->Groups.empty() ||
+      namelists->Groups.empty()) {
+    return;
+  }
+
+  const auto& firstGroup = namelists->Groups.front()->Items;
+  const auto* names = firstGroup.empty()
+                          ? nullptr
+                          : dynamic_cast<const TNamelistBGLItem*>(firstGroup.front().get());
+  if (names != nullptr && names->ID == kNameListID) {
+    for (const std::string& name : names->Names) {
+      NameStrings.push_back(std::make_unique<std::string>(name));
+    }
+    // Where each table starts among the cells: regions, countries, states, cities, airports.
+    const int64_t countries = LoadU16(names->Data, 0);
+    const int64_t states = countries + LoadU16(names->Data, 2);
+    const int64_t cities = states + LoadU16(names->Data, 4);
+    const int64_t airportNames = cities + LoadU16(names->Data, 6);
+    for (const auto& entry : names->Children) {
+      const std::vector<uint8_t>& data = entry->Data;
+      // A position outside the cells, which the tables' own counts do not prevent, holds no
+      // reference.
+      TAirportNameLink link;
+      link.Ident = LoadU32(data, 8);
+      link.Region = CellAt(NameStrings, LoadU8(data, 0));
+      link.Country = CellAt(NameStrings, countries + LoadU8(data, 1));
+      link.State = CellAt(NameStrings, states + (LoadU16(data, 2) >> 4));
+      link.City = CellAt(NameStrings, cities + LoadU16(data, 4));
+      link.AirportName = CellAt(NameStrings, airportNames + LoadU16(data, 6));
+      NameLinks.push_back(link);
+    }
+  }
+
+  for (const auto& group : airports->Groups) {
+    for (const auto& record : group->Items) {
+      if (record->ID != kAirportRecordID) continue;
+      if (auto* airport = dynamic_cast<TAirportBGLItem*>(record.get()))
+        airport->NameLinks = &NameLinks;
+    }
+  }
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,153 @@
+#include "bgl/model.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace tarnwick {
+
+namespace {
+
+constexpr int32_t kEntrySize = 24;
+constexpr int64_t kModelOffsetField = 16;
+constexpr int64_t kNameFieldWidth = 64;
+
+constexpr uint32_t Tag(std::string_view text) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
+}
+constexpr uint32_t kRiff = Tag("RIFF");
+constexpr uint32_t kMdl9 = Tag("MDL9");
+constexpr uint32_t kMdlx = Tag("MDLX");
+constexpr uint32_t kExte = Tag("EXTE");
+constexpr uint32_t kMdld = Tag("MDLD");
+constexpr uint32_t kMdln = Tag("MDLN");
+constexpr uint32_t kText = Tag("TEXT");
+
+// The chunk walk over one model's data. Every read must be delivered whole: the first short read
+// ends the walk, keeping what was gathered before it, so sizes and counts that point past the end
+// of the file stop there. Running counts are 64-bit, so no size can wrap them.
+class ChunkWalk {
+ public:
+  ChunkWalk(BglImage& file, TModelBGLItem& model) : file_(file), model_(model) {}
+
+  void Run() {
+    uint32_t tag = 0;
+    if (!Field(tag) || tag != kRiff) return;
+    uint32_t riffSize = 0;
+    uint32_t form = 0;
+    if (!Field(riffSize) || !Field(form)) return;
+    if (form == kMdl9) {
+      model_.ModelVersion = 9;
+    } else if (form == kMdlx) {
+      model_.ModelVersion = 10;
+    } else {
+      model_.ModelVersion = -1;
+      return;
+    }
+    uint64_t count = 4;  // the form type, which the RIFF size includes
+    do {
+      uint32_t size = 0;
+      if (!Field(tag) || !Field(size)) return;
+      count += 8;
+      if (tag == kExte || tag == kMdld) {
+        uint64_t inner = 0;
+        const bool whole = Container(size, inner);
+        count += inner;
+        if (!whole) return;
+      } else if (tag == kMdln) {
+        if (!ModelName(size)) return;
+        count += size;
+      } else {
+        file_.Seek(size, SeekFrom::Current);
+        count += size;
+      }
+    } while (count < riffSize);
+  }
+
+ private:
+  // The sub-chunks of a container, up to limit bytes; inner is their count. False when a read
+  // came back short.
+  bool Container(uint32_t limit, uint64_t& inner) {
+    do {
+      uint32_t tag = 0;
+      uint32_t size = 0;
+      if (!Field(tag) || !Field(size)) return false;
+      inner += 8;
+      if (tag == kText && model_.ModelVersion == 9) {
+        uint16_t ignored16 = 0;
+        uint16_t n = 0;
+        uint32_t ignored32 = 0;
+        if (!Field(ignored16) || !Field(n) || !Field(ignored32)) return false;
+        for (uint16_t i = 0; i < n; ++i) {
+          uint8_t head[16];
+          if (!Bytes(head, sizeof head) || !TextureName()) return false;
+        }
+        if (!Field(ignored16)) return false;
+        inner += 80 * static_cast<uint64_t>(n) + 10;
+      } else if (tag == kText && model_.ModelVersion == 10) {
+        // Any rest of size mod 64 is not read; the next header follows the last name field.
+        const uint32_t n = size / kNameFieldWidth;
+        for (uint32_t i = 0; i < n; ++i) {
+          if (!TextureName()) return false;
+        }
+        inner += size;
+      } else {
+        file_.Seek(size, SeekFrom::Current);
+        inner += size;
+      }
+    } while (inner < limit);
+    return true;
+  }
+
+  // The name is the data without its last byte. A name that reaches past the end of the file is
+  // not taken (nothing is allocated for it) and ends the walk.
+  bool ModelName(uint32_t size) {
+    if (size > file_.Length() - file_.Position() || !file_.Spend(size)) return false;
+    std::string data(size, '\0');
+    if (!Bytes(data.data(), size)) return false;
+    if (!data.empty()) data.pop_back();
+    model_.ModelName = std::move(data);
+    return true;
+  }
+
+  // A 64-byte name field; the name ends at its first zero byte.
+  bool TextureName() {
+    char field[kNameFieldWidth];
+    if (!file_.Spend(kNameFieldWidth) || !Bytes(field, sizeof field)) return false;
+    model_.Textures.emplace_back(field, std::find(field, field + sizeof field, '\0'));
+    return true;
+  }
+
+  bool Bytes(void* dst, int64_t count) { return file_.Read(dst, count) == count; }
+  template <class T>
+  bool Field(T& value) {
+    return ReadField(file_, value) == static_cast<int32_t>(sizeof(T));
+  }
+
+  BglImage& file_;
+  TModelBGLItem& model_;
+};
+
+}  // namespace
+
+bool TModelBGLItem::SetupData() {
+  AllocData(kEntrySize);
+  AllowsSubs = true;
+  return true;
+}
+
+void TModelBGLItem::ReadChildren(BglImage& file, int32_t& result) {
+  Textures.clear();
+  const int64_t resume = file.Position();
+  // result carries the group's DataOffset as a signed 32-bit value; the model data lies at that
+  // base plus the entry's offset, summed in 64 bits. A sum before the start of the file is no
+  // model data at all.
+  const int64_t start = static_cast<int64_t>(result) + LoadU32(Data, kModelOffsetField);
+  if (file.Seek(start, SeekFrom::Begin) >= 0) ChunkWalk(file, *this).Run();
+  file.Seek(resume, SeekFrom::Begin);
+  result = 0;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,22 @@
+#include "bgl/opaque.h"
+
+namespace tarnwick {
+
+// The fixed part is sized by ReadData, from the 4-byte header's size.
+bool TSceneryBGLItem::SetupData() {
+  return true;
+}
+
+int32_t TSceneryBGLItem::ReadData(BglImage& file) {
+  const int32_t n = Size - 4;
+  if (n <= 0) return 0;
+  AllocData(n);
+  return file.Read(Data.data(), DataSize) == -1 ? -6 : 0;
+}
+
+bool TExclusionBGLItem::SetupData() {
+  AllocData(Size);
+  return true;
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,72 @@
+#include "bgl/section.h"
+
+#include <algorithm>
+
+namespace tarnwick {
+
+namespace {
+constexpr int64_t kGroupHeaderSize = 16;
+}
+
+TBGLSectionKind SectionKindOfType(uint32_t typeCode) {
+  switch (typeCode) {
+    case 0x03:
+      return TBGLSectionKind::Airport;
+    case 0x13:
+      return TBGLSectionKind::VOR;
+    case 0x17:
+      return TBGLSectionKind::NDB;
+    case 0x18:
+      return TBGLSectionKind::Markers;
+    case 0x20:
+      return TBGLSectionKind::Boundary;
+    case 0x22:
+      return TBGLSectionKind::Waypoint;
+    case 0x23:
+      return TBGLSectionKind::Geopol;
+    case 0x25:
+      return TBGLSectionKind::Scenery;
+    case 0x27:
+      return TBGLSectionKind::Namelist;
+    case 0x2B:
+      return TBGLSectionKind::Model;
+    case 0x2C:
+      return TBGLSectionKind::AddApt;
+    case 0x2E:
+      return TBGLSectionKind::Exclusion;
+    default:
+      return TBGLSectionKind::Airport;
+  }
+}
+
+TNewBGLSection::TNewBGLSection(BglImage& file, int64_t& delivered) {
+  uint32_t typeCode = 0;
+  uint32_t unused = 0;
+  delivered += ReadField(file, typeCode);
+  delivered += ReadField(file, unused);
+  delivered += ReadField(file, GroupCount);
+  delivered += ReadField(file, GroupTableOffset);
+  delivered += ReadField(file, GroupTableSize);
+  Kind = SectionKindOfType(typeCode);
+}
+
+int32_t TNewBGLSection::LoadGroups(BglImage& file, platform::Notifier& notifier) {
+  file.Seek(GroupTableOffset, SeekFrom::Begin);
+  // A count of 0 or less reads no headers. A count beyond what the file could hold is cut to
+  // that: headers past the end of the file read as zeros and are still made, but only so many.
+  const int64_t count = std::min<int64_t>(GroupCount, file.Length() / kGroupHeaderSize + 1);
+  int64_t delivered = 0;
+  for (int64_t i = 0; i < count; ++i) {
+    auto group = std::make_unique<TBGLGroup>(Kind, file, delivered, notifier);
+    if (delivered % kGroupHeaderSize != 0) break;  // cut short: the group is dropped
+    Groups.push_back(std::move(group));
+  }
+  if (delivered % kGroupHeaderSize != 0) return -4;
+  for (const auto& group : Groups) {
+    const int32_t result = group->LoadRecords(file);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace tarnwick
