@@ -1,6 +1,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -46,10 +48,21 @@ Listing ReadListing(const std::string& folder) {
   closedir(dir);
   return listing;
 }
+
+// The current folder, for making a relative path absolute; empty when it cannot be read.
+std::string CurrentFolder() {
+  std::string folder(256, '\0');
+  while (!getcwd(folder.data(), folder.size())) {
+    if (errno != ERANGE || folder.size() > (1u << 20)) return {};
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(folder.find('\0'));
+  return folder;
+}
 }  // namespace
 
-// Both maps grow for the life of the object; relative paths are taken against the current folder
-// at the time of the first lookup that needs them.
+// Both maps grow for the life of the object and hold absolute paths only, so a change of the
+// current folder cannot mix up relative lookups.
 struct PresenceTest::Cache {
   std::unordered_map<std::string, Listing> listings;  // by real folder path
   // The real folders that a folder path, as asked, names without regard to letter case.
@@ -103,6 +116,10 @@ bool PresenceTest::FileExists(const std::string& path) {
     if (path.empty()) return false;
     const Kind exact = KindOf(path);
     if (exact != Kind::Missing) return exact == Kind::File;
+    if (path.front() != '/') {
+      const std::string current = CurrentFolder();
+      return !current.empty() && FileExists(Join(current, path));
+    }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? ""
                                : slash == 0               ? "/"

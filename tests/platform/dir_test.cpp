@@ -1,0 +1,134 @@
+#include "platform/dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "tests/platform/scratch_folder.h"
+
+namespace tarnwick::platform {
+namespace {
+
+using platform_test::ScratchFolder;
+
+// Name -> attributes of everything the enumeration yields.
+std::map<std::string, uint32_t> Entries(const std::string& pattern, uint32_t mask) {
+  std::map<std::string, uint32_t> entries;
+  std::unique_ptr<DirEnumeration> enumeration = DirEnumeration::Open(pattern, mask);
+  if (!enumeration) return entries;
+  DirEntry entry;
+  while (enumeration->Next(entry)) entries[entry.Name] = entry.Attributes;
+  EXPECT_FALSE(enumeration->Next(entry));  // stays at the end
+  return entries;
+}
+
+bool IsFolder(uint32_t attributes) {
+  return (attributes & AttrDirectory) != 0;
+}
+
+class DirEnumerationTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_.File("plain.bgl");
+    scratch_.File("SHOUT.BGL");
+    scratch_.File("other.txt");
+    scratch_.File("noext");
+    scratch_.Subfolder("sub");
+    scratch_.Subfolder("folder.bgl");
+  }
+  ScratchFolder scratch_;
+};
+
+TEST_F(DirEnumerationTest, FileMaskExcludesFolders) {
+  const auto entries = Entries(scratch_.Path("*.bgl"), 47);
+  EXPECT_EQ(entries.size(), 2u);
+  EXPECT_TRUE(entries.count("plain.bgl"));
+  EXPECT_TRUE(entries.count("SHOUT.BGL"));  // the wildcard ignores letter case
+  for (const auto& [name, attributes] : entries) EXPECT_FALSE(IsFolder(attributes)) << name;
+}
+
+TEST_F(DirEnumerationTest, FolderMaskYieldsFoldersAndFiles) {
+  const auto entries = Entries(scratch_.Path("*.*"), 16);
+  for (const char* name : {"plain.bgl", "SHOUT.BGL", "other.txt", "noext"}) {
+    ASSERT_TRUE(entries.count(name)) << name;
+    EXPECT_FALSE(IsFolder(entries.at(name))) << name;
+  }
+  for (const char* name : {"sub", "folder.bgl"}) {
+    ASSERT_TRUE(entries.count(name)) << name;
+    EXPECT_TRUE(IsFolder(entries.at(name))) << name;
+  }
+  // Beyond these only the folder's own "." and ".." entries, which are folders.
+  for (const auto& [name, attributes] : entries) {
+    if (name == "." || name == "..") {
+      EXPECT_TRUE(IsFolder(attributes));
+    }
+  }
+  EXPECT_LE(entries.size(), 8u);
+  EXPECT_EQ(Entries(scratch_.Path("*.bgl"), 16).size(), 3u);
+}
+
+TEST_F(DirEnumerationTest, NothingToEnumerateGivesNull) {
+  EXPECT_EQ(DirEnumeration::Open(scratch_.Path("*.mdl"), 47), nullptr);
+  EXPECT_EQ(DirEnumeration::Open(scratch_.Path("sub") + kPathSeparator + "*.*", 47), nullptr);
+  EXPECT_EQ(DirEnumeration::Open(scratch_.Path("missing") + kPathSeparator + "*.*", 16), nullptr);
+  EXPECT_EQ(DirEnumeration::Open(scratch_.Path("plain.bgl") + kPathSeparator + "*", 16), nullptr);
+}
+
+TEST_F(DirEnumerationTest, FolderIdentityAndExistence) {
+  const auto withSeparator = IdentifyFolder(scratch_.Folder());
+  const auto without = IdentifyFolder(scratch_.Path("sub") + kPathSeparator + "..");
+  ASSERT_TRUE(withSeparator && without);
+  EXPECT_EQ(*withSeparator, *without);
+  const auto sub = IdentifyFolder(scratch_.Path("sub"));
+  ASSERT_TRUE(sub);
+  EXPECT_NE(*sub, *withSeparator);
+  EXPECT_FALSE(IdentifyFolder(scratch_.Path("plain.bgl")));
+  EXPECT_FALSE(IdentifyFolder(scratch_.Path("missing")));
+
+  EXPECT_TRUE(FolderExists(scratch_.Path("sub")));
+  EXPECT_TRUE(FolderExists(scratch_.Folder()));
+  EXPECT_FALSE(FolderExists(scratch_.Path("plain.bgl")));
+  EXPECT_FALSE(FolderExists(scratch_.Path("missing")));
+  EXPECT_FALSE(FolderExists(""));
+}
+
+#ifndef _WIN32
+TEST_F(DirEnumerationTest, LinksAreFollowedForTheFolderBit) {
+  std::filesystem::create_directory_symlink(scratch_.Path("sub"), scratch_.Path("tolink"));
+  std::filesystem::create_symlink(scratch_.Path("gone"), scratch_.Path("dangling"));
+  std::filesystem::create_symlink(scratch_.Path("other.txt"), scratch_.Path("filelink"));
+  const auto folders = Entries(scratch_.Path("*"), 16);
+  ASSERT_TRUE(folders.count("tolink"));
+  EXPECT_TRUE(IsFolder(folders.at("tolink")));
+  ASSERT_TRUE(folders.count("dangling"));
+  EXPECT_FALSE(IsFolder(folders.at("dangling")));
+  const auto files = Entries(scratch_.Path("*"), 47);
+  EXPECT_FALSE(files.count("tolink"));
+  EXPECT_TRUE(files.count("dangling"));
+  EXPECT_TRUE(files.count("filelink"));
+  EXPECT_EQ(IdentifyFolder(scratch_.Path("tolink")), IdentifyFolder(scratch_.Path("sub")));
+  EXPECT_TRUE(FolderExists(scratch_.Path("tolink")));
+}
+
+TEST_F(DirEnumerationTest, NothingIsHiddenOrSystem) {
+  scratch_.File(".dotfile");
+  const auto files = Entries(scratch_.Path("*"), 1 | 8 | 32);  // no hidden or system bit
+  EXPECT_TRUE(files.count(".dotfile"));
+  for (const auto& [name, attributes] : Entries(scratch_.Path("*"), 16)) {
+    EXPECT_EQ(attributes & (AttrHidden | AttrSystem), 0u) << name;
+  }
+}
+
+TEST_F(DirEnumerationTest, PatternWithoutFolderIsTheCurrentFolder) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(scratch_.Folder());
+  const auto entries = Entries("*.BGL", 47);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(entries.size(), 2u);
+}
+#endif
+
+}  // namespace
+}  // namespace tarnwick::platform

@@ -1,0 +1,113 @@
+#include "platform/presence.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/dir.h"
+#include "tests/platform/scratch_folder.h"
+
+namespace tarnwick::platform {
+namespace {
+
+using platform_test::ScratchFolder;
+
+std::string Sep(const std::string& path) {
+  std::string host = path;
+  for (char& c : host) {
+    if (c == '/') c = kPathSeparator[0];
+  }
+  return host;
+}
+
+class PresenceTestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_.File(Sep("Area/Texture/Road.BMP"));
+    scratch_.File(Sep("Area/Texture/lower.bmp"));
+    scratch_.Subfolder(Sep("Area/Texture/Folder.bmp"));
+    scratch_.File(Sep("Deep/Level/Inner/File.Txt"));
+  }
+  bool Exists(const std::string& relative) {
+    return presence_.FileExists(scratch_.Path(Sep(relative)));
+  }
+
+  ScratchFolder scratch_;
+  PresenceTest presence_;
+};
+
+TEST_F(PresenceTestTest, FindsFilesWhateverTheirLetterCase) {
+  struct Case {
+    const char* path;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"Area/Texture/Road.BMP", true},  // exact
+      {"Area/Texture/road.bmp", true},
+      {"Area/Texture/ROAD.BMP", true},
+      {"Area/texture/road.bmp", true},  // the folder differs too
+      {"AREA/TEXTURE/Road.BMP", true},
+      {"area/texture/LOWER.BMP", true},
+      {"deep/LEVEL/inner/file.txt", true},
+      {"Area/Texture/Folder.bmp", false},  // a folder is not a file
+      {"Area/texture/folder.BMP", false},
+      {"Area/Texture", false},
+      {"Area/Texture/Road.BM", false},
+      {"Area/Texture/Road.BMPX", false},
+      {"Area/Texture/missing.bmp", false},
+      {"Area/Missing/Road.BMP", false},
+      {"Area/Texture/Road.BMP/x", false},  // a file is no folder
+      {"Area/Texture/", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Exists(c.path), c.exists) << c.path;
+  // The same answers again, now from the kept listings.
+  for (const Case& c : cases) EXPECT_EQ(Exists(c.path), c.exists) << c.path << " (again)";
+  EXPECT_FALSE(presence_.FileExists(""));
+}
+
+TEST_F(PresenceTestTest, RelativePathsStartAtTheCurrentFolder) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(scratch_.Path("Area"));
+  const bool exact = presence_.FileExists(Sep("Texture/Road.BMP"));
+  const bool folded = presence_.FileExists(Sep("texture/road.bmp"));
+  const bool bare = presence_.FileExists("road.bmp");
+  std::filesystem::current_path(scratch_.Path(Sep("Area/Texture")));
+  const bool bareHere = presence_.FileExists("road.bmp");
+  std::filesystem::current_path(previous);
+  EXPECT_TRUE(exact);
+  EXPECT_TRUE(folded);
+  EXPECT_FALSE(bare);
+  EXPECT_TRUE(bareHere);
+}
+
+#ifndef _WIN32
+TEST_F(PresenceTestTest, KeptListingsNeverHideExactNamesOrShowRemovedFiles) {
+  ASSERT_FALSE(Exists("Area/Texture/new.bmp"));  // reads and keeps the listing
+  scratch_.File(Sep("Area/Texture/new.bmp"));
+  EXPECT_TRUE(Exists("Area/Texture/new.bmp"));  // the exact name is always tried first
+
+  ASSERT_TRUE(Exists("area/texture/road.bmp"));
+  std::filesystem::remove(scratch_.Path(Sep("Area/Texture/Road.BMP")));
+  EXPECT_FALSE(Exists("area/texture/road.bmp"));
+  EXPECT_FALSE(Exists("Area/Texture/Road.BMP"));
+}
+
+TEST_F(PresenceTestTest, NamesThatDifferOnlyInCaseAreAllTried) {
+  scratch_.Subfolder("Pair/twin.bmp");
+  scratch_.File("Pair/TWIN.BMP");
+  scratch_.File("Both/Texture/only-upper.bmp");
+  scratch_.File("Both/texture/only-lower.bmp");
+  EXPECT_TRUE(Exists("pair/Twin.bmp"));  // the file, not the folder of the same folded name
+  EXPECT_TRUE(Exists("BOTH/TEXTURE/ONLY-UPPER.BMP"));
+  EXPECT_TRUE(Exists("BOTH/TEXTURE/ONLY-LOWER.BMP"));
+}
+
+TEST_F(PresenceTestTest, DoubledSeparatorsAndDotsResolve) {
+  EXPECT_TRUE(Exists("Area//texture/road.bmp"));
+  EXPECT_TRUE(Exists("Area/./Texture/../texture/road.bmp"));
+}
+#endif
+
+}  // namespace
+}  // namespace tarnwick::platform

@@ -1,0 +1,154 @@
+// The registry over a Wine prefix's user.reg, and the translation of drive paths through the
+// prefix's drive links. POSIX only; the Win32 backend reads the real registry.
+#ifndef _WIN32
+
+#include "platform/registry.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "tests/platform/env_guard.h"
+#include "tests/platform/scratch_folder.h"
+
+namespace tarnwick::platform {
+namespace {
+
+using platform_test::EnvGuard;
+using platform_test::ScratchFolder;
+using State = RegistryAccess::ValueState;
+
+constexpr char kFs9Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";
+constexpr char kFsxKey[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0";
+constexpr char kSdkKey[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator X SDK\\";
+
+const char kHive[] =
+    "WINE REGISTRY Version 2\n"
+    ";; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n"
+    "\n"
+    "[Software\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\10.0] 1700000000\n"
+    "\"AppPath\"=\"C:\\\\FSX\\\\\"\n"
+    "\"Number\"=dword:0000000a\n"
+    "\"Empty\"=\"\"\n"
+    "\n"
+    "[Software\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator X SDK\\\\Tools] 1700000000\n"
+    "\"Other\"=\"x\"\n";
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  ScratchFolder prefix_;
+  EnvGuard wine_{"WINEPREFIX", prefix_.Folder()};
+};
+
+TEST_F(RegistryTest, ReadsKeysAndValuesOfUserReg) {
+  prefix_.File("user.reg", kHive);
+  RegistryAccess registry;
+  EXPECT_EQ(
+      [&] {
+        std::string text = "unchanged";
+        return registry.ReadString("AppPath", text);
+      }(),
+      State::Missing);  // no open key yet
+
+  ASSERT_TRUE(registry.OpenKey(kFsxKey));
+  std::string text;
+  EXPECT_EQ(registry.ReadString("AppPath", text), State::Text);
+  EXPECT_EQ(text, "C:\\FSX\\");
+  EXPECT_EQ(registry.ReadString("apppath", text), State::Text);
+  EXPECT_EQ(registry.ReadString("Number", text), State::WrongType);
+  EXPECT_EQ(registry.ReadString("Empty", text), State::Missing);
+  EXPECT_EQ(registry.ReadString("Absent", text), State::Missing);
+
+  // The SDK key has no section of its own, only one below it; a trailing backslash is allowed.
+  EXPECT_TRUE(registry.KeyExists(kSdkKey));
+  EXPECT_FALSE(registry.KeyExists(kFs9Key));
+  // A failed open and a key test leave the open key as it was.
+  EXPECT_FALSE(registry.OpenKey(kFs9Key));
+  EXPECT_EQ(registry.ReadString("AppPath", text), State::Text);
+  EXPECT_EQ(text, "C:\\FSX\\");
+  // Opening another key replaces the open one.
+  ASSERT_TRUE(registry.OpenKey("Software\\Microsoft\\Microsoft Games\\Flight Simulator X SDK"));
+  EXPECT_EQ(registry.ReadString("AppPath", text), State::Missing);
+}
+
+TEST_F(RegistryTest, FallsBackToHomeWhenWinePrefixIsUnset) {
+  ScratchFolder home;
+  home.File(".wine/user.reg", kHive);
+  EnvGuard noPrefix("WINEPREFIX", nullptr);
+  EnvGuard homeGuard("HOME", home.Folder());
+  RegistryAccess registry;
+  EXPECT_TRUE(registry.OpenKey(kFsxKey));
+}
+
+TEST_F(RegistryTest, WhatCannotBeReadIsMissing) {
+  {
+    RegistryAccess registry;  // no user.reg in the prefix
+    std::string text;
+    EXPECT_FALSE(registry.OpenKey(kFsxKey));
+    EXPECT_FALSE(registry.KeyExists(kSdkKey));
+    EXPECT_EQ(registry.ReadString("AppPath", text), State::Missing);
+  }
+  {
+    prefix_.Subfolder("user.reg");  // a folder of that name
+    RegistryAccess registry;
+    EXPECT_FALSE(registry.OpenKey(kFsxKey));
+  }
+  {
+    ScratchFolder fifoPrefix;
+    const std::string fifo = fifoPrefix.Path("user.reg");
+    ASSERT_EQ(std::system(("mkfifo '" + fifo + "'").c_str()), 0);
+    EnvGuard fifoGuard("WINEPREFIX", fifoPrefix.Folder());
+    RegistryAccess registry;  // must not wait for a writer
+    EXPECT_FALSE(registry.OpenKey(kFsxKey));
+  }
+  {
+    EnvGuard noPrefix("WINEPREFIX", nullptr);
+    EnvGuard noHome("HOME", nullptr);
+    RegistryAccess registry;
+    EXPECT_FALSE(registry.OpenKey(kFsxKey));
+    EXPECT_EQ(HostPathFromRegistry("C:\\FSX\\"), "C:/FSX/");
+  }
+}
+
+TEST_F(RegistryTest, DrivePathsFollowTheDriveLinks) {
+  const std::string driveC = prefix_.Subfolder("drive_c");
+  const std::string games = prefix_.Subfolder("elsewhere/games");
+  prefix_.Subfolder("dosdevices");
+  std::filesystem::create_directory_symlink("../drive_c", prefix_.Path("dosdevices/c:"));
+  std::filesystem::create_directory_symlink(games, prefix_.Path("dosdevices/d:"));
+  const std::string realC = std::filesystem::canonical(driveC).string();
+  const std::string realD = std::filesystem::canonical(games).string();
+
+  struct Case {
+    const char* registry;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"C:\\Program Files\\Microsoft Games\\FSX\\", realC + "/Program Files/Microsoft Games/FSX/"},
+      {"C:\\FSX", realC + "/FSX"},      // no separator is added
+      {"c:\\lower", realC + "/lower"},  // the drive letter's case does not matter
+      {"C:\\", realC + "/"},
+      {"D:\\Sim\\", realD + "/Sim/"},
+      {"E:\\Sim\\", "E:/Sim/"},  // no link for E:: separators only
+      {"Relative\\Sim\\", "Relative/Sim/"},
+      {"\\\\server\\share\\", "//server/share/"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(HostPathFromRegistry(c.registry), c.host) << c.registry;
+  }
+}
+
+TEST_F(RegistryTest, DriveCFallsBackToDriveC) {
+  // No dosdevices folder at all, as in a prefix copied without its links.
+  const std::string prefix = prefix_.Folder().substr(0, prefix_.Folder().size() - 1);
+  EXPECT_EQ(HostPathFromRegistry("C:\\FSX\\"), prefix + "/drive_c/FSX/");
+  EXPECT_EQ(HostPathFromRegistry("D:\\FSX\\"), "D:/FSX/");
+}
+
+}  // namespace
+}  // namespace tarnwick::platform
+
+#endif

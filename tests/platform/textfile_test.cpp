@@ -1,0 +1,215 @@
+#include "platform/textfile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/fatal.h"
+#include "tests/platform/scratch_folder.h"
+
+namespace tarnwick::platform {
+namespace {
+
+using platform_test::ScratchFolder;
+
+constexpr size_t kBuffer = 64 * 1024;
+
+// Records every write; fails writes (from the n-th on) or the close when told to.
+struct SinkLog {
+  std::string bytes;
+  std::vector<size_t> writes;
+  int closes = 0;
+  int failWritesFrom = -1;
+  bool failClose = false;
+};
+
+class LoggingSink : public ByteSink {
+ public:
+  explicit LoggingSink(SinkLog& log) : log_(log) {}
+  bool Write(const char* bytes, size_t count) override {
+    const int index = static_cast<int>(log_.writes.size());
+    log_.writes.push_back(count);
+    if (log_.failWritesFrom >= 0 && index >= log_.failWritesFrom) return false;
+    log_.bytes.append(bytes, count);
+    return true;
+  }
+  bool Close() override {
+    ++log_.closes;
+    return !log_.failClose;
+  }
+  std::string Error() const override { return "disk on fire"; }
+
+ private:
+  SinkLog& log_;
+};
+
+TextFile LoggedFile(SinkLog& log, const char* name = "log.csv") {
+  return TextFile(std::make_unique<LoggingSink>(log), name);
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(TextFile, WritesLinesWithCrLf) {
+  std::string out;
+  TextFile file(std::make_unique<MemorySink>(out), "memory");
+  file.Write("BGL file:,");
+  file.WriteLine("a.bgl");
+  file.WriteLine();
+  file.WriteLine("last");
+  file.Close();
+  EXPECT_EQ(out, "BGL file:,a.bgl\r\n\r\nlast\r\n");
+}
+
+TEST(TextFile, BuffersUpTo64KiB) {
+  SinkLog log;
+  std::string expected;
+  {
+    TextFile file = LoggedFile(log);
+    const std::string line(99, 'x');  // 101 bytes with CR LF
+    while (expected.size() + 101 <= kBuffer) {
+      file.WriteLine(line);
+      expected += line + "\r\n";
+    }
+    EXPECT_TRUE(log.writes.empty());  // all of it still fits
+    file.WriteLine(line);             // crosses the boundary
+    expected += line + "\r\n";
+    ASSERT_FALSE(log.writes.empty());
+    for (size_t size : log.writes) EXPECT_LE(size, kBuffer);
+    const std::string big(3 * kBuffer + 7, 'y');  // larger than the buffer
+    file.Write(big);
+    expected += big;
+    file.Write("tail");
+    expected += "tail";
+    file.Close();
+  }
+  EXPECT_EQ(log.bytes, expected);
+  EXPECT_EQ(log.closes, 1);
+}
+
+TEST(TextFile, WriteFailureIsFatalAndEndsTheFile) {
+  SinkLog log;
+  log.failWritesFrom = 0;
+  TextFile file = LoggedFile(log, "tarnwick.csv");
+  file.WriteLine("short");
+  try {
+    file.Close();
+    FAIL() << "no error";
+  } catch (const FatalError& error) {
+    const std::string message = error.what();
+    EXPECT_NE(message.find("tarnwick.csv"), std::string::npos) << message;
+    EXPECT_NE(message.find("disk on fire"), std::string::npos) << message;
+  }
+  const size_t writes = log.writes.size();
+  file.WriteLine(std::string(2 * kBuffer, 'z'));  // ignored
+  EXPECT_NO_THROW(file.Close());
+  EXPECT_EQ(log.writes.size(), writes);
+}
+
+TEST(TextFile, FailureWhileDrainingAFullBufferIsFatal) {
+  SinkLog log;
+  log.failWritesFrom = 0;
+  TextFile file = LoggedFile(log);
+  EXPECT_THROW(
+      {
+        for (int i = 0; i < 1000; ++i) file.WriteLine(std::string(200, 'a'));
+      },
+      FatalError);
+  EXPECT_NO_THROW(file.WriteLine("after"));
+}
+
+TEST(TextFile, CloseFailureIsFatal) {
+  SinkLog log;
+  log.failClose = true;
+  TextFile file = LoggedFile(log, "tarnwick_t.csv");
+  file.WriteLine("x");
+  EXPECT_THROW(file.Close(), FatalError);
+  EXPECT_EQ(log.bytes, "x\r\n");
+  EXPECT_NO_THROW(file.Close());
+  EXPECT_EQ(log.closes, 1);
+}
+
+TEST(TextFile, DestructorDrainsAndSwallowsFailures) {
+  SinkLog good;
+  {
+    TextFile file = LoggedFile(good);
+    file.WriteLine("kept");
+  }
+  EXPECT_EQ(good.bytes, "kept\r\n");
+  EXPECT_EQ(good.closes, 1);
+
+  SinkLog bad;
+  bad.failWritesFrom = 0;
+  bad.failClose = true;
+  EXPECT_NO_THROW({
+    TextFile file = LoggedFile(bad);
+    file.WriteLine("lost");
+  });
+}
+
+TEST(TextFile, MovesCarryTheFile) {
+  SinkLog first, second;
+  TextFile a = LoggedFile(first);
+  a.Write("one ");
+  TextFile b(std::move(a));
+  b.Write("two");
+  a.Write("ignored");  // a moved-from file is inert
+  TextFile c = LoggedFile(second);
+  c.Write("other");
+  c = std::move(b);  // closes c's own file first
+  EXPECT_EQ(second.bytes, "other");
+  EXPECT_EQ(second.closes, 1);
+  c.Close();
+  EXPECT_EQ(first.bytes, "one two");
+  EXPECT_EQ(first.closes, 1);
+}
+
+TEST(TextFile, CreateWritesAFile) {
+  ScratchFolder scratch;
+  const std::string path = scratch.Path("report.csv");
+  scratch.File("report.csv", "old contents that are longer");
+  TextFile file = TextFile::Create(path);
+  file.WriteLine("a,b");
+  file.Close();
+  EXPECT_EQ(ReadFile(path), "a,b\r\n");
+}
+
+TEST(TextFile, CreateFailureNamesTheFile) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.Subfolder("taken.csv");
+  const std::string missing = scratch.Path("no") + kPathSeparator + "such.csv";
+  for (const std::string& path : {folder, missing}) {
+    try {
+      TextFile::Create(path);
+      ADD_FAILURE() << "created " << path;
+    } catch (const FatalError& error) {
+      EXPECT_NE(std::string(error.what()).find(path), std::string::npos) << error.what();
+    }
+  }
+  std::string error;
+  EXPECT_EQ(CreateFileSink(folder, error), nullptr);
+  EXPECT_FALSE(error.empty());
+}
+
+#ifndef _WIN32
+TEST(TextFile, FullDiskIsFatal) {
+  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  TextFile file = TextFile::Create("/dev/full");
+  file.WriteLine("x");
+  try {
+    file.Close();
+    FAIL() << "no error";
+  } catch (const FatalError& error) {
+    EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace tarnwick::platform
