@@ -85,7 +85,7 @@ std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
   BY_HANDLE_FILE_INFORMATION info;
   const bool known = GetFileInformationByHandle(handle, &info);
   CloseHandle(handle);
-  if (!known) return std::nullopt;
+  if (!known || (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return std::nullopt;
   FolderIdentity identity;
   identity.Volume = info.dwVolumeSerialNumber;
   identity.Index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;

@@ -113,6 +113,7 @@ TEST_F(Win32DirTest, FolderIdentityFollowsTheFolderNotItsSpelling) {
   ASSERT_TRUE(secret.has_value());
   EXPECT_NE(secret, sub);
   EXPECT_FALSE(IdentifyFolder(scratch_.Path("gone\\")).has_value());
+  EXPECT_FALSE(IdentifyFolder(scratch_.Path("plain.bgl")).has_value());
 }
 
 TEST_F(Win32DirTest, FolderExistsOnlyForFolders) {
