@@ -1,0 +1,94 @@
+#include "bgl/navaid.h"
+
+#include "bgl/bgl_file.h"
+
+namespace tarnwick {
+
+namespace {
+
+// Fixed part Size - 6, computed in 64 bits so that no Size can wrap; negative allocates nothing.
+void AllocRestOfRecord(TNewBGLItem& record) {
+  const int64_t rest = int64_t{record.Size} - 6;
+  record.AllocData(rest < 0 ? -1 : static_cast<int32_t>(rest));
+}
+
+// The headed children of a VOR or NDB record, each of the parent's own class. Children that run
+// past the space are accepted: only a consumed count of 0 at the end fails the record.
+template <class T>
+void ReadHeadedChildren(T& parent, BglImage& file, int32_t& result) {
+  result = 0;
+  // In 64 bits: no Size or DataSize a file holds can wrap the space.
+  const int64_t space = int64_t{parent.Size} - (int64_t{parent.DataSize} + 6);
+  int64_t consumed = 0;
+  if (space > 0) {
+    do {
+      uint16_t id = 0;
+      int32_t size = 0;
+      const int64_t before = file.Position();
+      parent.ReadChildHeader(file, id, size);
+      // Guard: a header that the end of the file cuts short, or a child that claims no bytes
+      // (size 0 or less), makes no progress; either ends the loop as a failed child does. Each
+      // round thus reads 6 bytes of the file and adds at least 1 to the count.
+      if (file.Position() - before < 6 || size <= 0) {
+        consumed = 0;
+        break;
+      }
+      // A child nested deeper than TNewBGLItem::kMaxNesting fails in Make, which bounds the
+      // recursion for any file.
+      int32_t childResult = 0;
+      auto child = TNewBGLItem::Make<T>(file, id, size, childResult, parent.Nesting + 1);
+      if (childResult != 0) {
+        consumed = 0;  // the child is freed here
+      } else {
+        consumed += size;
+        parent.Children.push_back(std::move(child));
+      }
+    } while (consumed < space && consumed != 0);
+    if (consumed == 0) result = kBglBadRecord;
+  }
+  parent.ChildCount = static_cast<int32_t>(parent.Children.size());
+}
+
+}  // namespace
+
+bool TVORBGLItem::SetupData() {
+  switch (ID) {
+    case 19:
+      AllocData(34);
+      AllowsSubs = true;
+      break;
+    case 20:
+      AllocData(10);
+      break;
+    case 21:
+      AllocData(22);
+      break;
+    case 22:
+      AllocData(18);
+      break;
+    default:
+      AllocRestOfRecord(*this);
+      break;
+  }
+  return true;
+}
+
+void TVORBGLItem::ReadChildren(BglImage& file, int32_t& result) {
+  ReadHeadedChildren(*this, file, result);
+}
+
+bool TNDBBGLItem::SetupData() {
+  if (ID == 23) {
+    AllocData(34);
+    AllowsSubs = true;
+  } else {
+    AllocRestOfRecord(*this);
+  }
+  return true;
+}
+
+void TNDBBGLItem::ReadChildren(BglImage& file, int32_t& result) {
+  ReadHeadedChildren(*this, file, result);
+}
+
+}  // namespace tarnwick
