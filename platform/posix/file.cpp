@@ -49,6 +49,7 @@ class PosixInputFile : public InputFile {
 
 std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; such files are refused below.
+  if (path.find('\0') != std::string::npos) return nullptr;  // would name another file
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);

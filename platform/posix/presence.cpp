@@ -12,6 +12,8 @@
 namespace tarnwick::platform {
 
 namespace {
+constexpr size_t kLongestPath = 4096;
+
 enum class Kind { Missing, Folder, File };
 
 Kind KindOf(const std::string& path) {
@@ -113,12 +115,15 @@ PresenceTest::~PresenceTest() = default;
 
 bool PresenceTest::FileExists(const std::string& path) {
   try {
-    if (path.empty()) return false;
+    // No system call takes a longer path, and the folder resolution recurses per separator.
+    if (path.empty() || path.size() >= kLongestPath) return false;
+    if (path.find('\0') != std::string::npos) return false;
     const Kind exact = KindOf(path);
     if (exact != Kind::Missing) return exact == Kind::File;
     if (path.front() != '/') {
       const std::string current = CurrentFolder();
-      return !current.empty() && FileExists(Join(current, path));
+      return !current.empty() && current.size() + path.size() < kLongestPath &&
+             FileExists(Join(current, path));
     }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? ""

@@ -57,6 +57,8 @@ TEST(InputFile, RefusesWhatIsNotAFile) {
   EXPECT_EQ(InputFile::Open(scratch.Path("missing.bgl")), nullptr);
   EXPECT_EQ(InputFile::Open(scratch.Subfolder("folder.bgl")), nullptr);
   EXPECT_EQ(InputFile::Open(""), nullptr);
+  // Not the file whose name ends at the NUL.
+  EXPECT_EQ(InputFile::Open(scratch.File("real.bgl") + std::string(1, '\0') + "x"), nullptr);
 }
 
 #ifndef _WIN32

@@ -103,9 +103,13 @@ TEST_F(PresenceTestTest, NamesThatDifferOnlyInCaseAreAllTried) {
   EXPECT_TRUE(Exists("BOTH/TEXTURE/ONLY-LOWER.BMP"));
 }
 
-TEST_F(PresenceTestTest, DoubledSeparatorsAndDotsResolve) {
+TEST_F(PresenceTestTest, OddPathsResolveOrCountAsAbsent) {
   EXPECT_TRUE(Exists("Area//texture/road.bmp"));
   EXPECT_TRUE(Exists("Area/./Texture/../texture/road.bmp"));
+  EXPECT_FALSE(Exists("Area/" + std::string(20000, '/') + "texture/road.bmp"));  // too long
+  EXPECT_FALSE(Exists(std::string(300, 'n') + "/road.bmp"));
+  // A NUL ends no name: the path names nothing, not the file before the NUL.
+  EXPECT_FALSE(presence_.FileExists(scratch_.Path("Area/Texture/Road.BMP") + std::string(1, '\0')));
 }
 #endif
 

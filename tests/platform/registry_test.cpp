@@ -130,6 +130,7 @@ TEST_F(RegistryTest, DrivePathsFollowTheDriveLinks) {
       {"C:\\FSX", realC + "/FSX"},      // no separator is added
       {"c:\\lower", realC + "/lower"},  // the drive letter's case does not matter
       {"C:\\", realC + "/"},
+      {"C:", realC},
       {"D:\\Sim\\", realD + "/Sim/"},
       {"E:\\Sim\\", "E:/Sim/"},  // no link for E:: separators only
       {"Relative\\Sim\\", "Relative/Sim/"},
