@@ -2,6 +2,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <string>
+#include <utility>
+
 #include "platform/dir.h"
 #include "platform/wildcard.h"
 

@@ -30,7 +30,7 @@ std::string FoldAscii(std::string_view name) {
   return folded;
 }
 
-// folder "" is the current folder.
+// Lookups use absolute paths; an empty folder would stand for the current one.
 std::string Join(const std::string& folder, const std::string& name) {
   if (folder.empty()) return name;
   if (folder.back() == '/') return folder + name;
