@@ -57,8 +57,6 @@ TEST(InputFile, RefusesWhatIsNotAFile) {
   EXPECT_EQ(InputFile::Open(scratch.Path("missing.bgl")), nullptr);
   EXPECT_EQ(InputFile::Open(scratch.Subfolder("folder.bgl")), nullptr);
   EXPECT_EQ(InputFile::Open(""), nullptr);
-  // Not the file whose name ends at the NUL.
-  EXPECT_EQ(InputFile::Open(scratch.File("real.bgl") + std::string(1, '\0') + "x"), nullptr);
 }
 
 #ifndef _WIN32
@@ -68,6 +66,8 @@ TEST(InputFile, RefusesFifosAndDevicesWithoutBlocking) {
   ASSERT_EQ(std::system(("mkfifo '" + fifo + "'").c_str()), 0);
   EXPECT_EQ(InputFile::Open(fifo), nullptr);  // no writer: a blocking open would hang here
   EXPECT_EQ(InputFile::Open("/dev/null"), nullptr);
+  // Not the file whose name ends at the NUL.
+  EXPECT_EQ(InputFile::Open(scratch.File("nul.bgl") + std::string(1, '\0') + "x"), nullptr);
   std::filesystem::create_symlink(scratch.File("real.bgl", "ab"), scratch.Path("link.bgl"));
   EXPECT_NE(InputFile::Open(scratch.Path("link.bgl")), nullptr);  // a link to a file is the file
 }
