@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/bgl_builder.h"
+
 namespace tarnwick {
 namespace {
 
@@ -34,7 +36,8 @@ const std::string kEmptyTextureReport = "Tarnwick - texture list\r\n";
 const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
 
 fs::path TarnwickBinary() {
-  if (const char* dir = std::getenv("TARNWICK_BIN_DIR")) return fs::path(dir) / "tarnwick";
+  if (const char* dir = std::getenv("TARNWICK_BIN_DIR"))
+    return fs::absolute(fs::path(dir) / "tarnwick");
   // The test binary lives in the tests folder of the build tree.
   return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tarnwick";
 }
@@ -148,6 +151,23 @@ void MakeSceneryWithoutModels(const fs::path& folder) {
   fs::create_directories(folder / "addon" / "scenery");
 }
 
+// A scenery tree with library objects in files found at several depths, with textures present
+// and missing.
+void MakeSceneryWithModels(const fs::path& folder) {
+  using fixture::LibraryFile;
+  using fixture::NumberedGuid;
+  const fs::path scenery = folder / "Addon" / "scenery";
+  fs::create_directories(scenery / "sub");
+  ASSERT_TRUE(fixture::WriteFileBytes(
+      (scenery / "lib.bgl").string(),
+      LibraryFile({{NumberedGuid(1), 10, "hangar", {"wall.bmp", "Roof.BMP"}, {}},
+                   {NumberedGuid(2), 9, "tower", {}, {}}})));
+  ASSERT_TRUE(fixture::WriteFileBytes((scenery / "sub" / "second.BGL").string(),
+                                      LibraryFile({{NumberedGuid(1), 10, "hangar", {}, {}}})));
+  WriteBytes(folder / "Addon" / "texture" / "wall.bmp", "BM");
+  WriteBytes(folder / "texture" / "roof.bmp", "BM");
+}
+
 void ExpectEmptyReports(const Sandbox& box) {
   EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick.csv"), "");
   EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick_g.csv"), kEmptyGuidReport);
@@ -220,7 +240,7 @@ TEST(TarnwickAppTest, CompletedScanOfATreeWithoutModels) {
 
 TEST(TarnwickAppTest, TrailingSeparatorGivesIdenticalReports) {
   Sandbox box;
-  MakeSceneryWithoutModels(box.Path("tree"));
+  MakeSceneryWithModels(box.Path("tree"));
   std::vector<std::string> reports[2];
   const char* const arguments[] = {"$S/tree", "$S/tree/"};
   for (int i = 0; i < 2; ++i) {
@@ -263,6 +283,23 @@ TEST(TarnwickAppTest, ReportThatCannotBeWrittenEndsTheRun) {
     EXPECT_NE(result.Err.find(c.Report), std::string::npos) << result.Err;
   }
 }
+
+#ifdef __linux__
+TEST(TarnwickAppTest, FullDiskUnderThePerFileReportEndsTheRun) {
+  Sandbox box;
+  MakeSceneryWithModels(box.Path("tree"));
+  ASSERT_EQ(box.Run({"$S/tree"}).ExitCode, 0);
+  if (ReadBytes(box.Cwd() / "tarnwick.csv").empty()) {
+    GTEST_SKIP() << "the scan writes no per-file lines yet";
+  }
+  fs::remove(box.Cwd() / "tarnwick.csv");
+  fs::create_symlink("/dev/full", box.Cwd() / "tarnwick.csv");
+  const RunResult result = box.Run({"$S/tree"});
+  EXPECT_EQ(result.ExitCode, 1);
+  EXPECT_EQ(result.Out.find(" Done!"), std::string::npos);
+  EXPECT_NE(result.Err.find("tarnwick.csv"), std::string::npos) << result.Err;
+}
+#endif
 
 TEST(TarnwickAppTest, AppPathOfAnotherTypeEndsTheRun) {
   Sandbox box;

@@ -120,7 +120,8 @@ TEST(FileSearchTest, WalksPreOrderAndFindsMatchingFilesWithoutRegardToCase) {
   Touch(root / "a.bgl");
   Touch(root / "B.BGL");
   Touch(root / "notes.txt");
-  Touch(root / "a.bglx");
+  Touch(root / "bgl.txt");
+  Touch(root / "abgl");
   Touch(root / ".dotfile.bgl");
   Touch(root / ".cache" / "inside.bgl");
   Touch(root / "one" / "c.bgl");
