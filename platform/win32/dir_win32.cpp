@@ -67,6 +67,7 @@ class Win32DirEnumeration : public DirEnumeration {
 
 std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
                                                      uint32_t attributeMask) {
+  if (win32::HoldsNul(pattern)) return nullptr;
   WIN32_FIND_DATAA data;
   HANDLE find = FindFirstFileA(pattern.c_str(), &data);
   if (find == INVALID_HANDLE_VALUE) return nullptr;
@@ -77,6 +78,7 @@ std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
 }
 
 std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
+  if (win32::HoldsNul(folder)) return std::nullopt;
   // Backup semantics let CreateFileA open a folder; links are followed.
   HANDLE handle = CreateFileA(folder.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -93,6 +95,7 @@ std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
 }
 
 bool FolderExists(const std::string& path) {
+  if (win32::HoldsNul(path)) return false;
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }

@@ -58,6 +58,7 @@ class Win32InputFile : public InputFile {
 }  // namespace
 
 std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
+  if (win32::HoldsNul(path)) return nullptr;
   // A folder (or a path that is no file at all) is refused before any open is tried.
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {

@@ -10,6 +10,7 @@ PresenceTest::PresenceTest() = default;
 PresenceTest::~PresenceTest() = default;
 
 bool PresenceTest::FileExists(const std::string& path) {
+  if (win32::HoldsNul(path)) return false;
   // The attribute query (which carries the last-write time) takes no wildcards, so a name holding
   // "*" or "?" is never taken for some other file.
   WIN32_FILE_ATTRIBUTE_DATA data;

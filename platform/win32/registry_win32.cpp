@@ -9,6 +9,7 @@ namespace tarnwick::platform {
 namespace {
 
 HKEY OpenForReading(std::string_view path) {
+  if (win32::HoldsNul(path)) return nullptr;
   const std::string subKey(path);
   HKEY key = nullptr;
   if (RegOpenKeyExA(HKEY_CURRENT_USER, subKey.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) {
@@ -50,7 +51,7 @@ bool RegistryAccess::KeyExists(std::string_view path) {
 
 RegistryAccess::ValueState RegistryAccess::ReadString(std::string_view name, std::string& text) {
   text.clear();
-  if (impl_->open == nullptr) return ValueState::Missing;
+  if (impl_->open == nullptr || win32::HoldsNul(name)) return ValueState::Missing;
   const std::string valueName(name);
   DWORD type = 0;
   DWORD size = 0;

@@ -82,6 +82,10 @@ class StandardOutput : public ByteSink {
 }  // namespace
 
 std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error) {
+  if (win32::HoldsNul(path)) {
+    error = win32::ErrorText(ERROR_INVALID_NAME);
+    return nullptr;
+  }
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {

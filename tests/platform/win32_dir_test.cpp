@@ -100,6 +100,8 @@ TEST_F(Win32DirTest, EntriesCarryTheirAttributes) {
 TEST_F(Win32DirTest, NothingToEnumerateGivesNull) {
   EXPECT_EQ(DirEnumeration::Open(scratch_.Folder() + "*.mdl", 47), nullptr);
   EXPECT_EQ(DirEnumeration::Open(scratch_.Path("gone\\*.*"), 16), nullptr);
+  EXPECT_EQ(DirEnumeration::Open(scratch_.Folder() + "*.bgl" + std::string(1, '\0') + "x", 47),
+            nullptr);
   // Matches exist, but the mask leaves none of them.
   EXPECT_EQ(DirEnumeration::Open(scratch_.Folder() + "hidden.bgl", 0), nullptr);
 }
@@ -114,6 +116,7 @@ TEST_F(Win32DirTest, FolderIdentityFollowsTheFolderNotItsSpelling) {
   EXPECT_NE(secret, sub);
   EXPECT_FALSE(IdentifyFolder(scratch_.Path("gone\\")).has_value());
   EXPECT_FALSE(IdentifyFolder(scratch_.Path("plain.bgl")).has_value());
+  EXPECT_FALSE(IdentifyFolder(scratch_.Path("sub") + std::string(1, '\0') + "x").has_value());
 }
 
 TEST_F(Win32DirTest, FolderExistsOnlyForFolders) {
@@ -122,6 +125,7 @@ TEST_F(Win32DirTest, FolderExistsOnlyForFolders) {
   EXPECT_FALSE(FolderExists(scratch_.Path("plain.bgl")));
   EXPECT_FALSE(FolderExists(scratch_.Path("gone")));
   EXPECT_FALSE(FolderExists(""));
+  EXPECT_FALSE(FolderExists(scratch_.Path("sub") + std::string(1, '\0')));
   EXPECT_STREQ(kPathSeparator, "\\");
 }
 
@@ -135,6 +139,8 @@ TEST_F(Win32DirTest, PresenceMeansAFileThatIsNoFolder) {
   EXPECT_FALSE(presence.FileExists(scratch_.Path("gone.bmp")));
   EXPECT_FALSE(presence.FileExists(scratch_.Path("*.bgl")));  // no wildcard lookup
   EXPECT_FALSE(presence.FileExists(""));
+  // A NUL ends no name: the path names nothing, not the file before the NUL.
+  EXPECT_FALSE(presence.FileExists(scratch_.Path("plain.bgl") + std::string(1, '\0')));
 }
 
 }  // namespace

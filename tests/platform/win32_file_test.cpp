@@ -98,6 +98,12 @@ TEST(Win32FileSinkTest, FailuresCarryTheHostsText) {
   error.clear();
   EXPECT_EQ(CreateFileSink(scratch.Folder(), error), nullptr);  // a folder
   EXPECT_FALSE(error.empty());
+
+  error.clear();
+  const std::string cut = scratch.Path("cut.csv");
+  EXPECT_EQ(CreateFileSink(cut + std::string(1, '\0') + "x", error), nullptr);
+  EXPECT_FALSE(error.empty());
+  EXPECT_FALSE(std::filesystem::exists(cut));
 }
 
 }  // namespace

@@ -108,9 +108,11 @@ TEST_F(Win32RegistryTest, FailedOpenKeepsTheOpenKey) {
   RegistryAccess registry;
   ASSERT_TRUE(registry.OpenKey(key_.Path()));
   EXPECT_FALSE(registry.OpenKey(key_.Path() + "\\Absent"));
+  EXPECT_FALSE(registry.OpenKey(key_.Path() + std::string(1, '\0') + "\\Absent"));
   std::string text;
   EXPECT_EQ(registry.ReadString("AppPath", text), State::Text);
   EXPECT_EQ(text, "C:\\First");
+  EXPECT_EQ(registry.ReadString(std::string("AppPath\0x", 9), text), State::Missing);
 }
 
 TEST_F(Win32RegistryTest, OpenReplacesTheOpenKey) {
