@@ -1,5 +1,16 @@
 #include "scan/lib_search.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <utility>
+
+#include "bgl/bgl_file.h"
+#include "bgl/model.h"
+#include "platform/console.h"
+#include "platform/dir.h"
+#include "platform/guid.h"
+
 namespace tarnwick {
 
 namespace {
@@ -8,32 +19,112 @@ constexpr const char* kReportName = "tarnwick.csv";
 constexpr const char* kGuidReportName = "tarnwick_g.csv";
 constexpr const char* kTextureReportName = "tarnwick_t.csv";
 
+// The GUID text of a record's first 16 bytes; bytes a short fixed part lacks count as zero.
+std::string RecordGuid(const TNewBGLItem& record) {
+  std::array<uint8_t, 16> bytes{};
+  std::copy_n(record.Data.begin(), std::min(record.Data.size(), bytes.size()), bytes.begin());
+  return platform::GuidToText(bytes.data());
+}
+
 }  // namespace
 
-TLibSearch::TLibSearch() : Report(platform::TextFile::Create(kReportName)) {}
+std::string LocalTextureFolder(const std::string& folder) {
+  const std::string separator = platform::kPathSeparator;
+  const size_t at = folder.find(separator + "scenery" + separator);
+  if (at == std::string::npos) return {};
+  return folder.substr(0, at + separator.size()) + "texture" + separator;
+}
 
-void TLibSearch::FoundFile(const std::string& /*folder*/, const std::string& /*name*/) {}
+bool IsPlainFileName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of("\\/:") == std::string::npos;
+}
+
+TLibSearch::TLibSearch()
+    : TLibSearch(platform::TextFile::Create(kReportName), [] { platform::ConsoleWrite("."); }) {}
+
+TLibSearch::TLibSearch(platform::TextFile report, std::function<void()> onFileHandled)
+    : Report(std::move(report)), onFileHandled_(std::move(onFileHandled)) {}
 
 void TLibSearch::SearchDir(const std::string& folder, const std::string& mask) {
+  LocalTextureDir = LocalTextureFolder(folder);
   TFileSearchObj::SearchDir(folder, mask);
+}
+
+void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
+  const std::string path = folder + name;
+  int32_t result = 0;
+  // Everything read from the file lives only in this scope, whatever the result.
+  const TNewBGL bgl(path, result, TBGLSectionKinds{TBGLSectionKind::Model});
+  if (result == kBglOk) ReportFile(path, bgl);
+}
+
+bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
+  if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
+  const TNewBGLSection* section = bgl.FindSection(TBGLSectionKind::Model);
+  if (section == nullptr) return false;
+
+  if (onFileHandled_) onFileHandled_();
+  Report.WriteLine("BGL file:," + path);
+  // Only the first group is listed. A section without groups lists no model, and a group lists
+  // no more records than it holds, whatever its RecordCount says.
+  if (section->Groups.empty()) return true;
+  const TBGLGroup& group = *section->Groups.front();
+  const size_t listed = group.RecordCount <= 0
+                            ? 0
+                            : std::min(static_cast<size_t>(group.RecordCount), group.Items.size());
+  for (size_t i = 0; i < listed; ++i) {
+    // A Model group's records are model records, made only by the reader's factory.
+    if (const auto* model = dynamic_cast<const TModelBGLItem*>(group.Items[i].get())) {
+      ReportModel(path, *model);
+    }
+  }
+  return true;
+}
+
+void TLibSearch::ReportModel(const std::string& path, const TModelBGLItem& model) {
+  const std::string guid = RecordGuid(model);
+  GuidList.Add(guid, path);
+  Report.WriteLine(guid + ",FS" + std::to_string(model.ModelVersion) + "," + model.ModelName);
+  if (model.Textures.empty()) return;
+  Report.WriteLine("required textures:");
+  for (const std::string& texture : model.Textures) {
+    Textures.Add(texture);
+    Report.WriteLine(texture + (TextureFound(texture) ? ",found" : ",missing"));
+  }
+}
+
+bool TLibSearch::TextureFound(const std::string& texture) {
+  // The name comes from the file: one that could steer the lookup elsewhere is never looked up.
+  if (!IsPlainFileName(texture)) return false;
+  return presence_.FileExists(LocalTextureDir + texture) ||
+         presence_.FileExists(TextureRoot + texture);
+}
+
+void TLibSearch::WriteGuidSummary(platform::TextFile& out) const {
+  out.WriteLine("Tarnwick - GUID occurence list");
+  out.WriteLine("GUID,occurences,BGL files");
+  GuidList.WriteEntries(out);
+}
+
+void TLibSearch::WriteTextureSummary(platform::TextFile& out) const {
+  out.WriteLine("Tarnwick - texture list");
+  Textures.WriteEntries(out);
 }
 
 void TLibSearch::WriteSummaries() {
   platform::TextFile guids = platform::TextFile::Create(kGuidReportName);
-  guids.WriteLine("Tarnwick - GUID occurence list");
-  guids.WriteLine("GUID,occurences,BGL files");
-  for (const std::string& entry : GuidList) guids.WriteLine(entry);
+  WriteGuidSummary(guids);
   guids.Close();
 
   platform::TextFile textures = platform::TextFile::Create(kTextureReportName);
-  textures.WriteLine("Tarnwick - texture list");
-  for (const std::string& entry : Textures) textures.WriteLine(entry);
+  WriteTextureSummary(textures);
   textures.Close();
 }
 
 void TLibSearch::Finish() {
-  Textures.clear();
-  GuidList.clear();
+  Textures.Clear();
+  GuidList.Clear();
   Report.Close();
 }
 

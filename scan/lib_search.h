@@ -2,27 +2,47 @@
 // The library scan: walks a scenery tree for BGL files, writes the per-file report
 // "tarnwick.csv" and collects the GUID and texture lists for the two summary reports.
 
+#include <functional>
 #include <string>
-#include <vector>
 
+#include "platform/presence.h"
 #include "platform/textfile.h"
 #include "scan/file_search.h"
+#include "scan/guid_tally.h"
+#include "scan/texture_list.h"
 
 namespace tarnwick {
 
+class TNewBGL;
+class TModelBGLItem;
+
 class TLibSearch : public TFileSearchObj {
  public:
-  // Creates "tarnwick.csv" in the current working directory (emptying a file of that name).
-  // Throws platform::FatalError when it cannot be created.
+  // Creates "tarnwick.csv" in the current working directory (emptying a file of that name), and
+  // shows a dot on the console for each handled file. Throws platform::FatalError when the
+  // report cannot be created.
   TLibSearch();
+  // Writes the per-file lines to report and calls onFileHandled (when set) where the console
+  // would show a dot; for tests and the fuzz target.
+  explicit TLibSearch(platform::TextFile report, std::function<void()> onFileHandled = {});
 
-  // Handles one BGL file of the walk.
+  // Handles one BGL file of the walk: loads its model data and, when it loads and holds a
+  // model-data section, reports it. Files that do not load are skipped silently.
   void FoundFile(const std::string& folder, const std::string& name) override;
   // Works out the folder's local texture folder, then runs the inherited file pass.
   void SearchDir(const std::string& folder, const std::string& mask) override;
 
-  // Writes "tarnwick_g.csv" and then "tarnwick_t.csv" in the current working directory.
+  // The per-file work on a file already loaded without error: the dot, the file's block of
+  // report lines, the GUID tally, the texture list and the presence tests. A file without a
+  // model-data section is left alone; false then.
+  bool ReportFile(const std::string& path, const TNewBGL& bgl);
+
+  // Writes "tarnwick_g.csv" and then "tarnwick_t.csv" in the current working directory, each
+  // closed before the next is created.
   void WriteSummaries();
+  // The two summaries' whole text into files the caller owns (and closes).
+  void WriteGuidSummary(platform::TextFile& out) const;
+  void WriteTextureSummary(platform::TextFile& out) const;
   // The end of the scan: frees the lists and closes "tarnwick.csv", writing out what is still
   // buffered. Throws platform::FatalError when that fails, which a destructor could not report.
   void Finish();
@@ -35,9 +55,26 @@ class TLibSearch : public TFileSearchObj {
   // The texture folder that belongs to the folder being searched, or empty.
   std::string LocalTextureDir;
   // Every texture name met, ascending, each once.
-  std::vector<std::string> Textures;
-  // One line per distinct model GUID, in the order first met: GUID,count,path;path...
-  std::vector<std::string> GuidList;
+  TextureList Textures;
+  // One entry per distinct model GUID, in the order first met.
+  GuidTally GuidList;
+
+ private:
+  void ReportModel(const std::string& path, const TModelBGLItem& model);
+  // The texture's line ending: found in the local texture folder, else in the global one.
+  bool TextureFound(const std::string& texture);
+
+  std::function<void()> onFileHandled_;
+  platform::PresenceTest presence_;
 };
+
+// The local texture folder of a folder of the walk: up to and including the separator that begins
+// the first separator + "scenery" + separator (exact bytes), then "texture" + separator; empty
+// when the folder holds no such part.
+std::string LocalTextureFolder(const std::string& folder);
+
+// A name that may be joined to a folder and looked up: not empty, not "." or "..", and holding
+// no "\", "/" or ":", so it cannot lead the lookup out of the folder or to another drive.
+bool IsPlainFileName(const std::string& name);
 
 }  // namespace tarnwick
