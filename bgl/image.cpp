@@ -25,11 +25,9 @@ int64_t BglImage::Seek(int64_t offset, SeekFrom origin) {
   return position_;
 }
 
-bool BglImage::Spend(int64_t bytes) {
-  // Four times the image plus a floor for tiny files: a sound file keeps at most its own length.
-  const int64_t allowance = 4 * Length() + 64 * 1024;
-  if (bytes < 0 || bytes > allowance - spent_) return false;
-  spent_ += bytes;
+bool BglImage::Spend(int64_t units) {
+  if (units < 0 || units > Allowance() - spent_) return false;
+  spent_ += units;
   return true;
 }
 

@@ -28,12 +28,16 @@ class BglImage {
   int64_t Length() const { return static_cast<int64_t>(bytes_.size()); }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
-  // Text that records gather and keep (model names, texture names, name tables) is drawn from
-  // one allowance per image: a small multiple of the image's length. A well-formed file keeps
-  // each byte of its text once; a damaged one can point many entries at the same text, and the
-  // allowance keeps what a load holds proportional to the file. False, spending nothing, once
-  // bytes would exceed what is left.
-  bool Spend(int64_t bytes);
+  // Everything a load builds or walks from the image (groups, records, kept text, chunks
+  // visited) is drawn from one allowance of units, roughly bytes: kUnitsPerByte for each byte of
+  // the image plus kUnitsFloor. A sound file uses each of its bytes for a few units; a damaged
+  // one can point many sections, groups or entries at the same bytes, and the allowance keeps
+  // the memory and time of its load proportional to the file. False, spending nothing, once the
+  // units would exceed what is left.
+  static constexpr int64_t kUnitsPerByte = 32;
+  static constexpr int64_t kUnitsFloor = int64_t{1} << 20;
+  bool Spend(int64_t units);
+  int64_t Allowance() const { return kUnitsPerByte * Length() + kUnitsFloor; }
 
  private:
   std::vector<uint8_t> bytes_;

@@ -4,6 +4,11 @@
 
 namespace tarnwick {
 
+namespace {
+// About what a record object costs in memory, its fixed part aside.
+constexpr int64_t kRecordUnits = 64;
+}  // namespace
+
 TNewBGLItem::TNewBGLItem(Passkey, uint16_t id, int32_t size, int nesting)
     : ID(id), Size(size), Nesting(nesting) {}
 
@@ -16,6 +21,12 @@ void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
     return;
   }
   if (!SetupData()) {
+    result = -6;
+    return;
+  }
+  // Every record, with its fixed part, draws on the load's allowance, so sections, groups or
+  // entries that all point at the same bytes cannot make records without end.
+  if (!file.Spend(kRecordUnits + DataSize)) {
     result = -6;
     return;
   }

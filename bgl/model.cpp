@@ -10,6 +10,7 @@ namespace {
 constexpr int32_t kEntrySize = 24;
 constexpr int64_t kModelOffsetField = 16;
 constexpr int64_t kNameFieldWidth = 64;
+constexpr int64_t kChunkHeaderSize = 8;
 
 constexpr uint32_t Tag(std::string_view text) {
   return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
@@ -27,7 +28,9 @@ constexpr uint32_t kText = Tag("TEXT");
 
 // The chunk walk over one model's data. Every read must be delivered whole: the first short read
 // ends the walk, keeping what was gathered before it, so sizes and counts that point past the end
-// of the file stop there. Running counts are 64-bit, so no size can wrap them.
+// of the file stop there. Running counts are 64-bit, so no size can wrap them. Each chunk header
+// and each kept name draws on the load's allowance, which ends the walk as well once spent: many
+// entries may point at the same model data.
 class ChunkWalk {
  public:
   ChunkWalk(BglImage& file, TModelBGLItem& model) : file_(file), model_(model) {}
@@ -49,7 +52,7 @@ class ChunkWalk {
     uint64_t count = 4;  // the form type, which the RIFF size includes
     do {
       uint32_t size = 0;
-      if (!Field(tag) || !Field(size)) return;
+      if (!ChunkHeader(tag, size)) return;
       count += 8;
       if (tag == kExte || tag == kMdld) {
         uint64_t inner = 0;
@@ -73,7 +76,7 @@ class ChunkWalk {
     do {
       uint32_t tag = 0;
       uint32_t size = 0;
-      if (!Field(tag) || !Field(size)) return false;
+      if (!ChunkHeader(tag, size)) return false;
       inner += 8;
       if (tag == kText && model_.ModelVersion == 9) {
         uint16_t ignored16 = 0;
@@ -121,6 +124,9 @@ class ChunkWalk {
   }
 
   bool Bytes(void* dst, int64_t count) { return file_.Read(dst, count) == count; }
+  bool ChunkHeader(uint32_t& tag, uint32_t& size) {
+    return file_.Spend(kChunkHeaderSize) && Field(tag) && Field(size);
+  }
   template <class T>
   bool Field(T& value) {
     return ReadField(file_, value) == static_cast<int32_t>(sizeof(T));

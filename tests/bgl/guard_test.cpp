@@ -1,0 +1,350 @@
+// Damaged files that would make an unguarded reader loop without end, read outside its buffers or
+// exhaust memory. Each test names the damage; every load must end with one of the reader's codes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bgl/bgl_file.h"
+#include "bgl/model.h"
+#include "tests/support/bgl_builder.h"
+#include "tests/support/mdl_builder.h"
+#include "tests/support/record_bytes.h"
+#include "tests/support/recording_notifier.h"
+#include "tests/support/sample_files.h"
+
+namespace tarnwick {
+namespace {
+
+using namespace fixture;
+
+struct Loaded {
+  int32_t result = 1;
+  std::unique_ptr<TNewBGL> bgl;
+  size_t notices = 0;
+  size_t fileSize = 0;
+
+  const TNewBGLSection& Section(size_t i = 0) const { return *bgl->Sections.at(i); }
+  size_t Items(size_t section = 0, size_t group = 0) const {
+    return Section(section).Groups.at(group)->Items.size();
+  }
+  size_t AllGroups() const {
+    size_t count = 0;
+    for (const auto& section : bgl->Sections) count += section->Groups.size();
+    return count;
+  }
+  size_t AllItems() const {
+    size_t count = 0;
+    for (const auto& section : bgl->Sections) {
+      for (const auto& group : section->Groups) count += group->Items.size();
+    }
+    return count;
+  }
+};
+
+Loaded LoadBytes(std::vector<uint8_t> bytes,
+                 TBGLSectionKinds kinds = TBGLSectionKinds{TBGLSectionKind::AnySection}) {
+  RecordingNotifier notifier;
+  Loaded loaded;
+  loaded.fileSize = bytes.size();
+  loaded.bgl =
+      std::make_unique<TNewBGL>("damaged.bgl", std::move(bytes), loaded.result, kinds, notifier);
+  loaded.notices = notifier.Notices.size();
+  return loaded;
+}
+
+Loaded LoadSpec(const BglSpec& spec) {
+  return LoadBytes(BuildBgl(spec));
+}
+
+Loaded LoadGroup(uint32_t type, const GroupSpec& group) {
+  BglSpec spec;
+  spec.Sections.push_back(Section(type, {group}));
+  return LoadSpec(spec);
+}
+
+// ---- Counts larger than the file could hold --------------------------------------------------
+
+TEST(Guard, HugeSectionCountStopsAtTheFirstShortEntry) {
+  BglSpec spec;
+  spec.Header.SectionCount = 0x7FFFFFFF;
+  spec.KeepSectionCount = true;
+  spec.Sections.push_back(Section(kTypeModel, {}));
+  Loaded loaded = LoadSpec(spec);
+  EXPECT_EQ(loaded.result, kBglShortSectionTable);
+  EXPECT_LE(loaded.bgl->Sections.size(), 2u);
+}
+
+TEST(Guard, HugeGroupCountIsCutToWhatTheFileCouldHold) {
+  for (uint32_t type : {kTypeModel, kTypeGeopol, kTypeMarkers, kTypeExclusion}) {
+    BglSpec spec;
+    SectionSpec section = Section(type, {});
+    section.GroupCount = 0x7FFFFFFF;
+    section.GroupTableOffset = 0x1000;  // beyond the end: every header reads as zeros
+    spec.Sections.push_back(section);
+    Loaded loaded = LoadSpec(spec);
+    EXPECT_EQ(loaded.result, 0) << std::hex << type;
+    const size_t groups = loaded.Section().Groups.size();
+    EXPECT_EQ(groups, loaded.fileSize / 16 + 1) << std::hex << type;
+    // Zero groups of a Geopol section each announce themselves, but only so many.
+    EXPECT_EQ(loaded.notices, type == kTypeGeopol ? groups : 0u) << std::hex << type;
+  }
+}
+
+TEST(Guard, HugeModelRecordCountIsCutToWhatTheFileCouldHold) {
+  GroupSpec group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
+  group.RecordCount = 0x7FFFFFFF;
+  Loaded loaded = LoadGroup(kTypeModel, group);
+  EXPECT_EQ(loaded.result, 0);
+  EXPECT_EQ(loaded.Items(), loaded.fileSize / 24 + 1);
+  // The entries past the real one are whatever the bytes behind it hold, or zeros past the end.
+  const auto& last = dynamic_cast<const TModelBGLItem&>(*loaded.Section().Groups[0]->Items.back());
+  EXPECT_EQ(last.Data, std::vector<uint8_t>(24, 0));
+}
+
+TEST(Guard, HugeExclusionRunIsCutToWhatTheFileCouldHold) {
+  for (int32_t count : {0x7FFFFFFF, 0, -1}) {
+    GroupSpec group = ExclusionGroup(2);
+    group.RecordCount = count;
+    group.DataSize = 0x7FFFFFFF;
+    Loaded loaded = LoadGroup(kTypeExclusion, group);
+    EXPECT_EQ(loaded.result, kBglBadGroup) << count;
+    EXPECT_EQ(loaded.Items(), loaded.fileSize / 20 + 1) << count;
+  }
+}
+
+TEST(Guard, SmallCountsPastTheEndStillMakeTheirZeroEntries) {
+  GroupSpec group;
+  group.RecordCount = 3;
+  group.DataOffset = 0x10000;
+  group.DataSize = 72;
+  Loaded loaded = LoadGroup(kTypeModel, group);
+  EXPECT_EQ(loaded.result, 0);
+  ASSERT_EQ(loaded.Items(), 3u);
+  for (const auto& item : loaded.Section().Groups[0]->Items) {
+    EXPECT_EQ(item->Data, std::vector<uint8_t>(24, 0));
+  }
+}
+
+// ---- Records that make no progress -----------------------------------------------------------
+
+TEST(Guard, ZeroOrNegativeRecordSizesEndTheHeaderLoops) {
+  struct Row {
+    const char* what;
+    uint32_t type;
+    std::vector<uint8_t> data;
+    int32_t dataSize;
+  };
+  const std::vector<Row> rows = {
+      {"6-byte header, size 0 after a record", kTypeMarkers,
+       Concat({Record6(1, Pattern(4)), Record6(2, 0, {})}), 100},
+      {"6-byte header, size 0 at the end of the file", kTypeWaypoint, Record6(2, 0, {}), 100},
+      {"4-byte header, size 0 after a record", kTypeScenery,
+       Concat({Record4(1, Pattern(4)), Record4(2, 0, {})}), 100},
+      {"negative sizes below a negative DataSize", kTypeGeopol,
+       Concat({Record6(1, -20, {}), Record6(1, -20, {})}), -10},
+      {"airport records of size 0", kTypeAirport, Record6(3, 0, {}), 50},
+      {"name list of DataSize 0 and size 0", kTypeNamelist, Record6(0x28, 0, {}), 0},
+  };
+  for (const Row& row : rows) {
+    GroupSpec group;
+    group.Data = row.data;
+    group.DataSize = row.dataSize;
+    Loaded loaded = LoadGroup(row.type, group);
+    EXPECT_TRUE(loaded.result == 0 || loaded.result == kBglBadGroup) << row.what;
+    EXPECT_LE(loaded.Items(), 2u) << row.what;
+  }
+}
+
+TEST(Guard, RecordHeaderCutByTheEndOfTheFileEndsTheLoop) {
+  // DataSize promises more than the file holds; the headers run out first.
+  for (uint32_t type : {kTypeMarkers, kTypeScenery, kTypeVOR}) {
+    GroupSpec group =
+        RecordGroup({type == kTypeScenery ? Record4(1, Pattern(4)) : Record6(1, Pattern(4))});
+    group.Data.push_back(0x07);  // one byte of a next header
+    group.DataSize = 0x7FFFFFFF;
+    Loaded loaded = LoadGroup(type, group);
+    EXPECT_EQ(loaded.result, kBglBadGroup) << std::hex << type;
+  }
+}
+
+TEST(Guard, RecordLargerThanTheFileFailsWithoutItsBuffer) {
+  GroupSpec group = RecordGroup({Record6(1, 0x7FFFFFF0, Pattern(4))});
+  group.DataSize = 0x7FFFFFFF;
+  for (uint32_t type : {kTypeMarkers, kTypeAirport, kTypeVOR, kTypeNDB, kTypeNamelist}) {
+    Loaded loaded = LoadGroup(type, group);
+    EXPECT_EQ(loaded.result, kBglBadGroup) << std::hex << type;
+    EXPECT_EQ(loaded.Items(), 0u) << std::hex << type;
+  }
+}
+
+// ---- Nesting ---------------------------------------------------------------------------------
+
+// A chain of VOR records with ID 19, each holding the next as its one headed child.
+std::vector<uint8_t> NestedVors(int depth) {
+  RecordBytes record = WithFixedPart(20, 10);
+  for (int i = 0; i < depth; ++i) record = WithFixedPart(19, 34).Child(record);
+  return record.Bytes();
+}
+
+TEST(Guard, NestingIsBounded) {
+  const int bound = TNewBGLItem::kMaxNesting;
+  EXPECT_EQ(LoadGroup(kTypeVOR, RecordGroup({NestedVors(bound)})).result, 0);
+  for (int depth : {bound + 1, 2000}) {
+    Loaded loaded = LoadGroup(kTypeVOR, RecordGroup({NestedVors(depth)}));
+    EXPECT_EQ(loaded.result, kBglBadGroup) << depth;
+    EXPECT_EQ(loaded.Items(), 0u) << depth;
+  }
+}
+
+// ---- The chunk walk --------------------------------------------------------------------------
+
+// A library file of one model whose data is mdl, as is.
+Loaded LoadModel(const std::vector<uint8_t>& mdl) {
+  return LoadBytes(LibraryFile({{NumberedGuid(1), 10, "", {}, mdl}}));
+}
+
+const TModelBGLItem& FirstModel(const Loaded& loaded) {
+  return dynamic_cast<const TModelBGLItem&>(*loaded.Section().Groups.at(0)->Items.at(0));
+}
+
+TEST(Guard, HugeModelNameIsNotAllocated) {
+  for (uint32_t size : {0xFFFFFFFFu, 0x80000000u, 1000u}) {
+    MdlWriter mdl;
+    mdl.BeginRiff("MDLX").ModelName("first").Chunk("MDLN", size, {'a', 'b', 'c'}).EndRiff();
+    Loaded loaded = LoadModel(mdl.Take());
+    ASSERT_EQ(loaded.result, 0) << size;
+    // The name that reaches past the end is not taken; the walk stops there.
+    EXPECT_EQ(FirstModel(loaded).ModelName, "first") << size;
+  }
+}
+
+TEST(Guard, HugeFsxTextStopsAtTheEndOfTheFile) {
+  MdlWriter mdl;
+  mdl.BeginRiff("MDLX").BeginChunk("MDLD");
+  mdl.Chunk("TEXT", 0xFFFFFFFF, Concat({TextureNameField("a.dds"), TextureNameField("b.dds")}));
+  mdl.Raw({1, 2, 3});  // a short field at the end of the file is not a name
+  Loaded loaded = LoadModel(mdl.Take());
+  ASSERT_EQ(loaded.result, 0);
+  EXPECT_EQ(FirstModel(loaded).Textures, (std::vector<std::string>{"a.dds", "b.dds"}));
+}
+
+TEST(Guard, HugeFs9CountStopsAtTheEndOfTheFile) {
+  MdlWriter mdl;
+  mdl.BeginRiff("MDL9").BeginChunk("EXTE").ChunkHeader("TEXT", 0);
+  mdl.Writer().U16(0).U16(0xFFFF).U32(0);
+  mdl.Writer().Zeros(16).FixedText("only.bmp", 64).Zeros(16);
+  Loaded loaded = LoadModel(mdl.Take());
+  ASSERT_EQ(loaded.result, 0);
+  EXPECT_EQ(FirstModel(loaded).Textures, (std::vector<std::string>{"only.bmp"}));
+}
+
+TEST(Guard, SizesThatWouldWrapThirtyTwoBitCountsEndTheWalk) {
+  // With 32-bit counts, 4 + 8 + 0xFFFFFFF4 wraps to 0 and the walk would start over forever.
+  MdlWriter top;
+  top.RiffHeader("MDLX", 0xFFFFFFFF).ChunkHeader("SKIP", 0xFFFFFFF4).ModelName("never");
+  Loaded loaded = LoadModel(top.Take());
+  ASSERT_EQ(loaded.result, 0);
+  EXPECT_EQ(FirstModel(loaded).ModelName, "");
+
+  // The same inside a container: 8 + 0xFFFFFFF8 wraps the container's count.
+  MdlWriter inner;
+  inner.RiffHeader("MDLX", 0xFFFFFFFF).ChunkHeader("MDLD", 0xFFFFFFFF);
+  inner.ChunkHeader("SKIP", 0xFFFFFFF8).FsxText({"never.dds"});
+  Loaded nested = LoadModel(inner.Take());
+  ASSERT_EQ(nested.result, 0);
+  EXPECT_TRUE(FirstModel(nested).Textures.empty());
+}
+
+TEST(Guard, ChunksOfSizeZeroCannotLoopForever) {
+  // Every chunk of size 0 still moves the walk 8 bytes on; the end of the file ends it.
+  MdlWriter mdl;
+  mdl.RiffHeader("MDLX", 0xFFFFFFFF);
+  for (int i = 0; i < 50; ++i) mdl.ChunkHeader("NULL", 0);
+  mdl.BeginChunk("MDLD");
+  for (int i = 0; i < 50; ++i) mdl.ChunkHeader("NULL", 0);
+  Loaded loaded = LoadModel(mdl.Take());
+  EXPECT_EQ(loaded.result, 0);
+}
+
+// ---- Many objects pointing at the same bytes -------------------------------------------------
+
+TEST(Guard, EntriesSharingOneModelKeepMemoryProportionalToTheFile) {
+  // One model with many textures, and a group of entries that all point at it.
+  std::vector<std::string> textures(400, std::string(60, 't'));
+  const std::vector<uint8_t> mdl = SimpleModel(10, "shared", textures);
+  constexpr uint32_t kEntries = 8000;
+  ByteWriter data;
+  for (uint32_t i = 0; i < kEntries; ++i) {
+    WriteModelEntry(data, NumberedGuid(i), 24 * kEntries, static_cast<uint32_t>(mdl.size()));
+  }
+  data.Bytes(mdl);
+  GroupSpec group;
+  group.RecordCount = kEntries;
+  group.Data = data.Take();
+  Loaded loaded = LoadGroup(kTypeModel, group);
+  EXPECT_EQ(loaded.result, kBglBadGroup);  // the allowance ran out: later records fail
+  size_t kept = 0;
+  for (const auto& item : loaded.Section().Groups[0]->Items) {
+    kept += dynamic_cast<const TModelBGLItem&>(*item).Textures.size();
+  }
+  const size_t allowance = BglImage::kUnitsPerByte * loaded.fileSize + BglImage::kUnitsFloor;
+  EXPECT_LE(kept * 64, allowance);
+  EXPECT_GE(kept, 400u);  // the first entries have all their names
+}
+
+TEST(Guard, SectionsSharingOneGroupTableStayProportionalToTheFile) {
+  // Many sections that all point at one large group table of one-record groups.
+  constexpr int kSections = 2000;
+  constexpr int kGroups = 2000;
+  ByteWriter out;
+  WriteHeader(out, {.SectionCount = kSections});
+  out.PadTo(kCompilerTableOffset);
+  const uint32_t tableAt = kCompilerTableOffset + 20 * kSections;
+  const uint32_t dataAt = tableAt + 16 * kGroups;
+  for (int i = 0; i < kSections; ++i) {
+    WriteSectionEntry(out, {kTypeMarkers, 1, kGroups, tableAt, 16 * kGroups});
+  }
+  for (int i = 0; i < kGroups; ++i) WriteGroupHeader(out, {0, 1, dataAt, 6});
+  WriteRecord6(out, 1, 6, {});
+  Loaded loaded = LoadBytes(out.Take());
+  // The allowance runs out in a group table (-4) or in a group's records (-5).
+  EXPECT_TRUE(loaded.result == kBglShortGroupTable || loaded.result == kBglBadGroup);
+  const size_t allowance = BglImage::kUnitsPerByte * loaded.fileSize + BglImage::kUnitsFloor;
+  EXPECT_LE((loaded.AllGroups() + loaded.AllItems()) * 64, allowance);
+  EXPECT_GT(loaded.AllGroups(), static_cast<size_t>(kGroups));
+}
+
+// ---- Every prefix of a valid file ------------------------------------------------------------
+
+TEST(Guard, EveryPrefixOfAValidFileLoadsCleanly) {
+  const std::vector<uint8_t> whole = MultiKindFile();
+  ASSERT_EQ(LoadBytes(whole).result, 0);
+  const std::set<int32_t> codes = {0, -1, -2, -3, -4, -5};
+  std::set<int32_t> seen;
+  for (size_t length = 0; length < whole.size(); ++length) {
+    std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length));
+    const int32_t result = LoadBytes(prefix).result;
+    EXPECT_TRUE(codes.count(result)) << "length " << length << " gave " << result;
+    seen.insert(result);
+  }
+  EXPECT_EQ(seen.count(-99), 0u);
+  EXPECT_GE(seen.size(), 4u);  // the prefixes reach every stage of the load
+}
+
+TEST(Guard, EveryPrefixOfALibraryFileLoadsCleanly) {
+  const std::vector<uint8_t> whole = LibraryFile({{NumberedGuid(1), 9, "a", {"x.bmp", "y.bmp"}, {}},
+                                                  {NumberedGuid(2), 10, "b", {"z.dds"}, {}}});
+  for (size_t length = 0; length <= whole.size(); ++length) {
+    std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length));
+    Loaded loaded = LoadBytes(prefix, {TBGLSectionKind::Model});
+    EXPECT_LE(loaded.result, 0) << length;
+    EXPECT_GE(loaded.result, -5) << length;
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick

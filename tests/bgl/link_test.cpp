@@ -1,0 +1,213 @@
+// The link step: airports of the first Airport section receive the name links made from the
+// first name-list record.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bgl/airport.h"
+#include "bgl/bgl_file.h"
+#include "bgl/namelist.h"
+#include "tests/support/bgl_builder.h"
+#include "tests/support/record_bytes.h"
+#include "tests/support/recording_notifier.h"
+#include "tests/support/sample_files.h"
+
+namespace tarnwick {
+namespace {
+
+using namespace fixture;
+
+constexpr uint32_t kIdentX = 0x1111'1120;
+constexpr uint32_t kIdentY = 0x2222'2240;
+
+struct Loaded {
+  int32_t result = 1;
+  std::unique_ptr<TNewBGL> bgl;
+
+  const TAirportBGLItem& Airport(size_t i, TBGLSectionKind kind = TBGLSectionKind::Airport) const {
+    return dynamic_cast<const TAirportBGLItem&>(*bgl->FindSection(kind)->Groups.at(0)->Items.at(i));
+  }
+  const std::string* Cell(size_t i) const { return bgl->NameStrings.at(i).get(); }
+};
+
+Loaded LoadSpec(const BglSpec& spec,
+                TBGLSectionKinds kinds = TBGLSectionKinds{TBGLSectionKind::AnySection}) {
+  RecordingNotifier notifier;
+  Loaded loaded;
+  loaded.bgl =
+      std::make_unique<TNewBGL>("link.bgl", BuildBgl(spec), loaded.result, kinds, notifier);
+  return loaded;
+}
+
+// Airports X and Y (ID 3) and a record with ID 5 between them.
+SectionSpec Airports() {
+  return Section(kTypeAirport, {RecordGroup({AirportRecord({.ident = kIdentX}).Bytes(),
+                                             WithFixedPart(5, 10).Bytes(),
+                                             AirportRecord({.ident = kIdentY}).Bytes()})});
+}
+
+NameListSpec Names() {
+  NameListSpec names;
+  names.tables[kRegions] = {"R0", "R1"};
+  names.tables[kCountries] = {"C0", "C1", "C2"};
+  names.tables[kStates] = {"S0", "S1", "S2", "S3"};
+  names.tables[kCities] = {"Y0"};
+  names.tables[kAirportNames] = {"A0", "A1"};
+  names.index = {{1, 2, 0x0035, 0, 1, kIdentX}, {0, 0, 0x0000, 0, 0, kIdentY}};
+  return names;
+}
+
+SectionSpec NameSection(const NameListSpec& names) {
+  return Section(kTypeNamelist, {RecordGroup({NameListRecord(names)})});
+}
+
+BglSpec AirportsAndNames(const NameListSpec& names = Names()) {
+  BglSpec spec;
+  spec.Sections = {Airports(), NameSection(names)};
+  return spec;
+}
+
+TEST(LinkAirportNames, EachIndexEntryNamesItsCells) {
+  Loaded loaded = LoadSpec(AirportsAndNames());
+  ASSERT_EQ(loaded.result, 0);
+  const TNewBGL& bgl = *loaded.bgl;
+
+  const std::vector<std::string> all = {"R0", "R1", "C0", "C1", "C2", "S0",
+                                        "S1", "S2", "S3", "Y0", "A0", "A1"};
+  ASSERT_EQ(bgl.NameStrings.size(), all.size());
+  for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(*bgl.NameStrings[i], all[i]);
+
+  ASSERT_EQ(bgl.NameLinks.size(), 2u);
+  const TAirportNameLink& x = bgl.NameLinks[0];
+  EXPECT_EQ(x.Ident, kIdentX);
+  EXPECT_EQ(x.Region, loaded.Cell(1));
+  EXPECT_EQ(x.Country, loaded.Cell(2 + 2));
+  EXPECT_EQ(x.State, loaded.Cell(5 + 3));  // state word 0x35: index 3
+  EXPECT_EQ(x.City, loaded.Cell(9));
+  EXPECT_EQ(x.AirportName, loaded.Cell(11));
+  const TAirportNameLink& y = bgl.NameLinks[1];
+  EXPECT_EQ(y.Ident, kIdentY);
+  EXPECT_EQ(*y.Region, "R0");
+  EXPECT_EQ(*y.Country, "C0");
+  EXPECT_EQ(*y.State, "S0");
+  EXPECT_EQ(*y.City, "Y0");
+  EXPECT_EQ(*y.AirportName, "A0");
+
+  EXPECT_EQ(loaded.Airport(0).NameLinks, &bgl.NameLinks);
+  EXPECT_EQ(loaded.Airport(1).NameLinks, nullptr);  // ID 5
+  EXPECT_EQ(loaded.Airport(2).NameLinks, &bgl.NameLinks);
+}
+
+TEST(LinkAirportNames, PositionsOutsideTheCellsHoldNoReference) {
+  NameListSpec names = Names();
+  names.index = {{200, 10, 0xFFF0, 3, 2, kIdentX}};  // each one past the 12 cells
+  Loaded loaded = LoadSpec(AirportsAndNames(names));
+  ASSERT_EQ(loaded.result, 0);
+  ASSERT_EQ(loaded.bgl->NameLinks.size(), 1u);
+  const TAirportNameLink& link = loaded.bgl->NameLinks[0];
+  EXPECT_EQ(link.Region, nullptr);
+  EXPECT_EQ(link.Country, nullptr);
+  EXPECT_EQ(link.State, nullptr);
+  EXPECT_EQ(link.City, nullptr);
+  EXPECT_EQ(link.AirportName, nullptr);
+  // Only the position counts, not the own table's count: city index 1 is the first airport name.
+  names.index = {{0, 0, 0, 1, 0, kIdentX}};
+  Loaded across = LoadSpec(AirportsAndNames(names));
+  EXPECT_EQ(*across.bgl->NameLinks.at(0).City, "A0");
+}
+
+TEST(LinkAirportNames, AirportsKeepNullWithoutNamesToLink) {
+  BglSpec noNames;
+  noNames.Sections = {Airports()};
+  BglSpec noNameGroups = AirportsAndNames();
+  noNameGroups.Sections[1].GroupCount = 0;
+  BglSpec noAirportGroups = AirportsAndNames();
+  noAirportGroups.Sections[0].GroupCount = 0;
+
+  for (const BglSpec* spec : {&noNames, &noNameGroups}) {
+    Loaded loaded = LoadSpec(*spec);
+    ASSERT_EQ(loaded.result, 0);
+    EXPECT_EQ(loaded.Airport(0).NameLinks, nullptr);
+    EXPECT_TRUE(loaded.bgl->NameLinks.empty());
+  }
+  Loaded loaded = LoadSpec(noAirportGroups);
+  ASSERT_EQ(loaded.result, 0);
+  EXPECT_TRUE(loaded.bgl->NameStrings.empty());
+  EXPECT_TRUE(loaded.bgl->NameLinks.empty());
+
+  // Name lists that were not requested have no groups either.
+  Loaded airportsOnly = LoadSpec(AirportsAndNames(), {TBGLSectionKind::Airport});
+  ASSERT_EQ(airportsOnly.result, 0);
+  EXPECT_EQ(airportsOnly.Airport(0).NameLinks, nullptr);
+}
+
+TEST(LinkAirportNames, AirportsReceiveAnEmptyListWhenTheRecordGivesNoLinks) {
+  NameListSpec noIndex = Names();
+  noIndex.index.clear();
+  NameListSpec otherId = Names();
+  otherId.id = 0x28;
+  BglSpec noRecord = AirportsAndNames();
+  noRecord.Sections[1].Groups[0].DataSize = 0;
+  noRecord.Sections[1].Groups[0].DataOffset = 0x100000;  // nothing there: no record
+
+  for (const BglSpec& spec : {AirportsAndNames(noIndex), AirportsAndNames(otherId), noRecord}) {
+    Loaded loaded = LoadSpec(spec);
+    ASSERT_EQ(loaded.result, 0);
+    EXPECT_TRUE(loaded.bgl->NameLinks.empty());
+    EXPECT_EQ(loaded.Airport(0).NameLinks, &loaded.bgl->NameLinks);
+    EXPECT_EQ(loaded.Airport(2).NameLinks, &loaded.bgl->NameLinks);
+  }
+}
+
+TEST(LinkAirportNames, RepeatedIdentsAllLinkInIndexOrder) {
+  NameListSpec names = Names();
+  names.index = {{0, 0, 0, 0, 1, kIdentX}, {0, 0, 0, 0, 0, kIdentX}};
+  Loaded loaded = LoadSpec(AirportsAndNames(names));
+  ASSERT_EQ(loaded.bgl->NameLinks.size(), 2u);
+  EXPECT_EQ(*loaded.bgl->NameLinks[0].AirportName, "A1");
+  EXPECT_EQ(*loaded.bgl->NameLinks[1].AirportName, "A0");
+}
+
+TEST(LinkAirportNames, OnlyTheFirstNameListAndTheFirstAirportSectionTakePart) {
+  NameListSpec other = Names();
+  other.tables[kRegions] = {"Other"};
+  BglSpec spec = AirportsAndNames();
+  spec.Sections[1].Groups.push_back(RecordGroup({NameListRecord(other)}));
+  spec.Sections.push_back(NameSection(other));
+  spec.Sections.push_back(Section(kTypeAddApt, {RecordGroup({AirportRecord({}).Bytes()})}));
+  Loaded loaded = LoadSpec(spec);
+  ASSERT_EQ(loaded.result, 0);
+  EXPECT_EQ(*loaded.bgl->NameStrings.at(0), "R0");
+  EXPECT_EQ(loaded.bgl->NameLinks.size(), 2u);
+  EXPECT_EQ(loaded.Airport(0, TBGLSectionKind::AddApt).NameLinks, nullptr);
+}
+
+TEST(LinkAirportNames, DoesNotRunAfterAFailedLoad) {
+  BglSpec spec = AirportsAndNames();
+  GroupSpec bad = RecordGroup({Record6(1, Pattern(4))});
+  bad.DataSize = 5;
+  spec.Sections.push_back(Section(kTypeMarkers, {bad}));
+  Loaded loaded = LoadSpec(spec);
+  ASSERT_EQ(loaded.result, kBglBadGroup);
+  EXPECT_TRUE(loaded.bgl->NameStrings.empty());
+  EXPECT_TRUE(loaded.bgl->NameLinks.empty());
+  EXPECT_EQ(loaded.Airport(0).NameLinks, nullptr);
+}
+
+TEST(LinkAirportNames, SampleFileLinksBothAirports) {
+  RecordingNotifier notifier;
+  int32_t result = 1;
+  TNewBGL bgl("sample.bgl", MultiKindFile(), result, {TBGLSectionKind::AnySection}, notifier);
+  ASSERT_EQ(result, 0);
+  ASSERT_EQ(bgl.NameLinks.size(), 2u);
+  EXPECT_EQ(bgl.NameLinks[0].Ident, kSampleIdentA);
+  EXPECT_EQ(*bgl.NameLinks[0].AirportName, "Keflavik");
+  EXPECT_EQ(*bgl.NameLinks[1].AirportName, "Reykjavik City");
+  EXPECT_EQ(*bgl.NameLinks[1].Region, "Europe");
+}
+
+}  // namespace
+}  // namespace tarnwick
