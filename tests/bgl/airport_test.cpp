@@ -298,8 +298,16 @@ TEST(AirportRecord, ChildrenThatDoNotFillTheSpaceExactlyFail) {
       {"child runs past the space", AirportRecord({}).Child(WithFixedPart(5, 10)).DeclareSize(62),
        1},
       // The second child fails (count 0 with space left): the first one stays.
-      {"failed child",
+      {"failed list child",
        AirportRecord({}).Child(WithFixedPart(5, 10)).Child(CountedListRecord(26, 0).AppendZeros(4)),
+       1},
+      // The second child claims more than the file holds; the loop stops there, so the third,
+      // whole, child is not read.
+      {"failed child ends the loop",
+       AirportRecord({})
+           .Child(WithFixedPart(5, 10))
+           .Child(RecordBytes(5).DeclareSize(100000))
+           .Child(WithFixedPart(6, 10)),
        1},
   };
   for (const Case& c : cases) {

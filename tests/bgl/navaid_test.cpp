@@ -154,11 +154,13 @@ TEST(NdbRecord, ChildrenAreNdbRecordsSizedByTheirBody) {
 }
 
 TEST(VorRecord, FailedChildFailsTheRecordAndKeepsEarlierChildren) {
-  // The second child claims more bytes than the file holds.
+  // The second child claims more bytes than the file holds; the loop stops there, so the third,
+  // whole, child is not read.
   auto loaded = Load<TVORBGLItem>(WithFixedPart(19, 34)
                                       .Child(WithFixedPart(20, 10))
-                                      .Child(WithFixedPart(20, 10).DeclareSize(100000))
-                                      .DeclareSize(40 + 32));
+                                      .Child(RecordBytes(20).DeclareSize(100000))
+                                      .Child(WithFixedPart(21, 22))
+                                      .DeclareSize(40 + 16 + 6 + 28));
   EXPECT_EQ(loaded.result, -6);
   EXPECT_EQ(ChildIds(*loaded.record), (std::vector<uint16_t>{20}));
   EXPECT_EQ(loaded.record->ChildCount, 1);
