@@ -32,9 +32,9 @@ class TLibSearch : public TFileSearchObj {
   // Works out the folder's local texture folder, then runs the inherited file pass.
   void SearchDir(const std::string& folder, const std::string& mask) override;
 
-  // The per-file work on a file already loaded without error: the dot, the file's block of
-  // report lines, the GUID tally, the texture list and the presence tests. A file without a
-  // model-data section is left alone; false then.
+  // The per-file work on a file loaded without error, with model data among the requested kinds:
+  // the dot, the file's block of report lines, the GUID tally, the texture list and the presence
+  // tests. A file without a model-data section is left alone; false then.
   bool ReportFile(const std::string& path, const TNewBGL& bgl);
 
   // Writes "tarnwick_g.csv" and then "tarnwick_t.csv" in the current working directory, each

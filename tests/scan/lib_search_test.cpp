@@ -8,8 +8,14 @@
 #include <random>
 #include <string>
 
+#include "bgl/bgl_file.h"
+#include "bgl/model.h"
 #include "platform/dir.h"
 #include "platform/fatal.h"
+#include "platform/textfile.h"
+#include "tests/scan/lib_scenarios.h"
+#include "tests/support/bgl_builder.h"
+#include "tests/support/recording_notifier.h"
 
 namespace tarnwick {
 namespace {
@@ -116,6 +122,182 @@ TEST(LibSearchTest, FailureToWriteOutTheReportIsFatalAtFinish) {
   }
 }
 #endif
+
+// ---- Whole scans in this process: the same trees as the binary's tests, on every host ----------
+
+scan_scenarios::Reports ScanInProcess(const fs::path& tree, int& dots) {
+  const std::string root = scan_scenarios::ScanRoot(tree);
+  TLibSearch scan(platform::TextFile::Create("tarnwick.csv"), [&dots] { ++dots; });
+  scan.TextureRoot = root + "texture" + platform::kPathSeparator;
+  scan.SearchTree(root, "*.bgl");
+  scan.WriteSummaries();
+  scan.Finish();
+  return {ReadBytes("tarnwick.csv"), ReadBytes("tarnwick_g.csv"), ReadBytes("tarnwick_t.csv")};
+}
+
+TEST(LibSearchTest, ScanGivesTheReportsOfEachTree) {
+  for (const scan_scenarios::Scenario& scenario : scan_scenarios::Scenarios()) {
+    SCOPED_TRACE(scenario.Name);
+    TempWorkingDir cwd;
+    const fs::path tree = cwd.Path() / "tree";
+    scenario.Build(tree, cwd.Path());
+    int dots = 0;
+    const scan_scenarios::Reports reports = ScanInProcess(tree, dots);
+    const scan_scenarios::Reports expected =
+        scenario.Expected(scan_scenarios::ScanPaths(scan_scenarios::ScanRoot(tree)));
+    EXPECT_EQ(reports.Report, expected.Report);
+    EXPECT_EQ(reports.Guids, expected.Guids);
+    EXPECT_EQ(reports.Textures, expected.Textures);
+    EXPECT_EQ(dots, scenario.Dots);
+  }
+}
+
+// ---- The local texture folder and the plain-name rule -----------------------------------------
+
+// "/" in these texts stands for the host separator.
+std::string HostPath(std::string text) {
+  std::string path;
+  for (char c : text) {
+    if (c == '/') {
+      path += platform::kPathSeparator;
+    } else {
+      path += c;
+    }
+  }
+  return path;
+}
+
+TEST(LibSearchTest, LocalTextureFolderFollowsTheFirstLowerCaseSceneryFolder) {
+  const struct {
+    const char* Folder;
+    const char* Expected;
+  } cases[] = {
+      {"C:/Sim/Addon Scenery/Area/scenery/", "C:/Sim/Addon Scenery/Area/texture/"},
+      {"C:/Sim/Addon Scenery/Area/scenery/roads/", "C:/Sim/Addon Scenery/Area/texture/"},
+      {"C:/Sim/Scenery/World/scenery/", "C:/Sim/Scenery/World/texture/"},
+      {"C:/Sim/Scenery/World/", ""},
+      {"C:/Sim/SCENERY/", ""},
+      {"C:/a/scenery/b/scenery/", "C:/a/texture/"},
+      {"/scenery/", "/texture/"},
+      {"C:/sceneryx/scenery2/", ""},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(LocalTextureFolder(HostPath(c.Folder)), HostPath(c.Expected)) << c.Folder;
+  }
+}
+
+TEST(LibSearchTest, PlainFileNames) {
+  for (const char* name : {"bark.dds", "Harbour Roof.dds", "...", ".hidden", "a.b.c", "x"}) {
+    EXPECT_TRUE(IsPlainFileName(name)) << name;
+  }
+  for (const char* name : {"", ".", "..", "sub/a.dds", "sub\\a.dds", "C:a.dds", "/", "\\"}) {
+    EXPECT_FALSE(IsPlainFileName(name)) << name;
+  }
+}
+
+// ---- The per-file work on a file already loaded ----------------------------------------------
+
+// A scan whose report goes to a string and whose dots are counted.
+class MemoryScan {
+ public:
+  MemoryScan()
+      : scan(platform::TextFile(std::make_unique<platform::MemorySink>(report), "report"),
+             [this] { ++dots; }) {}
+
+  // The report so far.
+  std::string Report() {
+    scan.Finish();
+    return report;
+  }
+
+  std::string report;
+  int dots = 0;
+  TLibSearch scan;
+};
+
+std::unique_ptr<TNewBGL> Load(const std::vector<uint8_t>& bytes, int32_t& result,
+                              TBGLSectionKinds kinds = {TBGLSectionKind::Model}) {
+  fixture::RecordingNotifier notifier;
+  return std::make_unique<TNewBGL>("mem.bgl", bytes, result, kinds, notifier);
+}
+
+TEST(LibSearchTest, ReportFileListsNoMoreRecordsThanTheGroupHolds) {
+  using scan_scenarios::kGuid1;
+  using scan_scenarios::kGuid2;
+  int32_t result = 1;
+  auto bgl = Load(fixture::LibraryFile({scan_scenarios::Model(kGuid1, 10, "one"),
+                                        scan_scenarios::Model(kGuid2, 9, "two")}),
+                  result);
+  ASSERT_EQ(result, kBglOk);
+  TBGLGroup& group = *bgl->FindSection(TBGLSectionKind::Model)->Groups.front();
+
+  const struct {
+    int32_t RecordCount;
+    const char* Listed;
+  } cases[] = {
+      {2,
+       "{11111111-2222-3333-4444-555555555501},FS10,one\r\n"
+       "{11111111-2222-3333-4444-555555555502},FS9,two\r\n"},
+      {1, "{11111111-2222-3333-4444-555555555501},FS10,one\r\n"},
+      {50,
+       "{11111111-2222-3333-4444-555555555501},FS10,one\r\n"
+       "{11111111-2222-3333-4444-555555555502},FS9,two\r\n"},
+      {0, ""},
+      {-3, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.RecordCount);
+    group.RecordCount = c.RecordCount;
+    MemoryScan memory;
+    EXPECT_TRUE(memory.scan.ReportFile("p.bgl", *bgl));
+    EXPECT_EQ(memory.Report(), std::string("BGL file:,p.bgl\r\n") + c.Listed);
+    EXPECT_EQ(memory.dots, 1);
+  }
+
+  // Without groups: the dot and the file line.
+  bgl->FindSection(TBGLSectionKind::Model)->Groups.clear();
+  MemoryScan memory;
+  EXPECT_TRUE(memory.scan.ReportFile("p.bgl", *bgl));
+  EXPECT_EQ(memory.Report(), "BGL file:,p.bgl\r\n");
+  EXPECT_EQ(memory.dots, 1);
+}
+
+TEST(LibSearchTest, ReportFileLeavesAFileWithoutModelDataAlone) {
+  fixture::BglSpec airport;
+  airport.Sections.push_back(fixture::Section(fixture::kTypeAirport, {}));
+  int32_t result = 1;
+  auto bgl = Load(fixture::BuildBgl(airport), result);
+  ASSERT_EQ(result, kBglOk);
+  MemoryScan memory;
+  EXPECT_FALSE(memory.scan.ReportFile("p.bgl", *bgl));
+  EXPECT_EQ(memory.Report(), "");
+  EXPECT_EQ(memory.dots, 0);
+}
+
+TEST(LibSearchTest, SummariesIntoFilesOfTheCaller) {
+  using scan_scenarios::kGuid1;
+  int32_t result = 1;
+  auto bgl =
+      Load(fixture::LibraryFile({scan_scenarios::Model(kGuid1, 10, "one", {"b.dds", "A.dds"}),
+                                 scan_scenarios::Model(kGuid1, 10, "one", {"a.dds"})}),
+           result);
+  ASSERT_EQ(result, kBglOk);
+  MemoryScan memory;
+  memory.scan.ReportFile("p.bgl", *bgl);
+  memory.scan.ReportFile("q.bgl", *bgl);
+
+  std::string guids;
+  std::string textures;
+  platform::TextFile guidFile(std::make_unique<platform::MemorySink>(guids), "guids");
+  platform::TextFile textureFile(std::make_unique<platform::MemorySink>(textures), "textures");
+  memory.scan.WriteGuidSummary(guidFile);
+  memory.scan.WriteTextureSummary(textureFile);
+  guidFile.Close();
+  textureFile.Close();
+  EXPECT_EQ(guids, scan_scenarios::GuidReport({kGuid1 + ",4,p.bgl;p.bgl;q.bgl;q.bgl"}));
+  EXPECT_EQ(textures, scan_scenarios::TextureReport({"A.dds", "b.dds"}));
+}
 
 }  // namespace
 }  // namespace tarnwick

@@ -1,0 +1,338 @@
+#pragma once
+// Scenery trees for whole scans, built by the fixture builder, each with the exact reports that a
+// scan of it gives. Shared by the in-process scan tests (every host) and the tests of the tarnwick
+// binary (POSIX).
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/dir.h"
+#include "tests/support/bgl_builder.h"
+#include "tests/support/byte_writer.h"
+
+namespace tarnwick::scan_scenarios {
+
+namespace fs = std::filesystem;
+
+// The bytes of the three reports.
+struct Reports {
+  std::string Report;
+  std::string Guids;
+  std::string Textures;
+  bool operator==(const Reports&) const = default;
+};
+
+// Each text followed by CR LF.
+inline std::string Lines(std::initializer_list<std::string> lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+inline std::string GuidReport(std::initializer_list<std::string> entries) {
+  return Lines({"Tarnwick - GUID occurence list", "GUID,occurences,BGL files"}) + Lines(entries);
+}
+
+inline std::string TextureReport(std::initializer_list<std::string> names) {
+  return Lines({"Tarnwick - texture list"}) + Lines(names);
+}
+
+// Paths as the scan writes them: the scan root (ending in the host separator) followed by a path
+// written with "/" between its parts.
+class ScanPaths {
+ public:
+  explicit ScanPaths(std::string root) : root_(std::move(root)) {}
+  std::string operator()(std::string_view relative) const {
+    std::string path = root_;
+    for (char c : relative) {
+      if (c == '/') {
+        path += platform::kPathSeparator;
+      } else {
+        path += c;
+      }
+    }
+    return path;
+  }
+
+ private:
+  std::string root_;
+};
+
+// The scan root of a tree: its path with the host separator appended.
+inline std::string ScanRoot(const fs::path& tree) {
+  return tree.string() + platform::kPathSeparator;
+}
+
+struct Scenario {
+  const char* Name;
+  // Builds the tree below tree; may put files in cwd, the scan's current folder.
+  void (*Build)(const fs::path& tree, const fs::path& cwd);
+  int Dots;  // files handled
+  Reports (*Expected)(const ScanPaths& path);
+};
+
+// ---- Building blocks ------------------------------------------------------------------------
+
+inline void PutBytes(const fs::path& file, const std::vector<uint8_t>& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()),
+             static_cast<std::streamsize>(bytes.size()));
+}
+
+inline void PutText(const fs::path& file, std::string_view text) {
+  PutBytes(file, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// A texture file; only its presence matters.
+inline void PutTexture(const fs::path& file) {
+  PutText(file, "texture");
+}
+
+// A file of exactly size bytes: the bytes, then zeros (sparse where the file system can).
+inline void PutSized(const fs::path& file, const std::vector<uint8_t>& bytes, uintmax_t size) {
+  PutBytes(file, bytes);
+  fs::resize_file(file, size);
+}
+
+inline const std::string kGuid1 = "{11111111-2222-3333-4444-555555555501}";
+inline const std::string kGuid2 = "{11111111-2222-3333-4444-555555555502}";
+inline const std::string kGuid3 = "{ABCDEF01-2345-6789-ABCD-EF0123456789}";
+inline const std::string kZeroGuid = "{00000000-0000-0000-0000-000000000000}";
+
+inline fixture::ModelSpec Model(const std::string& guid, int version, std::string name,
+                                std::vector<std::string> textures = {}) {
+  return {fixture::GuidFromText(guid), version, std::move(name), std::move(textures), {}};
+}
+
+inline void PutLibrary(const fs::path& file, const std::vector<fixture::ModelSpec>& models) {
+  PutBytes(file, fixture::LibraryFile(models));
+}
+
+// A file of one Model section made of the given groups.
+inline std::vector<uint8_t> ModelSectionFile(std::vector<fixture::GroupSpec> groups) {
+  fixture::BglSpec spec;
+  spec.Sections.push_back(fixture::Section(fixture::kTypeModel, std::move(groups)));
+  return fixture::BuildBgl(spec);
+}
+
+// ---- The scenarios --------------------------------------------------------------------------
+
+// Two library files, one in a subfolder of the other's scenery folder: both take the area's
+// texture folder. GUID 1 stands twice in the first file and once in the second.
+inline void BuildAreaTree(const fs::path& tree, const fs::path&) {
+  PutTexture(tree / "texture" / "global.dds");
+  PutTexture(tree / "texture" / "both.dds");
+  PutTexture(tree / "area" / "texture" / "local.dds");
+  PutTexture(tree / "area" / "texture" / "both.dds");
+  PutLibrary(tree / "area" / "scenery" / "lib.bgl",
+             {Model(kGuid1, 10, "hangar", {"local.dds", "global.dds", "lost.dds", "both.dds"}),
+              Model(kGuid2, 9, "tower"), Model(kGuid1, 10, "hangar")});
+  PutLibrary(tree / "area" / "scenery" / "sub" / "more.bgl",
+             {Model(kGuid1, 9, "hangar nine", {"local.dds"})});
+}
+
+inline Reports ExpectAreaTree(const ScanPaths& p) {
+  const std::string lib = p("area/scenery/lib.bgl");
+  const std::string more = p("area/scenery/sub/more.bgl");
+  return {Lines({"BGL file:," + lib, kGuid1 + ",FS10,hangar", "required textures:",
+                 "local.dds,found", "global.dds,found", "lost.dds,missing", "both.dds,found",
+                 kGuid2 + ",FS9,tower", kGuid1 + ",FS10,hangar", "BGL file:," + more,
+                 kGuid1 + ",FS9,hangar nine", "required textures:", "local.dds,found"}),
+          GuidReport({kGuid1 + ",3," + lib + ";" + lib + ";" + more, kGuid2 + ",1," + lib}),
+          TextureReport({"both.dds", "global.dds", "local.dds", "lost.dds"})};
+}
+
+// Only a folder written "scenery" in lower case gives a local texture folder, and the first such
+// folder decides. Without one, the first test is made on the bare name in the current folder.
+inline void BuildSceneryCase(const fs::path& tree, const fs::path& cwd) {
+  PutTexture(cwd / "here.dds");
+  PutTexture(tree / "texture" / "global.dds");
+  const fs::path top = tree / "Scenery" / "Top";
+  PutLibrary(top / "top.bgl", {Model(kGuid1, 10, "top", {"here.dds", "global.dds", "world.dds"})});
+  PutTexture(top / "World" / "texture" / "world.dds");
+  PutTexture(top / "World" / "scenery" / "inner" / "texture" / "inner.dds");
+  PutLibrary(top / "World" / "scenery" / "world.bgl",
+             {Model(kGuid2, 10, "world", {"world.dds", "here.dds"})});
+  PutLibrary(top / "World" / "scenery" / "inner" / "scenery" / "inner.bgl",
+             {Model(kGuid3, 10, "inner", {"world.dds", "inner.dds"})});
+}
+
+inline Reports ExpectSceneryCase(const ScanPaths& p) {
+  const std::string top = p("Scenery/Top/top.bgl");
+  const std::string world = p("Scenery/Top/World/scenery/world.bgl");
+  const std::string inner = p("Scenery/Top/World/scenery/inner/scenery/inner.bgl");
+  return {
+      Lines({"BGL file:," + top, kGuid1 + ",FS10,top", "required textures:", "here.dds,found",
+             "global.dds,found", "world.dds,missing", "BGL file:," + world, kGuid2 + ",FS10,world",
+             "required textures:", "world.dds,found", "here.dds,missing", "BGL file:," + inner,
+             kGuid3 + ",FS10,inner", "required textures:", "world.dds,found", "inner.dds,missing"}),
+      GuidReport({kGuid1 + ",1," + top, kGuid2 + ",1," + world, kGuid3 + ",1," + inner}),
+      TextureReport({"global.dds", "here.dds", "inner.dds", "world.dds"})};
+}
+
+// Names on disk that differ from the texture names in letter case, in the file name and in the
+// folder names; an upper-case file name matched by the mask. The list keeps the first spelling.
+inline void BuildLetterCase(const fs::path& tree, const fs::path&) {
+  PutTexture(tree / "TEXTURE" / "Global.DDS");
+  PutTexture(tree / "Area" / "Texture" / "bark.dds");
+  PutTexture(tree / "Area" / "Texture" / "LEAF.DDS");
+  PutLibrary(tree / "Area" / "scenery" / "TREES.BGL",
+             {Model(kGuid1, 10, "oak", {"BARK.DDS", "Leaf.dds", "global.dds"}),
+              Model(kGuid2, 9, "birch", {"bark.dds", "leaf.DDS", "Zebra.dds"})});
+}
+
+inline Reports ExpectLetterCase(const ScanPaths& p) {
+  const std::string trees = p("Area/scenery/TREES.BGL");
+  return {Lines({"BGL file:," + trees, kGuid1 + ",FS10,oak", "required textures:", "BARK.DDS,found",
+                 "Leaf.dds,found", "global.dds,found", kGuid2 + ",FS9,birch",
+                 "required textures:", "bark.dds,found", "leaf.DDS,found", "Zebra.dds,missing"}),
+          GuidReport({kGuid1 + ",1," + trees, kGuid2 + ",1," + trees}),
+          TextureReport({"BARK.DDS", "global.dds", "Leaf.dds", "Zebra.dds"})};
+}
+
+inline const std::string kLongTexture = std::string(60, 'w') + ".dds";  // fills its 64-byte field
+
+// Empty and full-width names, an unrecognised RIFF form (FS-1) and model data that is no RIFF
+// file at all (FS0).
+inline void BuildNames(const fs::path& tree, const fs::path&) {
+  PutTexture(tree / "area" / "texture" / kLongTexture);
+  fixture::ModelSpec notRiff = Model(kGuid3, 10, "ignored");
+  notRiff.Mdl = {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l'};
+  PutLibrary(tree / "area" / "scenery" / "names.bgl",
+             {Model(kGuid1, 10, "", {"", kLongTexture}), Model(kGuid2, 7, "odd form"), notRiff});
+}
+
+inline Reports ExpectNames(const ScanPaths& p) {
+  const std::string names = p("area/scenery/names.bgl");
+  return {Lines({"BGL file:," + names, kGuid1 + ",FS10,", "required textures:", ",missing",
+                 kLongTexture + ",found", kGuid2 + ",FS-1,", kGuid3 + ",FS0,"}),
+          GuidReport({kGuid1 + ",1," + names, kGuid2 + ",1," + names, kGuid3 + ",1," + names}),
+          TextureReport({"", kLongTexture})};
+}
+
+// Every kind of file the scan skips, between two handled files, and a handled one just below the
+// size limit. GUID 1 stands in both outer files.
+inline void BuildSkipped(const fs::path& tree, const fs::path&) {
+  using namespace fixture;
+  const fs::path folder = tree / "s" / "scenery";
+  PutLibrary(tree / "s" / "first.bgl", {Model(kGuid1, 10, "first")});
+
+  PutText(folder / "text.bgl", "not a BGL file at all");
+  PutBytes(folder / "empty.bgl", {});
+  BglSpec old;
+  old.Header.Marker = 0x0001;  // the older format
+  old.Sections.push_back(Section(kTypeModel, {ModelGroup({Model(kGuid2, 10, "old")})}));
+  PutBytes(folder / "old format.bgl", BuildBgl(old));
+  BglSpec noSections;
+  noSections.Header.SectionCount = 0;
+  noSections.KeepSectionCount = true;
+  PutBytes(folder / "no sections.bgl", BuildBgl(noSections));
+  std::vector<uint8_t> library = LibraryFile({Model(kGuid2, 10, "cut")});
+  PutBytes(folder / "cut table.bgl", std::vector<uint8_t>(library.begin(), library.begin() + 68));
+  PutBytes(folder / "cut groups.bgl", std::vector<uint8_t>(library.begin(), library.begin() + 84));
+  GroupSpec unaccounted;  // no records, yet 5 bytes of data
+  unaccounted.Data = Pattern(5);
+  PutBytes(folder / "bad sum.bgl", ModelSectionFile({unaccounted}));
+  PutSized(folder / "large.bgl", library, static_cast<uintmax_t>(720896));
+  BglSpec airport;
+  airport.Sections.push_back(Section(kTypeAirport, {RecordGroup({Record6(0x3, Pattern(40))})}));
+  PutBytes(folder / "airport.bgl", BuildBgl(airport));
+  fs::create_directories(folder / "folder.bgl");
+
+  PutSized(folder / "limit.bgl", LibraryFile({Model(kGuid3, 9, "at the limit")}),
+           static_cast<uintmax_t>(720895));
+  PutLibrary(folder / "deeper" / "last.bgl", {Model(kGuid1, 9, "last")});
+}
+
+inline Reports ExpectSkipped(const ScanPaths& p) {
+  const std::string first = p("s/first.bgl");
+  const std::string limit = p("s/scenery/limit.bgl");
+  const std::string last = p("s/scenery/deeper/last.bgl");
+  return {Lines({"BGL file:," + first, kGuid1 + ",FS10,first", "BGL file:," + limit,
+                 kGuid3 + ",FS9,at the limit", "BGL file:," + last, kGuid1 + ",FS9,last"}),
+          GuidReport({kGuid1 + ",2," + first + ";" + last, kGuid3 + ",1," + limit}),
+          TextureReport({})};
+}
+
+// Model sections that the reader accepts without the models they declare: one without groups, a
+// group that declares no records, and a group that declares 1000 records in a file of 116 bytes,
+// which could hold no more than 116 / 24 + 1 = 5 entries: the reader makes those five (the first
+// as written, four past the end as zeros, all without RIFF data) and the scan lists them.
+inline void BuildMissingModels(const fs::path& tree, const fs::path&) {
+  using namespace fixture;
+  const fs::path folder = tree / "g";
+  PutBytes(folder / "no groups.bgl", ModelSectionFile({}));
+  GroupSpec none;
+  none.RecordCount = -1;
+  PutBytes(folder / "sub" / "no records.bgl", ModelSectionFile({none}));
+  ByteWriter entry;
+  WriteModelEntry(entry, GuidFromText(kGuid1), 0, 0);
+  GroupSpec overstated;
+  overstated.RecordCount = 1000;
+  overstated.Data = entry.Take();
+  const std::vector<uint8_t> bytes = ModelSectionFile({overstated});
+  PutBytes(folder / "sub" / "sub" / "overstated.bgl", bytes);
+}
+
+inline Reports ExpectMissingModels(const ScanPaths& p) {
+  const std::string overstated = p("g/sub/sub/overstated.bgl");
+  const std::string zero = kZeroGuid + ",FS0,";
+  return {
+      Lines({"BGL file:," + p("g/no groups.bgl"), "BGL file:," + p("g/sub/no records.bgl"),
+             "BGL file:," + overstated, kGuid1 + ",FS0,", zero, zero, zero, zero}),
+      GuidReport({kGuid1 + ",1," + overstated, kZeroGuid + ",4," + overstated + ";" + overstated +
+                                                   ";" + overstated + ";" + overstated}),
+      TextureReport({})};
+}
+
+// Texture names that are not plain file names are never looked up, although a lookup would find
+// a file; they are written and listed as they stand. A plain name that names a folder is missing.
+inline void BuildSafeForm(const fs::path& tree, const fs::path&) {
+  const fs::path local = tree / "x" / "texture";
+  PutTexture(local / "inner.dds");
+  PutTexture(local / "sub" / "inner.dds");
+  PutTexture(local / "a" / "inner.dds");
+  PutTexture(tree / "texture" / "up.dds");
+#ifndef _WIN32
+  // Plain file names here, which would match the names below if they were looked up.
+  PutTexture(local / "a\\inner.dds");
+  PutTexture(local / "C:inner.dds");
+#endif
+  PutLibrary(tree / "x" / "scenery" / "safe.bgl",
+             {Model(kGuid1, 10, "paths",
+                    {"sub/inner.dds", "a\\inner.dds", "C:inner.dds", "../../texture/up.dds", ".",
+                     "..", "sub", "inner.dds"})});
+}
+
+inline Reports ExpectSafeForm(const ScanPaths& p) {
+  const std::string safe = p("x/scenery/safe.bgl");
+  return {Lines({"BGL file:," + safe, kGuid1 + ",FS10,paths",
+                 "required textures:", "sub/inner.dds,missing", "a\\inner.dds,missing",
+                 "C:inner.dds,missing", "../../texture/up.dds,missing", ".,missing", "..,missing",
+                 "sub,missing", "inner.dds,found"}),
+          GuidReport({kGuid1 + ",1," + safe}),
+          TextureReport({".", "..", "../../texture/up.dds", "a\\inner.dds", "C:inner.dds",
+                         "inner.dds", "sub", "sub/inner.dds"})};
+}
+
+inline const std::vector<Scenario>& Scenarios() {
+  static const std::vector<Scenario> scenarios = {
+      {"blocks in walk order, GUID repeats, local, global and missing textures", BuildAreaTree, 2,
+       ExpectAreaTree},
+      {"the first lower-case scenery folder decides", BuildSceneryCase, 3, ExpectSceneryCase},
+      {"letter case of texture, folder and file names", BuildLetterCase, 1, ExpectLetterCase},
+      {"empty and full-width names, FS-1 and FS0 models", BuildNames, 1, ExpectNames},
+      {"skipped files of every kind", BuildSkipped, 3, ExpectSkipped},
+      {"model sections without the models they declare", BuildMissingModels, 3,
+       ExpectMissingModels},
+      {"texture names that are not plain file names", BuildSafeForm, 1, ExpectSafeForm},
+  };
+  return scenarios;
+}
+
+}  // namespace tarnwick::scan_scenarios

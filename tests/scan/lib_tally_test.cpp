@@ -1,0 +1,118 @@
+// The GUID tally and the texture list of the library scan.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/text.h"
+#include "scan/guid_tally.h"
+#include "scan/texture_list.h"
+
+namespace tarnwick {
+namespace {
+
+std::vector<std::string> Entries(const GuidTally& tally) {
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < tally.Size(); ++i) entries.push_back(tally.EntryText(i));
+  return entries;
+}
+
+std::vector<std::string> Entries(const TextureList& list) {
+  std::vector<std::string> entries;
+  list.ForEach([&entries](const std::string& name) { entries.push_back(name); });
+  return entries;
+}
+
+const std::string kA = "{0000000A-0000-0000-0000-00000000000A}";
+const std::string kB = "{0000000B-0000-0000-0000-00000000000B}";
+
+TEST(GuidTallyTest, EntriesInFirstMetOrderWithOnePathPerRecord) {
+  const struct {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Adds;  // GUID, path
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"one record", {{kA, "x.bgl"}}, {kA + ",1,x.bgl"}},
+      {"repeats within a file",
+       {{kA, "x.bgl"}, {kB, "x.bgl"}, {kA, "x.bgl"}},
+       {kA + ",2,x.bgl;x.bgl", kB + ",1,x.bgl"}},
+      {"across files, in the order met",
+       {{kB, "x.bgl"}, {kA, "x.bgl"}, {kB, "y.bgl"}, {kB, "z.bgl"}},
+       {kB + ",3,x.bgl;y.bgl;z.bgl", kA + ",1,x.bgl"}},
+      {"letter case does not part a GUID; the first spelling stays",
+       {{"{0000000a-0000-0000-0000-00000000000a}", "x.bgl"}, {kA, "y.bgl"}},
+       {"{0000000a-0000-0000-0000-00000000000a},2,x.bgl;y.bgl"}},
+      {"a file met again later is listed again",
+       {{kA, "x.bgl"}, {kB, "y.bgl"}, {kA, "x.bgl"}},
+       {kA + ",2,x.bgl;x.bgl", kB + ",1,y.bgl"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GuidTally tally;
+    for (const auto& [guid, path] : c.Adds) tally.Add(guid, path);
+    EXPECT_EQ(Entries(tally), c.Expected);
+    tally.Clear();
+    EXPECT_EQ(tally.Size(), 0u);
+  }
+}
+
+TEST(TextureListTest, OneEntryPerNameAscendingInTheFirstSpelling) {
+  const struct {
+    const char* Name;
+    std::vector<std::string> Adds;
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {"ascending without regard to case",
+       {"zebra.dds", "Apple.dds", "mango.DDS", "banana.dds"},
+       {"Apple.dds", "banana.dds", "mango.DDS", "zebra.dds"}},
+      {"the first spelling stays", {"Bark.dds", "BARK.DDS", "bark.dds"}, {"Bark.dds"}},
+      {"the same spelling again", {"a.dds", "a.dds"}, {"a.dds"}},
+      {"a spelling seen after another of its name",
+       {"leaf.dds", "LEAF.dds", "leaf.dds", "LEAF.dds"},
+       {"leaf.dds"}},
+      {"the empty name comes first", {"x.dds", "", ""}, {"", "x.dds"}},
+      {"a shorter name before a longer one it begins",
+       {"bark2.dds", "bark.dds", "bark"},
+       {"bark", "bark.dds", "bark2.dds"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TextureList list;
+    for (const std::string& name : c.Adds) list.Add(name);
+    EXPECT_EQ(Entries(list), c.Expected);
+    EXPECT_EQ(list.Size(), c.Expected.size());
+    list.Clear();
+    EXPECT_EQ(list.Size(), 0u);
+    list.Add("again");
+    EXPECT_EQ(Entries(list), std::vector<std::string>{"again"});
+  }
+}
+
+TEST(TextureListTest, OrderAndSamenessAgreeWithTheComparison) {
+  const std::vector<std::string> names = {
+      "b.dds",         "B.DDS",         "a b.dds", "a_b.dds",
+      "a-b.dds",       "A1.dds",        "a10.dds", "a2.dds",
+      "\xE9t\xE9.dds", "\xC9T\xC9.DDS", "ete.dds", "z.dds",
+      "Z.dds",         "~.dds",         "",        ".",
+  };
+  TextureList list;
+  for (const std::string& name : names) list.Add(name);
+  const std::vector<std::string> entries = Entries(list);
+  const platform::TextComparer comparer;
+  for (size_t i = 1; i < entries.size(); ++i) {
+    EXPECT_LT(comparer.Compare(entries[i - 1], entries[i]), 0)
+        << entries[i - 1] << " / " << entries[i];
+  }
+  // Every name is held by an entry that compares equal to it.
+  for (const std::string& name : names) {
+    size_t equal = 0;
+    for (const std::string& entry : entries) equal += comparer.Compare(name, entry) == 0;
+    EXPECT_EQ(equal, 1u) << name;
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick
