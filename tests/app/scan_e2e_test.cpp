@@ -1,0 +1,206 @@
+// Whole scans through the tarnwick binary: console bytes and the three reports of scenery trees
+// built by the fixture builder, and of the bundled sample.
+
+#include <gtest/gtest.h>
+
+// Runs the binary as a child process, which these tests do on POSIX hosts only.
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/scan/lib_scenarios.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+using scan_scenarios::Reports;
+using scan_scenarios::ScanPaths;
+
+const std::string kScanning =
+    " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n"
+    " Scanning files...\r\n";
+
+fs::path BinDir() {
+  if (const char* dir = std::getenv("TARNWICK_BIN_DIR")) return fs::absolute(dir);
+  // The test binary lives in the tests folder of the build tree.
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+struct RunResult {
+  std::string Out;
+  std::string Err;
+  int ExitCode = -1;
+};
+
+// Runs program with arguments in folder cwd; its output streams go through files in capture.
+RunResult RunProgram(const fs::path& program, std::vector<std::string> arguments,
+                     const fs::path& cwd, const fs::path& capture) {
+  std::vector<char*> argv;
+  std::string programText = program.string();
+  argv.push_back(programText.data());
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const fs::path outFile = capture / "stdout";
+  const fs::path errFile = capture / "stderr";
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) {
+      _exit(126);
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  RunResult result;
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+    result.ExitCode = WEXITSTATUS(status);
+  }
+  result.Out = ReadBytes(outFile);
+  result.Err = ReadBytes(errFile);
+  return result;
+}
+
+// A temporary folder with "cwd" (the scan's current folder), "tree" and "capture".
+class Sandbox {
+ public:
+  Sandbox() {
+    std::random_device random;
+    for (;;) {
+      root_ = fs::temp_directory_path() / ("tarnwick-scan-e2e-" + std::to_string(random()));
+      if (fs::create_directory(root_)) break;
+    }
+    for (const char* folder : {"cwd", "tree", "capture"}) fs::create_directory(root_ / folder);
+  }
+  ~Sandbox() {
+    std::error_code ignored;
+    fs::remove_all(root_, ignored);
+  }
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  fs::path Path(const std::string& below) const { return root_ / below; }
+  fs::path Cwd() const { return Path("cwd"); }
+  fs::path Tree() const { return Path("tree"); }
+
+  RunResult Scan(const std::string& folder) const {
+    return RunProgram(BinDir() / "tarnwick", {folder}, Cwd(), Path("capture"));
+  }
+  Reports ReadReports() const {
+    return {ReadBytes(Cwd() / "tarnwick.csv"), ReadBytes(Cwd() / "tarnwick_g.csv"),
+            ReadBytes(Cwd() / "tarnwick_t.csv")};
+  }
+
+ private:
+  fs::path root_;
+};
+
+std::string ConsoleOfScan(int dots) {
+  return kScanning + std::string(dots, '.') + "\r\n Done!\r\n\r\n";
+}
+
+TEST(ScanEndToEndTest, ReportsOfEachTree) {
+  for (const scan_scenarios::Scenario& scenario : scan_scenarios::Scenarios()) {
+    SCOPED_TRACE(scenario.Name);
+    Sandbox box;
+    scenario.Build(box.Tree(), box.Cwd());
+    const RunResult result = box.Scan(box.Tree().string());
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Out, ConsoleOfScan(scenario.Dots));
+    EXPECT_EQ(result.Err, "");
+    const Reports reports = box.ReadReports();
+    const Reports expected = scenario.Expected(ScanPaths(box.Tree().string() + "/"));
+    EXPECT_EQ(reports.Report, expected.Report);
+    EXPECT_EQ(reports.Guids, expected.Guids);
+    EXPECT_EQ(reports.Textures, expected.Textures);
+  }
+}
+
+TEST(ScanEndToEndTest, RelativeScanFolderGivesRelativePathsAndTheSameFindings) {
+  Sandbox box;
+  scan_scenarios::BuildAreaTree(box.Tree(), box.Cwd());
+  const RunResult result = box.Scan("../tree");
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out, ConsoleOfScan(2));
+  EXPECT_EQ(box.ReadReports(), scan_scenarios::ExpectAreaTree(ScanPaths("../tree/")));
+}
+
+// The file's block in the report: its file line and every line up to the next file line.
+std::vector<std::string> Blocks(const std::string& report) {
+  std::vector<std::string> blocks;
+  size_t at = 0;
+  while (at < report.size()) {
+    size_t next = report.find("BGL file:,", at + 1);
+    if (next == std::string::npos) next = report.size();
+    blocks.push_back(report.substr(at, next - at));
+    at = next;
+  }
+  std::sort(blocks.begin(), blocks.end());
+  return blocks;
+}
+
+// The sample's areas are walked in the order the file system lists them, so its blocks are
+// compared as a set.
+TEST(ScanEndToEndTest, BundledSample) {
+  using scan_scenarios::Lines;
+  Sandbox box;
+  const fs::path sample = box.Path("sim");
+  const RunResult made = RunProgram(BinDir() / "tools" / "make_sample", {sample.string()},
+                                    box.Cwd(), box.Path("capture"));
+  ASSERT_EQ(made.ExitCode, 0) << made.Err;
+  const RunResult result = box.Scan(sample.string());
+  EXPECT_EQ(result.Out, ConsoleOfScan(3));
+  const ScanPaths p(sample.string() + "/");
+  const std::string harbour = p("Addon Scenery/Harbour/scenery/harbour_lib.bgl");
+  const std::string moor = p("Addon Scenery/Moor/scenery/moor objects.BGL");
+  const std::string village = p("Addon Scenery/Village/scenery/village.bgl");
+  const std::string lampPost = "{7D3E5F60-1A2B-4C3D-9E8F-0A1B2C3D4E5F}";
+  const Reports reports = box.ReadReports();
+
+  std::vector<std::string> expected = {
+      Lines({"BGL file:," + harbour, "{4B1C0D2E-9F3A-4E21-8C55-1A2B3C4D5E01},FS10,harbour crane",
+             "required textures:", "crane.dds,found", "stone.dds,found", "rust.dds,missing",
+             "{4B1C0D2E-9F3A-4E21-8C55-1A2B3C4D5E02},FS10,boathouse",
+             "required textures:", "Harbour Roof.dds,found", "CRANE.DDS,found",
+             lampPost + ",FS10,lamp post", "required textures:", "lamp_glow.dds,found"}),
+      Lines({"BGL file:," + moor, "{A0B1C2D3-E4F5-4061-8293-A4B5C6D7E801},FS9,standing stone",
+             "required textures:", "granite.bmp,found", "grass.BMP,found",
+             "{A0B1C2D3-E4F5-4061-8293-A4B5C6D7E802},FS9,sheepfold",
+             "required textures:", "granite.bmp,found", "peat.bmp,missing"}),
+      Lines({"BGL file:," + village, "{C9D8E7F6-A5B4-4C3D-8E2F-1A0B9C8D7E01},FS10,church",
+             "required textures:", "church_wall.dds,missing", "Thatch.dds,found",
+             lampPost + ",FS10,lamp post", "required textures:", "lamp_glow.dds,found",
+             "{C9D8E7F6-A5B4-4C3D-8E2F-1A0B9C8D7E02},FS9,well"}),
+  };
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Blocks(reports.Report), expected);
+  EXPECT_EQ(reports.Textures,
+            scan_scenarios::TextureReport({"church_wall.dds", "crane.dds", "granite.bmp",
+                                           "grass.BMP", "Harbour Roof.dds", "lamp_glow.dds",
+                                           "peat.bmp", "rust.dds", "stone.dds", "Thatch.dds"}));
+  EXPECT_NE(reports.Guids.find("\r\n" + lampPost + ",2,"), std::string::npos) << reports.Guids;
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+#endif
