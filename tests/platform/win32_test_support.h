@@ -20,10 +20,13 @@ namespace tarnwick::win32_test {
 class ScratchFolder {
  public:
   ScratchFolder() {
-    path_ = std::filesystem::temp_directory_path() /
-            ("tarnwick-" + std::to_string(GetCurrentProcessId()) + "-" +
-             std::to_string(GetTickCount64()) + "-" + std::to_string(counter_++));
-    std::filesystem::create_directories(path_);
+    const std::string stem = "tarnwick-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(GetTickCount64()) + "-";
+    // create_directory reports false for a folder that is there already: take the next name.
+    for (int attempt = 0;; ++attempt) {
+      path_ = std::filesystem::temp_directory_path() / (stem + std::to_string(attempt));
+      if (std::filesystem::create_directory(path_)) break;
+    }
   }
   ~ScratchFolder() {
     // Hidden, system and read-only bits would stop the removal.
@@ -54,7 +57,6 @@ class ScratchFolder {
   }
 
  private:
-  static inline int counter_ = 0;
   std::filesystem::path path_;
 };
 
