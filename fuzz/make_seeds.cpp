@@ -1,0 +1,366 @@
+// Writes the seed corpus of the fuzz targets: one small file per record family and per damaged
+// layout the unit tests know, all made by the fixture builder.
+//
+//   fuzz_make_seeds OUTPUT_FOLDER
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/support/bgl_builder.h"
+#include "tests/support/mdl_builder.h"
+#include "tests/support/record_bytes.h"
+#include "tests/support/sample_files.h"
+
+namespace tarnwick::fixture {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using Seeds = std::vector<std::pair<std::string, Bytes>>;
+
+// A file of one section of that type holding one group of those records.
+Bytes OneGroupFile(uint32_t typeCode, const std::vector<Bytes>& records) {
+  BglSpec spec;
+  spec.Sections.push_back(Section(typeCode, {RecordGroup(records)}));
+  return BuildBgl(spec);
+}
+
+// A library file of one model whose data is mdl as it is.
+Bytes OneModelFile(Bytes mdl) {
+  return LibraryFile({{NumberedGuid(7), 10, "", {}, std::move(mdl)}});
+}
+
+// A chain of nested ID-4 records, `levels` deep, with an ID-5 record inside the innermost.
+RecordBytes NestedAirportChain(int levels) {
+  RecordBytes inner = WithFixedPart(4, 46).Child(WithFixedPart(5, 10));
+  for (int i = 1; i < levels; ++i) inner = WithFixedPart(4, 46).Child(inner);
+  return inner;
+}
+
+NameListSpec SmallNameList() {
+  NameListSpec names;
+  names.tables[kRegions] = {"Europe"};
+  names.tables[kCountries] = {"Iceland", "Norway"};
+  names.tables[kStates] = {"Capital"};
+  names.tables[kCities] = {"Reykjavik"};
+  names.tables[kAirportNames] = {"Keflavik", "Reykjavik City"};
+  names.index = {{0, 0, 0x0000, 0, 0, 0x00123460}, {0, 1, 0x0005, 0, 1, 0x00ABCDE0}};
+  return names;
+}
+
+// An airport file with a name list that links its airport.
+Bytes LinkedAirportFile(const Bytes& nameList) {
+  BglSpec spec;
+  spec.Sections.push_back(
+      Section(kTypeAirport, {RecordGroup({AirportRecord({.ident = 0x00123460}).Bytes()})}));
+  spec.Sections.push_back(Section(kTypeNamelist, {RecordGroup({nameList})}));
+  return BuildBgl(spec);
+}
+
+void RecordFamilies(Seeds& seeds) {
+  seeds.emplace_back("multi_kind", MultiKindFile());
+
+  // Airport trees: headed children of every nesting kind, counted lists, optional entries.
+  auto airport = AirportRecord({.longitude = 0x12345678,
+                                .latitude = 0x23456789,
+                                .altitude = 123456,
+                                .magvar = -3.5f,
+                                .ident = 0x00123460});
+  airport.Child(WithFixedPart(4, 46).Child(WithFixedPart(5, 10)))
+      .Child(CountedListRecord(26, 3))
+      .Child(CountedListRecord(28, 2))
+      .Child(CountedListRecord(34, 2))
+      .Child(CountedListRecord(45, 1))
+      .Child(CountedListRecord(48, 2, 1))
+      .Child(CountedListRecord(55, 2))
+      .Child(WithFixedPart(19, 34).Child(WithFixedPart(20, 10)))
+      .Child(WithFixedPart(36, 26).Child(WithFixedPart(11, 18)))
+      .Child(WithFixedPart(38, 30))
+      .Child(WithFixedPart(50, 38))
+      .Child(WithFixedPart(60, 50).Child(WithFixedPart(21, 22)))
+      .Child(WithFixedPart(15, 2))
+      .Child(WithFixedPart(51, 8))
+      .Child(WithFixedPart(49, 8))
+      .Child(WithFixedPart(0x99, 7));
+  seeds.emplace_back("airport_tree", OneGroupFile(kTypeAirport, {airport.Bytes()}));
+  RecordBytes id44 = WithFixedPart(44, 0);
+  Bytes id44Fixed(14, 0);
+  id44Fixed[0] = 2;  // with its optional 0xF02C entry
+  id44.Append(id44Fixed).AppendZeros(16).Child(WithFixedPart(5, 10));
+  seeds.emplace_back("airport_id44",
+                     OneGroupFile(kTypeAirport, {AirportRecord({}).Child(id44).Bytes()}));
+  seeds.emplace_back("addapt",
+                     OneGroupFile(kTypeAddApt, {AirportRecord({.ident = 0x777}).Bytes()}));
+  seeds.emplace_back("airport_named", LinkedAirportFile(NameListRecord(SmallNameList())));
+
+  // VOR and NDB records with nested children.
+  seeds.emplace_back("vor", OneGroupFile(kTypeVOR, {WithFixedPart(19, 34)
+                                                        .Child(WithFixedPart(20, 10))
+                                                        .Child(WithFixedPart(19, 34))
+                                                        .Bytes()}));
+  seeds.emplace_back(
+      "ndb", OneGroupFile(kTypeNDB, {WithFixedPart(23, 34).Child(WithFixedPart(23, 34)).Bytes()}));
+
+  // Opaque kinds, Scenery and Exclusion.
+  for (uint32_t type : {kTypeMarkers, kTypeBoundary, kTypeWaypoint, kTypeGeopol}) {
+    seeds.emplace_back("opaque_" + std::to_string(type),
+                       OneGroupFile(type, {Record6(static_cast<uint16_t>(type), Pattern(16)),
+                                           Record6(0x1234, Pattern(3))}));
+  }
+  {
+    BglSpec spec;
+    spec.Sections.push_back(Section(
+        kTypeScenery, {RecordGroup({Record4(0x0B, Pattern(6)), Record4(0x0C, Pattern(8))})}));
+    seeds.emplace_back("scenery", BuildBgl(spec));
+  }
+  {
+    BglSpec spec;
+    spec.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(3)}));
+    seeds.emplace_back("exclusion", BuildBgl(spec));
+  }
+  {
+    // A Boundary group of data size 0 shows the notice.
+    BglSpec spec;
+    GroupSpec empty;
+    spec.Sections.push_back(Section(kTypeBoundary, {empty}));
+    seeds.emplace_back("boundary_notice", BuildBgl(spec));
+  }
+
+  // Name lists: compiled (declared size 0), with empty tables, and of another ID.
+  seeds.emplace_back("namelist", OneGroupFile(kTypeNamelist, {NameListRecord(SmallNameList())}));
+  NameListSpec empty;
+  seeds.emplace_back("namelist_empty", OneGroupFile(kTypeNamelist, {NameListRecord(empty)}));
+  NameListSpec other = SmallNameList();
+  other.id = 0x28;
+  seeds.emplace_back("namelist_other_id", OneGroupFile(kTypeNamelist, {NameListRecord(other)}));
+
+  // Models: FS9 and FSX, several per group, no textures, two groups, two sections.
+  seeds.emplace_back("model_fs9",
+                     LibraryFile({{NumberedGuid(1), 9, "hangar", {"hangar.bmp", "roof.bmp"}, {}}}));
+  seeds.emplace_back("model_fsx", LibraryFile({{NumberedGuid(2), 10, "tree", {"bark.dds"}, {}},
+                                               {NumberedGuid(3), 10, "bare", {}, {}},
+                                               {NumberedGuid(2), 10, "tree2", {"Bark.dds"}, {}}}));
+  {
+    BglSpec spec;
+    spec.Sections.push_back(
+        Section(kTypeModel, {ModelGroup({{NumberedGuid(4), 9, "a", {"a.bmp"}, {}}}),
+                             ModelGroup({{NumberedGuid(5), 10, "b", {"b.dds"}, {}}})}));
+    spec.Sections.push_back(
+        Section(kTypeModel, {ModelGroup({{NumberedGuid(6), 10, "c", {"c.dds"}, {}}})}));
+    seeds.emplace_back("model_two_groups_two_sections", BuildBgl(spec));
+  }
+}
+
+void DamagedFiles(Seeds& seeds) {
+  const Bytes library = LibraryFile({{NumberedGuid(1), 10, "tree", {"bark.dds", "leaf.dds"}, {}}});
+
+  // Header and section table.
+  {
+    BglSpec spec;
+    spec.Header.Marker = 0x0001;  // the older format
+    spec.Sections.push_back(Section(kTypeModel, {}));
+    seeds.emplace_back("bad_marker", BuildBgl(spec));
+  }
+  for (int32_t count : {0, -1, 1000000}) {
+    BglSpec spec;
+    spec.Header.SectionCount = count;
+    spec.KeepSectionCount = true;
+    spec.Sections.push_back(
+        Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "m", {}, {}}})}));
+    seeds.emplace_back("section_count_" + std::to_string(count), BuildBgl(spec));
+  }
+  {
+    Bytes far = library;
+    PatchU32(far, 4, 0x1000);  // the section table beyond the end
+    seeds.emplace_back("table_beyond_end", far);
+  }
+  {
+    Bytes cut = MultiKindFile();
+    cut.resize(kCompilerTableOffset + 3 * kSectionEntrySize + 8);
+    seeds.emplace_back("section_table_cut", cut);
+  }
+  seeds.emplace_back("header_only", Bytes(library.begin(), library.begin() + kHeaderSize));
+  seeds.emplace_back("two_bytes", Bytes{0x01, 0x02});
+
+  // Group tables.
+  for (int32_t count : {0, -5, 100000}) {
+    BglSpec spec;
+    SectionSpec section = Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "m", {}, {}}})});
+    section.GroupCount = count;
+    spec.Sections.push_back(section);
+    seeds.emplace_back("group_count_" + std::to_string(count), BuildBgl(spec));
+  }
+  {
+    Bytes cut = library;
+    cut.resize(kCompilerTableOffset + kSectionEntrySize + 10);  // group header cut short
+    seeds.emplace_back("group_header_cut", cut);
+  }
+
+  // Model groups and the chunk walk.
+  for (int32_t count : {0, -1, 5, 1000000}) {
+    BglSpec spec;
+    GroupSpec group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
+    group.RecordCount = count;
+    spec.Sections.push_back(Section(kTypeModel, {group}));
+    seeds.emplace_back("model_record_count_" + std::to_string(count), BuildBgl(spec));
+  }
+  {
+    BglSpec spec;
+    GroupSpec group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
+    group.DataSize = 0;  // records held, data size saying nothing
+    spec.Sections.push_back(Section(kTypeModel, {group}));
+    seeds.emplace_back("model_data_size_0", BuildBgl(spec));
+  }
+  seeds.emplace_back("mdl_not_riff", OneModelFile({'J', 'U', 'N', 'K', 0, 0, 0, 0}));
+  {
+    MdlWriter mdl;
+    mdl.BeginRiff("MDL8").ModelName("x").EndRiff();
+    seeds.emplace_back("mdl_other_form", OneModelFile(mdl.Take()));
+  }
+  {
+    MdlWriter mdl;
+    mdl.RiffHeader("MDLX", 0xFFFFFFF0u).ChunkHeader("MDLN", 0xFFFFFFF8u).Text("name");
+    seeds.emplace_back("mdl_huge_name", OneModelFile(mdl.Take()));
+  }
+  {
+    MdlWriter mdl;
+    mdl.RiffHeader("MDLX", 0xFFFFFFF0u).ChunkHeader("JUNK", 0xFFFFFFF8u).ModelName("after");
+    seeds.emplace_back("mdl_wrapping_skip", OneModelFile(mdl.Take()));
+  }
+  {
+    MdlWriter mdl;
+    mdl.BeginRiff("MDLX").BeginChunk("MDLD").ChunkHeader("TEXT", 0x7FFFFFC0u);
+    mdl.Raw(TextureNameField("only.dds"));
+    mdl.EndChunk().EndRiff();
+    seeds.emplace_back("mdl_fsx_text_huge", OneModelFile(mdl.Take()));
+  }
+  {
+    MdlWriter mdl;
+    mdl.BeginRiff("MDL9").BeginChunk("EXTE");
+    mdl.ChunkHeader("TEXT", 0).Raw({0, 0, 0xFF, 0xFF, 0, 0, 0, 0});  // n = 65535
+    mdl.Raw(Pattern(16)).Raw(TextureNameField("one.bmp"));
+    mdl.EndChunk().EndRiff();
+    seeds.emplace_back("mdl_fs9_text_count_huge", OneModelFile(mdl.Take()));
+  }
+  {
+    MdlWriter mdl;
+    mdl.BeginRiff("MDLX").ModelName("top").FsxText({"top.dds"});
+    mdl.BeginChunk("MDLD").BeginChunk("MDLD").FsxText({"nested.dds"}).EndChunk();
+    mdl.ModelName("inner").Chunk("TEXT", 130, Pattern(130)).EndChunk();
+    mdl.BeginChunk("EXTE").Fs9Text({"fs9.bmp"}, 3).EndChunk().EndRiff();
+    seeds.emplace_back("mdl_levels_and_layouts", OneModelFile(mdl.Take()));
+  }
+  {
+    MdlWriter mdl;
+    mdl.BeginRiff("MDLX").Chunk("MDLN", {}).Chunk("MDLN", {'a', 0, 'b', 0});
+    mdl.BeginChunk("MDLD").Raw(TextureNameField("")).EndChunk();
+    mdl.BeginChunk("MDLD").FsxText({std::string(64, 'x'), "", "dup.dds", "dup.dds"}).EndChunk();
+    mdl.EndRiff();
+    seeds.emplace_back("mdl_odd_names", OneModelFile(mdl.Take()));
+  }
+  {
+    // A model cut by the end of the file.
+    Bytes cut = library;
+    cut.resize(cut.size() - 40);
+    seeds.emplace_back("model_cut", cut);
+  }
+
+  // Headed record loops.
+  seeds.emplace_back("record_size_0", OneGroupFile(kTypeMarkers, {Record6(0x18, 0, Pattern(10))}));
+  seeds.emplace_back("record_size_negative",
+                     OneGroupFile(kTypeWaypoint, {Record6(0x22, -10, Pattern(10))}));
+  seeds.emplace_back("record_larger_than_file",
+                     OneGroupFile(kTypeGeopol, {Record6(0x23, 0x7FFFFFFF, Pattern(10))}));
+  {
+    BglSpec spec;
+    GroupSpec group = RecordGroup({Record6(0x18, 10, Pattern(4)), Record6(0x18, 10, Pattern(4))});
+    group.DataSize = 15;  // the second record runs past it
+    spec.Sections.push_back(Section(kTypeMarkers, {group}));
+    seeds.emplace_back("records_past_data_size", BuildBgl(spec));
+  }
+  seeds.emplace_back("scenery_size_0", OneGroupFile(kTypeScenery, {Record4(0x0B, 0, Pattern(6))}));
+  {
+    BglSpec spec;
+    GroupSpec group = ExclusionGroup(3);
+    group.RecordCount = 7;
+    spec.Sections.push_back(Section(kTypeExclusion, {group}));
+    seeds.emplace_back("exclusion_count_mismatch", BuildBgl(spec));
+  }
+
+  // Airport guards.
+  seeds.emplace_back(
+      "airport_child_size_0",
+      OneGroupFile(kTypeAirport,
+                   {AirportRecord({}).Child(WithFixedPart(5, 10).DeclareSize(0)).Bytes()}));
+  seeds.emplace_back("airport_nesting_deep",
+                     OneGroupFile(kTypeAirport, {NestedAirportChain(70).Bytes()}));
+  seeds.emplace_back(
+      "airport_lists_beyond_end",
+      OneGroupFile(
+          kTypeAirport,
+          {AirportRecord({}).Child(CountedListRecord(48, 1, 1).DeclareSize(0x00100000)).Bytes()}));
+  {
+    RecordBytes list = CountedListRecord(26, 2);
+    Bytes bytes = list.Bytes();
+    PatchU16(bytes, 6, 0xFFFF);  // count 65535, two entries held
+    seeds.emplace_back("airport_list_count_huge", OneGroupFile(kTypeAirport, {bytes}));
+  }
+  seeds.emplace_back(
+      "airport_children_do_not_fill",
+      OneGroupFile(kTypeAirport,
+                   {AirportRecord({}).Child(WithFixedPart(5, 10)).AppendZeros(3).Bytes()}));
+
+  // Name-list guards.
+  {
+    Bytes bytes = NameListRecord(SmallNameList());
+    PatchU32(bytes, NameTableOffsetAt(kCountries), 0x7FFFFFF0u);  // table past the end
+    PatchU16(bytes, NameCountAt(kAirportNames), 0xFFFF);
+    PatchU16(bytes, kIndexCountAt, 0xFFFF);
+    seeds.emplace_back("namelist_counts_and_offsets", LinkedAirportFile(bytes));
+  }
+  {
+    NameListSpec names = SmallNameList();
+    names.index = {{200, 250, 0xFFF0, 0xFFFF, 0xFFFF, 0x00123460}};  // links outside the cells
+    seeds.emplace_back("namelist_links_outside", LinkedAirportFile(NameListRecord(names)));
+  }
+  {
+    Bytes bytes = NameListRecord(SmallNameList());
+    bytes.resize(16);  // shorter than its header and fixed part
+    seeds.emplace_back("namelist_short", OneGroupFile(kTypeNamelist, {bytes}));
+  }
+
+  // Prefixes of a file of every kind, at a few lengths.
+  const Bytes all = MultiKindFile();
+  for (size_t length : {size_t{40}, size_t{100}, all.size() / 3, all.size() / 2, all.size() - 1}) {
+    seeds.emplace_back("multi_kind_prefix_" + std::to_string(length),
+                       Bytes(all.begin(), all.begin() + static_cast<std::ptrdiff_t>(length)));
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::fixture
+
+int main(int argc, char** argv) {
+  using namespace tarnwick::fixture;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: fuzz_make_seeds OUTPUT_FOLDER\n");
+    return 2;
+  }
+  const std::filesystem::path folder = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  Seeds seeds;
+  RecordFamilies(seeds);
+  DamagedFiles(seeds);
+  for (const auto& [name, bytes] : seeds) {
+    if (!WriteFileBytes((folder / (name + ".bgl")).string(), bytes)) {
+      std::fprintf(stderr, "fuzz_make_seeds: cannot write %s\n", name.c_str());
+      return 1;
+    }
+  }
+  std::printf("%zu seeds in %s\n", seeds.size(), folder.string().c_str());
+  return 0;
+}
