@@ -42,7 +42,9 @@ void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
 }
 
 bool TNewBGLItem::SetupData() {
-  AllocData(Size - 6);
+  // In 64 bits, so a Size near the 32-bit minimum cannot wrap; a negative rest allocates nothing.
+  const int64_t rest = int64_t{Size} - 6;
+  AllocData(rest < 0 ? -1 : static_cast<int32_t>(rest));
   return true;
 }
 
