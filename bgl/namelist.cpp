@@ -32,6 +32,8 @@ constexpr int64_t kIndexOffsetAt = 32;
 // share bytes. A record's names thus cost at most this multiple of the file plus a fixed amount
 // per name (at most 5 x 65535 names, since the counts are 16-bit).
 constexpr int64_t kNameBytesPerFileByte = 4;
+// About what a kept name costs in memory besides its text.
+constexpr int64_t kNameUnits = 32;
 
 // Reads one zero-terminated name at the current position into text, one byte per read. The name
 // ends at a zero byte, at the end of the file or after limit bytes, and holds the bytes read
@@ -49,7 +51,10 @@ int64_t ReadNameInto(BglImage& file, int64_t limit, std::string& text) {
 }
 
 // The five tables, region to airport names, in order; a table whose count is 0 is not touched.
-void ReadNameTables(TNamelistBGLItem& list, BglImage& file, int64_t recordStart) {
+// Every kept name, with its text, draws on the load's allowance: many groups can share one
+// record's bytes, and each would make up to 5 x 65535 names of them. False, with the names read
+// so far kept, once the allowance is spent.
+bool ReadNameTables(TNamelistBGLItem& list, BglImage& file, int64_t recordStart) {
   int64_t budget = kNameBytesPerFileByte * file.Length();
   std::vector<uint8_t> offsets;
   std::string name;
@@ -66,9 +71,11 @@ void ReadNameTables(TNamelistBGLItem& list, BglImage& file, int64_t recordStart)
     for (int64_t i = 0; i < count; ++i) {
       file.Seek(namesAt + LoadU32(offsets, 4 * i), SeekFrom::Begin);
       budget -= ReadNameInto(file, budget, name);
+      if (!file.Spend(kNameUnits + static_cast<int64_t>(name.size()))) return false;
       list.Names.push_back(name);  // a copy, sized to the name
     }
   }
+  return true;
 }
 
 // The index entries, each a child record with ID 0xF027 made from the next 20 bytes. The result
@@ -123,8 +130,11 @@ void TNamelistBGLItem::ReadChildren(BglImage& file, int32_t& result) {
     // of the file gives (every name a zero byte, every entry zero-filled).
     int64_t recordStart = file.Seek(-kHeaderAndFixedPart, SeekFrom::Current);
     if (recordStart < 0) recordStart = file.Length();
-    ReadNameTables(*this, file, recordStart);
-    ReadIndexEntries(*this, file, recordStart, result);
+    if (ReadNameTables(*this, file, recordStart)) {
+      ReadIndexEntries(*this, file, recordStart, result);
+    } else {
+      result = kBglBadRecord;
+    }
   }
   ChildCount = static_cast<int32_t>(Children.size());
 }

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "bgl/bgl_file.h"
+#include "bgl/namelist.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/record_bytes.h"
 #include "tests/support/recording_notifier.h"
 
 namespace tarnwick {
@@ -48,6 +50,46 @@ TEST(ReaderRegression, RecordSizeAtTheInt32MinimumHasNoFixedPart) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_EQ(items[0]->DataSize, 0);
   EXPECT_TRUE(items[0]->Data.empty());
+}
+
+// Found profiling slow bgl_render inputs: a 228-byte name list whose five counts are 65535 made
+// 327,675 names, and the names did not draw on the load's allowance. Many groups can share that
+// one record's bytes, so a file of a few KB made millions of names (100 groups: 1 GB, 400 groups:
+// 4 GB). Every kept name now draws on the allowance; once it is spent the record fails.
+TEST(ReaderRegression, GroupsSharingOneNameListCannotExhaustMemory) {
+  fixture::NameListSpec names;
+  names.tables[fixture::kRegions] = {"a"};
+  std::vector<uint8_t> record = fixture::NameListRecord(names);
+  for (size_t table = fixture::kRegions; table <= fixture::kAirportNames; ++table) {
+    fixture::PatchU16(record, fixture::NameCountAt(static_cast<fixture::NameTable>(table)), 0xFFFF);
+  }
+  constexpr size_t kGroups = 100;
+  // Every group's data is the one record, which lies behind the group table.
+  const uint32_t recordAt =
+      static_cast<uint32_t>(fixture::kCompilerTableOffset + fixture::kSectionEntrySize +
+                            kGroups * fixture::kGroupHeaderSize);
+  std::vector<fixture::GroupSpec> groups(kGroups);
+  groups[0].Data = record;
+  for (fixture::GroupSpec& group : groups) {
+    group.RecordCount = 1;
+    group.DataOffset = recordAt;
+    group.DataSize = static_cast<int32_t>(record.size());
+  }
+  BglSpec spec;
+  spec.Sections.push_back(Section(fixture::kTypeNamelist, groups));
+  const std::vector<uint8_t> bytes = fixture::BuildBgl(spec);
+  ASSERT_EQ(bytes.size(), recordAt + record.size());
+
+  const Loaded loaded = LoadAll(bytes);
+  EXPECT_EQ(loaded.result, kBglBadGroup);
+  size_t kept = 0;
+  for (const auto& group : loaded.bgl->Sections.at(0)->Groups) {
+    for (const auto& item : group->Items) {
+      kept += dynamic_cast<const TNamelistBGLItem&>(*item).Names.size();
+    }
+  }
+  // The allowance of a file this small holds some tens of thousands of names, not millions.
+  EXPECT_LT(kept, 100000u);
 }
 
 }  // namespace
