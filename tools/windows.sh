@@ -24,20 +24,29 @@ for exe in "$build"/tests/*_tests.exe; do
 done
 [ "$failed" -eq 0 ] || { echo "Windows unit tests failed" >&2; exit 1; }
 
-# End to end: no argument, the FSX AppPath set in the prefix's registry.
-scenery="$work/scenery"
-if [ -x "$root/build/test/tools/make_sample" ]; then "$root/build/test/tools/make_sample" "$scenery"; fi
-mkdir -p "$scenery/texture"
-winpath="Z:$(printf '%s' "$scenery" | tr '/' '\\')"
+# End to end: no argument, the FSX AppPath set in the prefix's registry. The same sample tree is
+# scanned natively too: the reports must agree apart from the drive prefix and the separator.
+native="$root/build/test"
+[ -f "$native/CMakeCache.txt" ] || cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake --build "$native" --target tarnwick make_sample >/dev/null
+sim="$work/sim"   # not "scenery": that folder name decides the local texture folders
+"$native/tools/make_sample" "$sim"
+winpath="Z:$(printf '%s' "$sim" | tr '/' '\\')"
 "$wine" reg add 'HKCU\Software\Microsoft\Microsoft Games\Flight Simulator\10.0' \
   /v AppPath /t REG_SZ /d "$winpath" /f >/dev/null 2>&1
-run="$work/run"
-mkdir -p "$run"
-(cd "$run" && "$wine" "$build/tarnwick.exe" >"$work/stdout" 2>"$work/stderr") || {
-  echo "tarnwick.exe failed:"; cat "$work/stdout" "$work/stderr"; exit 1; }
-grep -q ' Done!' "$work/stdout" || { echo "no closing line"; cat "$work/stdout"; exit 1; }
+mkdir -p "$work/win" "$work/posix"
+(cd "$work/win" && "$wine" "$build/tarnwick.exe" >"$work/win.out" 2>"$work/win.err") || {
+  echo "tarnwick.exe failed:"; cat "$work/win.out" "$work/win.err"; exit 1; }
+(cd "$work/posix" && "$native/tarnwick" "$sim" >"$work/posix.out")
+grep -q ' Done!' "$work/win.out" || { echo "no closing line"; cat "$work/win.out"; exit 1; }
+cmp "$work/win.out" "$work/posix.out" || { echo "console output differs"; exit 1; }
 for report in tarnwick.csv tarnwick_g.csv tarnwick_t.csv; do
-  [ -f "$run/$report" ] || { echo "missing report $report" >&2; exit 1; }
+  [ -f "$work/win/$report" ] || { echo "missing report $report" >&2; exit 1; }
+  sed -e 's#Z:\\#/#g' -e 's#\\#/#g' "$work/win/$report" >"$work/win.$report"
+  sed -e 's#\\#/#g' "$work/posix/$report" >"$work/posix.$report"
+  if ! cmp -s "$work/win.$report" "$work/posix.$report"; then
+    echo "$report differs between Windows and POSIX:"; diff "$work/win.$report" "$work/posix.$report" | head -40
+    exit 1
+  fi
 done
-head -c 2000 "$run/tarnwick.csv"; echo
-echo "Windows leg passed"
+echo "Windows leg passed: unit tests, and the registry-chosen scan matching the native reports"

@@ -2,8 +2,10 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/dir.h"
 #include "platform/wildcard.h"
@@ -13,58 +15,59 @@ namespace tarnwick::platform {
 const char kPathSeparator[] = "/";
 
 namespace {
+
+// The directory bit follows links: a link to a folder is a folder, a dangling link a file.
+uint32_t AttributesOf(DIR* dir, const dirent& found) {
+  if (found.d_type == DT_DIR) return AttrDirectory;
+  if (found.d_type != DT_LNK && found.d_type != DT_UNKNOWN) return 0;
+  struct stat info;
+  if (fstatat(dirfd(dir), found.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
+    return AttrDirectory;
+  }
+  return 0;
+}
+
+// The order NTFS delivers names in: by their upper-case form, byte by byte. readdir's own order
+// differs between file systems and machines; this one makes a scan's reports the same wherever
+// the tree lies, and the same as on Windows.
+bool DeliveredBefore(const DirEntry& a, const DirEntry& b) {
+  const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
+  return std::lexicographical_compare(
+      a.Name.begin(), a.Name.end(), b.Name.begin(), b.Name.end(), [&](char x, char y) {
+        return upper(static_cast<unsigned char>(x)) < upper(static_cast<unsigned char>(y));
+      });
+}
+
+// The listing is read whole when the enumeration opens, so no folder handle stays open while the
+// walk descends.
 class PosixDirEnumeration : public DirEnumeration {
  public:
-  PosixDirEnumeration(DIR* dir, std::string wildcard, uint32_t mask)
-      : dir_(dir), wildcard_(std::move(wildcard)), mask_(mask) {}
-  ~PosixDirEnumeration() override { closedir(dir_); }
-  PosixDirEnumeration(const PosixDirEnumeration&) = delete;
-  PosixDirEnumeration& operator=(const PosixDirEnumeration&) = delete;
-
-  // Finds the first entry, so that Open can report an enumeration that finds nothing.
-  bool Prime() {
-    hasPending_ = Advance(pending_);
-    return hasPending_;
-  }
+  explicit PosixDirEnumeration(std::vector<DirEntry> entries) : entries_(std::move(entries)) {}
 
   bool Next(DirEntry& entry) override {
-    if (!hasPending_) return false;
-    entry = std::move(pending_);
-    hasPending_ = Advance(pending_);
+    if (next_ == entries_.size()) return false;
+    entry = std::move(entries_[next_++]);
     return true;
   }
 
  private:
-  bool Advance(DirEntry& entry) {
-    while (const dirent* found = readdir(dir_)) {
-      if (!WildcardMatch(wildcard_, found->d_name)) continue;
-      const uint32_t attributes = AttributesOf(*found);
-      // Only the directory bit can be set here; POSIX has no hidden or system files.
-      if ((attributes & (AttrHidden | AttrSystem | AttrDirectory) & ~mask_) != 0) continue;
-      entry.Name = found->d_name;
-      entry.Attributes = attributes;
-      return true;
-    }
-    return false;
-  }
-
-  // The directory bit follows links: a link to a folder is a folder, a dangling link a file.
-  uint32_t AttributesOf(const dirent& found) const {
-    if (found.d_type == DT_DIR) return AttrDirectory;
-    if (found.d_type != DT_LNK && found.d_type != DT_UNKNOWN) return 0;
-    struct stat info;
-    if (fstatat(dirfd(dir_), found.d_name, &info, 0) == 0 && S_ISDIR(info.st_mode)) {
-      return AttrDirectory;
-    }
-    return 0;
-  }
-
-  DIR* dir_;
-  std::string wildcard_;
-  uint32_t mask_;
-  DirEntry pending_;
-  bool hasPending_ = false;
+  std::vector<DirEntry> entries_;
+  size_t next_ = 0;
 };
+
+std::vector<DirEntry> ReadListing(DIR* dir, const std::string& wildcard, uint32_t mask) {
+  std::vector<DirEntry> entries;
+  while (const dirent* found = readdir(dir)) {
+    if (!WildcardMatch(wildcard, found->d_name)) continue;
+    const uint32_t attributes = AttributesOf(dir, *found);
+    // Only the directory bit can be set here; POSIX has no hidden or system files.
+    if ((attributes & (AttrHidden | AttrSystem | AttrDirectory) & ~mask) != 0) continue;
+    entries.push_back(DirEntry{found->d_name, attributes});
+  }
+  std::sort(entries.begin(), entries.end(), DeliveredBefore);
+  return entries;
+}
+
 }  // namespace
 
 std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
@@ -78,9 +81,10 @@ std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
   }
   DIR* dir = opendir(folder.c_str());
   if (!dir) return nullptr;
-  auto enumeration = std::make_unique<PosixDirEnumeration>(dir, std::move(wildcard), attributeMask);
-  if (!enumeration->Prime()) return nullptr;
-  return enumeration;
+  std::vector<DirEntry> entries = ReadListing(dir, wildcard, attributeMask);
+  closedir(dir);
+  if (entries.empty()) return nullptr;
+  return std::make_unique<PosixDirEnumeration>(std::move(entries));
 }
 
 std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "tests/platform/scratch_folder.h"
 
@@ -129,6 +130,29 @@ TEST_F(DirEnumerationTest, PatternWithoutFolderIsTheCurrentFolder) {
   EXPECT_EQ(entries.size(), 2u);
 }
 #endif
+
+}  // namespace
+}  // namespace tarnwick::platform
+
+namespace tarnwick::platform {
+namespace {
+
+// Names come in the order NTFS delivers them, by their upper-case form, whatever order the file
+// system keeps, so a scan's reports are the same on every machine and host.
+TEST(DirEnumerationOrder, ByUpperCaseName) {
+  platform_test::ScratchFolder scratch;
+  for (const char* name : {"b.bgl", "C.bgl", "a.bgl", "_x.bgl", "B2.bgl", "Z.BGL", "aa.bgl"}) {
+    scratch.File(name);
+  }
+  std::vector<std::string> order;
+  auto enumeration = DirEnumeration::Open(scratch.Path("*.bgl"), 47);
+  ASSERT_TRUE(enumeration);
+  DirEntry entry;
+  while (enumeration->Next(entry)) order.push_back(entry.Name);
+  const std::vector<std::string> expected = {"a.bgl", "aa.bgl", "b.bgl", "B2.bgl",
+                                             "C.bgl", "Z.BGL",  "_x.bgl"};
+  EXPECT_EQ(order, expected);
+}
 
 }  // namespace
 }  // namespace tarnwick::platform
