@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/support/bgl_builder.h"
+#include "tests/support/record_bytes.h"
 
 namespace {
 
@@ -59,12 +60,38 @@ class SampleWriter {
 };
 
 // An airport-only file: the scan asks for model data alone, so it never reads these records.
+// A packed airport identifier: the letters as base-38 digits, shifted left by 5.
+uint32_t PackedIdent(std::string_view letters) {
+  uint32_t value = 0;
+  for (char c : letters) value = value * 38 + static_cast<uint32_t>(c - 'A' + 12);
+  return value << 5;
+}
+
+// The harbour's airport with one runway and its names, and an exclusion rectangle: no models.
 std::vector<uint8_t> AirportFile() {
   using namespace tarnwick::fixture;
+  const uint32_t ident = PackedIdent("TNHB");
+  // 54.5 N, 3.25 W, 12.345 m, magnetic variation 1.5 degrees.
+  const AirportFields fields{
+      .longitude = static_cast<uint32_t>((180.0 - 3.25) / 360.0 * 805306368.0),
+      .latitude = static_cast<uint32_t>((90.0 - 54.5) / 180.0 * 536870912.0),
+      .altitude = 12345,
+      .magvar = 1.5f,
+      .ident = ident};
+  const auto runway = WithFixedPart(4, 46, 0x04).Child(WithFixedPart(5, 10, 0x05));
+  NameListSpec names;
+  names.tables[kRegions] = {"Europe"};
+  names.tables[kCountries] = {"United Kingdom"};
+  names.tables[kStates] = {"Cumbria"};
+  names.tables[kCities] = {"Tarnhaven"};
+  names.tables[kAirportNames] = {"Tarnhaven Harbour"};
+  names.index = {{.ident = ident}};
+
   BglSpec spec;
   spec.Sections.push_back(
-      Section(kTypeAirport, {RecordGroup({Record6(0x3, Pattern(50)), Record6(0x3, Pattern(50))})}));
-  spec.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(2)}));
+      Section(kTypeAirport, {RecordGroup({AirportRecord(fields).Child(runway).Bytes()})}));
+  spec.Sections.push_back(Section(kTypeNamelist, {RecordGroup({NameListRecord(names)})}));
+  spec.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(1)}));
   return BuildBgl(spec);
 }
 
