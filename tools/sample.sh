@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh" native
 build="$root/build/sample-build"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$build" --target tarnwick make_sample >/dev/null
+cmake --build "$build" --target tarnwick bgldump make_sample >/dev/null
 
 # Not below a folder named "scenery": the first such folder of a path decides the local textures.
 sample="$root/build/sample/sim"
