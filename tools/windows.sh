@@ -28,7 +28,7 @@ done
 # scanned natively too: the reports must agree apart from the drive prefix and the separator.
 native="$root/build/test"
 [ -f "$native/CMakeCache.txt" ] || cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$native" --target tarnwick make_sample >/dev/null
+cmake --build "$native" --target tarnwick bgldump make_sample >/dev/null
 sim="$work/sim"   # not "scenery": that folder name decides the local texture folders
 "$native/tools/make_sample" "$sim"
 winpath="Z:$(printf '%s' "$sim" | tr '/' '\\')"
@@ -49,4 +49,10 @@ for report in tarnwick.csv tarnwick_g.csv tarnwick_t.csv; do
     exit 1
   fi
 done
-echo "Windows leg passed: unit tests, and the registry-chosen scan matching the native reports"
+# bgldump renders the same text on both hosts.
+airport="$sim/Addon Scenery/Harbour/scenery/HARBOUR_AP.BGL"
+"$wine" "$build/bgldump.exe" "Z:$(printf '%s' "$airport" | tr '/' '\\')" >"$work/dump.win"
+"$native/bgldump" "$airport" >"$work/dump.posix"
+cmp "$work/dump.win" "$work/dump.posix" || { echo "bgldump output differs"; exit 1; }
+grep -q 'name="Tarnhaven Harbour"' "$work/dump.win" || { echo "bgldump lost the airport names"; exit 1; }
+echo "Windows leg passed: unit tests, the registry-chosen scan and bgldump matching the native output"
