@@ -102,13 +102,14 @@ int32_t TBGLGroup::LoadRecords(BglImage& file) {
   RecordLoop loop(*this, file);
   switch (Kind) {
     case TBGLSectionKind::Scenery:
+      // Until the group is full; Headed ends the loop on everything else.
       while (loop.Headed<uint16_t>() && loop.consumed != DataSize) {
       }
       if (loop.consumed != 0) RecordCount = static_cast<int32_t>(loop.made);
       break;
     case TBGLSectionKind::Model: {
       // No headers, so RecordCount alone drives the loop: 0 or less makes nothing, and a count
-      // beyond what the file could hold is cut to that.
+      // beyond what the file could hold is cut to that; the cut run then counts as complete.
       if (RecordCount <= 0) break;
       const int64_t count = std::min<int64_t>(RecordCount, EntryLimit(file, kModelSize));
       int32_t size = kModelSize;
