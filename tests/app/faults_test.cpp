@@ -1,0 +1,532 @@
+// Faults of the host, met by the tarnwick binary: reports that cannot be created or written,
+// special files named like BGL files, folders that cannot be listed and a tree deeper than the
+// host's path limit. Files and folders that vanish or shrink after the walk listed them are met
+// through the library scan itself, with a subclass that changes the tree at that moment. In every
+// case the other files' lines must stay complete and correct: each run is compared with a run
+// over the same tree without the fault.
+
+#include <gtest/gtest.h>
+
+// POSIX only: special files, privileges and paths relative to an open folder.
+#ifndef _WIN32
+
+#include <fcntl.h>
+#include <grp.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/textfile.h"
+#include "scan/lib_search.h"
+#include "tests/support/bgl_builder.h"
+
+namespace tarnwick {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
+// The user an unprivileged run takes when the tests run as root.
+constexpr uid_t kNobody = 65534;
+// A run that takes longer than this is taken as blocked.
+constexpr auto kRunLimit = std::chrono::seconds(120);
+
+fs::path TarnwickBinary() {
+  if (const char* dir = std::getenv("TARNWICK_BIN_DIR"))
+    return fs::absolute(fs::path(dir) / "tarnwick");
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tarnwick";
+}
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+struct RunResult {
+  std::string Out;
+  std::string Err;
+  int ExitCode = -1;
+  bool TimedOut = false;
+  bool NoUnprivilegedUser = false;
+};
+
+// Runs the binary with one argument in folder cwd; output is caught in files of captureDir. With
+// unprivileged set, a run as root takes the user nobody first, for whom permissions hold.
+RunResult RunTarnwick(const std::string& argument, const fs::path& cwd, const fs::path& prefix,
+                      const fs::path& captureDir, bool unprivileged = false) {
+  const fs::path outFile = captureDir / "stdout";
+  const fs::path errFile = captureDir / "stderr";
+  std::string program = TarnwickBinary().string();
+  std::string arg = argument;
+  char* argv[] = {program.data(), arg.data(), nullptr};
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      _exit(125);
+    }
+    if (chdir(cwd.c_str()) != 0) _exit(124);
+    setenv("WINEPREFIX", prefix.c_str(), 1);
+    execv(argv[0], argv);
+    _exit(127);
+  }
+  RunResult result;
+  if (child < 0) return result;
+  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      result.TimedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (done == child && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  result.NoUnprivilegedUser = result.ExitCode == 125 || result.ExitCode == 124;
+  result.Out = ReadBytes(outFile);
+  result.Err = ReadBytes(errFile);
+  return result;
+}
+
+// The three reports of a run, in the order they are written.
+using ReportTexts = std::vector<std::string>;
+
+// A temporary area: the current folder "cwd", an empty Wine prefix "prefix", the scenery tree
+// "tree" and "capture" for the console output. Every folder may be entered by any user, so that
+// an unprivileged run can read the tree and write its reports.
+class Sandbox {
+ public:
+  Sandbox() {
+    std::random_device random;
+    for (;;) {
+      root_ = fs::temp_directory_path() / ("tarnwick-faults-" + std::to_string(random()));
+      if (fs::create_directory(root_)) break;
+    }
+    for (const char* folder : {"cwd", "prefix", "tree", "capture"}) {
+      fs::create_directory(root_ / folder);
+    }
+    fs::permissions(root_, fs::perms::all);
+    fs::permissions(root_ / "cwd", fs::perms::all);
+  }
+  ~Sandbox() {
+    // Folders made unreadable by a test must be readable again to be removed by a non-root user.
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(
+             root_, fs::directory_options::skip_permission_denied, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      }
+    }
+    fs::remove_all(root_, ignored);
+  }
+  Sandbox(const Sandbox&) = delete;
+  Sandbox& operator=(const Sandbox&) = delete;
+
+  fs::path Tree() const { return root_ / "tree"; }
+  fs::path Cwd() const { return root_ / "cwd"; }
+
+  RunResult Run(bool unprivileged = false) const {
+    return RunTarnwick(Tree().string(), Cwd(), root_ / "prefix", root_ / "capture", unprivileged);
+  }
+  ReportTexts ReadReports() const {
+    ReportTexts reports;
+    for (const char* report : kReports) reports.push_back(ReadBytes(Cwd() / report));
+    return reports;
+  }
+
+ private:
+  fs::path root_;
+};
+
+// Library files that load, a model-less file and textures present in both texture folders: the
+// files whose lines every fault must leave as they are.
+void MakeGoodTree(const fs::path& tree) {
+  using fixture::LibraryFile;
+  using fixture::NumberedGuid;
+  const fs::path scenery = tree / "Area" / "scenery";
+  fs::create_directories(scenery / "sub");
+  ASSERT_TRUE(fixture::WriteFileBytes(
+      (scenery / "lib.bgl").string(),
+      LibraryFile({{NumberedGuid(1), 10, "tree", {"bark.dds", "leaf.dds"}, {}},
+                   {NumberedGuid(2), 9, "hangar", {"wall.bmp"}, {}}})));
+  ASSERT_TRUE(
+      fixture::WriteFileBytes((scenery / "sub" / "copy.BGL").string(),
+                              LibraryFile({{NumberedGuid(1), 10, "tree", {"Bark.dds"}, {}}})));
+  WriteBytes(tree / "Other" / "text.bgl", "not a BGL file");
+  WriteBytes(tree / "Area" / "texture" / "wall.bmp", "BM");
+  WriteBytes(tree / "texture" / "bark.dds", "DDS");
+}
+
+// The good tree's run, as every faulty run must reproduce it.
+struct Reference {
+  RunResult Run;
+  ReportTexts Reports;
+};
+
+Reference RunReference(const Sandbox& box, bool unprivileged = false) {
+  Reference reference{box.Run(unprivileged), box.ReadReports()};
+  EXPECT_EQ(reference.Run.ExitCode, 0) << reference.Run.Err;
+  EXPECT_NE(reference.Reports[0].find("BGL file:,"), std::string::npos) << "no file was listed";
+  return reference;
+}
+
+void ExpectSameAsReference(const Sandbox& box, const RunResult& run, const Reference& reference) {
+  EXPECT_FALSE(run.TimedOut) << "the run was blocked";
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, reference.Run.Out);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(box.ReadReports(), reference.Reports);
+}
+
+// ---- Reports -----------------------------------------------------------------------------------
+
+// A report that cannot be created, or whose writes fail, ends the run with exit code 1 and the
+// message on the standard error stream; the reports written before it are complete.
+TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
+  struct Case {
+    const char* name;
+    const char* report;  // the report that fails; named in the message
+    bool full;           // a link to /dev/full rather than a folder in its place
+  };
+  const Case cases[] = {
+      {"folder in place of the per-file report", "tarnwick.csv", false},
+      {"folder in place of the GUID list", "tarnwick_g.csv", false},
+      {"folder in place of the texture list", "tarnwick_t.csv", false},
+#ifdef __linux__
+      {"full disk under the per-file report", "tarnwick.csv", true},
+      {"full disk under the GUID list", "tarnwick_g.csv", true},
+      {"full disk under the texture list", "tarnwick_t.csv", true},
+#endif
+  };
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunReference(box);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* report : kReports) fs::remove(box.Cwd() / report);
+    if (c.full) {
+      fs::create_symlink("/dev/full", box.Cwd() / c.report);
+    } else {
+      fs::create_directory(box.Cwd() / c.report);
+    }
+    const RunResult run = box.Run();
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out.find(" Done!"), std::string::npos) << run.Out;
+    EXPECT_NE(run.Err.find(std::string(c.report) + ":"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("cannot"), std::string::npos) << run.Err;
+    // The per-file report is closed while the error leaves the scan; the GUID list is closed
+    // before the texture list is created.
+    for (size_t i = 0; i < std::size(kReports) && kReports[i] != std::string(c.report); ++i) {
+      EXPECT_EQ(ReadBytes(box.Cwd() / kReports[i]), reference.Reports[i]) << kReports[i];
+    }
+    fs::remove_all(box.Cwd() / c.report);
+  }
+}
+
+#ifdef __linux__
+// A per-file report larger than the text file's buffer fails on the disk during the walk, not
+// only when it is closed: the run ends there.
+TEST(HostFaultTest, FullDiskDuringTheWalkEndsTheRun) {
+  Sandbox box;
+  std::vector<fixture::ModelSpec> models;
+  for (uint32_t i = 0; i < 1500; ++i) {
+    models.push_back({fixture::NumberedGuid(i), 10, "model " + std::to_string(i), {"t.dds"}, {}});
+  }
+  const std::vector<uint8_t> library = fixture::LibraryFile(models);
+  for (const char* name : {"a.bgl", "b.bgl", "c.bgl"}) {
+    ASSERT_TRUE(fixture::WriteFileBytes((box.Tree() / name).string(), library));
+  }
+  fs::create_symlink("/dev/full", box.Cwd() / "tarnwick.csv");
+  const RunResult run = box.Run();
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out.find(" Done!"), std::string::npos);
+  EXPECT_NE(run.Err.find("tarnwick.csv:"), std::string::npos) << run.Err;
+  // The summaries were never begun.
+  EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_g.csv"));
+}
+#endif
+
+// ---- Special files -----------------------------------------------------------------------------
+
+// A FIFO, a socket or a device named like a BGL file is not a regular file: it is skipped as a
+// file that cannot be opened, and opening it neither blocks nor reads from it.
+TEST(HostFaultTest, SpecialFilesNamedLikeBglFilesAreSkipped) {
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunReference(box);
+
+  const fs::path scenery = box.Tree() / "Area" / "scenery";
+  ASSERT_EQ(mkfifo((scenery / "pipe.bgl").c_str(), 0644), 0) << std::strerror(errno);
+  {
+    const std::string socketPath = (scenery / "sock.bgl").string();
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketPath.c_str(), socketPath.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    close(fd);  // the socket file stays
+  }
+  fs::create_symlink("/dev/zero", scenery / "zero.bgl");        // endless bytes
+  fs::create_symlink("/dev/null", scenery / "null.BGL");        // a device of no bytes
+  fs::create_symlink("pipe.bgl", scenery / "to pipe.bgl");      // a link to the FIFO
+  fs::create_symlink("nowhere.bgl", scenery / "dangling.bgl");  // a link to nothing
+  ASSERT_TRUE(fs::is_fifo(scenery / "pipe.bgl"));
+  ASSERT_TRUE(fs::is_socket(scenery / "sock.bgl"));
+
+  ExpectSameAsReference(box, box.Run(), reference);
+}
+
+// ---- Folders that cannot be listed -------------------------------------------------------------
+
+// Folders without read and search permission, and links to folders that are not there: nothing
+// in or below them is listed. Permissions do not bind root, so a run as root takes the user nobody
+// (reference and faulty run alike).
+TEST(HostFaultTest, FolderThatCannotBeListedContributesNothing) {
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunReference(box, true);
+  if (reference.Run.NoUnprivilegedUser) GTEST_SKIP() << "no unprivileged user to run as";
+
+  const std::vector<uint8_t> hidden =
+      fixture::LibraryFile({{fixture::NumberedGuid(99), 10, "hidden", {"hidden.dds"}, {}}});
+  const fs::path locked = box.Tree() / "Area" / "scenery" / "locked";
+  const fs::path unreadable = box.Tree() / "Area" / "unreadable";
+  const fs::path unsearchable = box.Tree() / "unsearchable";
+  for (const fs::path& folder : {locked, unreadable, unsearchable}) {
+    fs::create_directories(folder / "below");
+    ASSERT_TRUE(fixture::WriteFileBytes((folder / "inside.bgl").string(), hidden));
+    ASSERT_TRUE(fixture::WriteFileBytes((folder / "below" / "deeper.bgl").string(), hidden));
+  }
+  fs::permissions(locked, fs::perms::none);
+  fs::permissions(unreadable, fs::perms::owner_exec | fs::perms::group_exec |
+                                  fs::perms::others_exec);  // can be passed, not listed
+  fs::permissions(unsearchable, fs::perms::owner_read | fs::perms::group_read |
+                                    fs::perms::others_read);  // can be listed, not entered
+  fs::create_symlink(box.Tree() / "absent", box.Tree() / "Area" / "gone");
+  fs::create_symlink(box.Tree() / "absent.bgl", box.Tree() / "Area" / "gone.bgl");
+
+  ExpectSameAsReference(box, box.Run(true), reference);
+}
+
+// ---- A tree deeper than the path limit ---------------------------------------------------------
+
+// A chain of folders "d/d/d/..." below parent, made and removed by steps relative to an open
+// folder, since its full path is longer than the host accepts.
+class DeepChain {
+ public:
+  DeepChain(const fs::path& parent, int levels, const std::vector<uint8_t>& bottomFile)
+      : parent_(parent), levels_(levels) {
+    int fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int i = 0; i < levels && fd >= 0; ++i) {
+      const int next = mkdirat(fd, "d", 0755) == 0
+                           ? openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW)
+                           : -1;
+      close(fd);
+      fd = next;
+      if (fd >= 0) ++made_;
+    }
+    if (fd < 0) return;
+    const int file = openat(fd, "bottom.bgl", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file >= 0) {
+      complete_ = write(file, bottomFile.data(), bottomFile.size()) ==
+                  static_cast<ssize_t>(bottomFile.size());
+      close(file);
+    }
+    close(fd);
+  }
+  // Down to the bottom, then up again, removing one level per step.
+  ~DeepChain() {
+    int fd = open(parent_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int depth = 0;
+    while (fd >= 0 && depth < made_) {
+      const int next = openat(fd, "d", O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+      if (next < 0) break;
+      close(fd);
+      fd = next;
+      ++depth;
+    }
+    if (fd < 0) return;
+    unlinkat(fd, "bottom.bgl", 0);
+    while (depth > 0) {
+      const int up = openat(fd, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      close(fd);
+      fd = up;
+      if (fd < 0) return;
+      unlinkat(fd, "d", AT_REMOVEDIR);
+      --depth;
+    }
+    close(fd);
+  }
+  DeepChain(const DeepChain&) = delete;
+  DeepChain& operator=(const DeepChain&) = delete;
+
+  bool Complete() const { return complete_ && made_ == levels_; }
+
+ private:
+  fs::path parent_;
+  int levels_;
+  int made_ = 0;
+  bool complete_ = false;
+};
+
+TEST(HostFaultTest, TreeDeeperThanThePathLimitEndsCleanly) {
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunReference(box);
+
+  // Each level adds "d/": the chain's bottom lies well beyond the longest path the host accepts.
+  const int levels = PATH_MAX / 2 + 100;
+  const DeepChain chain(
+      box.Tree() / "Area", levels,
+      fixture::LibraryFile({{fixture::NumberedGuid(77), 10, "deep", {"deep.dds"}, {}}}));
+  ASSERT_TRUE(chain.Complete());
+
+  ExpectSameAsReference(box, box.Run(), reference);
+}
+
+// ---- Changes between the walk and the read ---------------------------------------------------
+
+// The library scan, reporting to memory, with a hook that runs when the walk has listed a file and
+// before the scan reads it, and one that runs before a folder is listed.
+class HookedScan : public TLibSearch {
+ public:
+  explicit HookedScan(std::string& report)
+      : TLibSearch(platform::TextFile(std::make_unique<platform::MemorySink>(report), "report")) {}
+
+  std::function<void(const fs::path& file)> beforeRead;
+  std::function<void(const fs::path& folder)> beforeListing;
+
+  void FoundFile(const std::string& folder, const std::string& name) override {
+    if (beforeRead) beforeRead(fs::path(folder) / name);
+    TLibSearch::FoundFile(folder, name);
+  }
+  void SearchDir(const std::string& folder, const std::string& mask) override {
+    if (beforeListing) beforeListing(fs::path(folder));
+    TLibSearch::SearchDir(folder, mask);
+  }
+};
+
+// The per-file report and both summaries of a scan of tree.
+std::string ScanInMemory(const fs::path& tree, std::function<void(const fs::path&)> beforeRead = {},
+                         std::function<void(const fs::path&)> beforeListing = {}) {
+  std::string report;
+  std::string summaries;
+  HookedScan scan(report);
+  scan.beforeRead = std::move(beforeRead);
+  scan.beforeListing = std::move(beforeListing);
+  const std::string root = tree.string() + "/";
+  scan.TextureRoot = root + "texture/";
+  scan.SearchTree(root, "*.bgl");
+  platform::TextFile out(std::make_unique<platform::MemorySink>(summaries), "summaries");
+  scan.WriteGuidSummary(out);
+  scan.WriteTextureSummary(out);
+  out.Close();
+  scan.Finish();
+  return report + summaries;
+}
+
+// A BGL file that is removed, or cut short, after the walk listed it and before the scan reads
+// it, is skipped. A cut file is read as it then is, so these cuts leave no file that loads.
+TEST(HostFaultTest, BglFileThatVanishesOrShrinksAfterTheWalkIsSkipped) {
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const std::string reference = ScanInMemory(box.Tree());
+  ASSERT_NE(reference.find("BGL file:,"), std::string::npos);
+
+  const std::vector<uint8_t> library =
+      fixture::LibraryFile({{fixture::NumberedGuid(5), 10, "changing", {"changing.dds"}, {}}});
+  struct Change {
+    const char* name;
+    int64_t keep;  // bytes left; -1 removes the file
+  };
+  const Change changes[] = {
+      {"removed.bgl", -1},
+      {"emptied.bgl", 0},
+      {"one byte.bgl", 1},
+      {"cut header.bgl", 20},
+      {"cut section table.bgl", fixture::kCompilerTableOffset + 10},
+      {"cut group table.bgl", fixture::kCompilerTableOffset + fixture::kSectionEntrySize + 8},
+  };
+  const fs::path folder = box.Tree() / "Area" / "scenery";
+  for (const Change& change : changes) {
+    ASSERT_TRUE(fixture::WriteFileBytes((folder / change.name).string(), library));
+  }
+  int changed = 0;
+  const std::string faulty = ScanInMemory(box.Tree(), [&](const fs::path& file) {
+    for (const Change& change : changes) {
+      if (file.filename() != change.name) continue;
+      ++changed;
+      if (change.keep < 0) {
+        fs::remove(file);
+      } else {
+        fs::resize_file(file, static_cast<uintmax_t>(change.keep));
+      }
+    }
+  });
+  EXPECT_EQ(changed, static_cast<int>(std::size(changes)));
+  EXPECT_EQ(faulty, reference);
+}
+
+// A folder removed after its parent listed it and before the walk lists it cannot be listed: it
+// and everything below it contribute nothing.
+TEST(HostFaultTest, FolderThatVanishesDuringTheWalkContributesNothing) {
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const std::string reference = ScanInMemory(box.Tree());
+
+  const fs::path doomed = box.Tree() / "Area" / "scenery" / "doomed";
+  const std::vector<uint8_t> library =
+      fixture::LibraryFile({{fixture::NumberedGuid(6), 10, "doomed", {"doomed.dds"}, {}}});
+  fs::create_directories(doomed / "below");
+  ASSERT_TRUE(fixture::WriteFileBytes((doomed / "a.bgl").string(), library));
+  ASSERT_TRUE(fixture::WriteFileBytes((doomed / "below" / "b.bgl").string(), library));
+  int removed = 0;
+  const std::string faulty = ScanInMemory(box.Tree(), {}, [&](const fs::path& folder) {
+    // Folders of the walk end in a separator: the folder's own name is that of the parent path.
+    if (folder.parent_path().filename() == "doomed") {
+      fs::remove_all(folder);
+      ++removed;
+    }
+  });
+  EXPECT_EQ(removed, 1);
+  EXPECT_EQ(faulty, reference);
+}
+
+}  // namespace
+}  // namespace tarnwick
+
+#endif
