@@ -65,7 +65,9 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   if (section == nullptr) return false;
 
   if (onFileHandled_) onFileHandled_();
-  Report.WriteLine("BGL file:," + path);
+  FollowTextureFolders();
+  Report.Write("BGL file:,");
+  Report.WriteLine(path);
   // Only the first group is listed. A section without groups lists no model, and a group lists
   // no more records than it holds, whatever its RecordCount says.
   if (section->Groups.empty()) return true;
@@ -85,20 +87,51 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
 void TLibSearch::ReportModel(const std::string& path, const TModelBGLItem& model) {
   const std::string guid = RecordGuid(model);
   GuidList.Add(guid, path);
-  Report.WriteLine(guid + ",FS" + std::to_string(model.ModelVersion) + "," + model.ModelName);
+  Report.Write(guid);
+  Report.Write(",FS");
+  Report.Write(std::to_string(model.ModelVersion));
+  Report.Write(",");
+  Report.WriteLine(model.ModelName);
   if (model.Textures.empty()) return;
   Report.WriteLine("required textures:");
   for (const std::string& texture : model.Textures) {
-    Textures.Add(texture);
-    Report.WriteLine(texture + (TextureFound(texture) ? ",found" : ",missing"));
+    const bool found = TakeTexture(texture);
+    Report.Write(texture);
+    Report.WriteLine(found ? ",found" : ",missing");
   }
 }
 
-bool TLibSearch::TextureFound(const std::string& texture) {
+void TLibSearch::FollowTextureFolders() {
+  if (localEpoch_ == 0 || LocalTextureDir != localFolderSeen_) {
+    localFolderSeen_ = LocalTextureDir;
+    ++localEpoch_;
+  }
+  if (globalEpoch_ == 0 || TextureRoot != globalFolderSeen_) {
+    globalFolderSeen_ = TextureRoot;
+    ++globalEpoch_;
+  }
+}
+
+bool TLibSearch::TakeTexture(const std::string& texture) {
+  // Most names recur: one lookup by spelling serves the list and both presence tests.
+  const auto [state, added] = textureStates_.try_emplace(texture);
+  if (added) Textures.Add(texture);
+  return TextureFound(texture, state->second);
+}
+
+bool TLibSearch::TextureFound(const std::string& texture, TextureState& state) {
   // The name comes from the file: one that could steer the lookup elsewhere is never looked up.
   if (!IsPlainFileName(texture)) return false;
-  return presence_.FileExists(LocalTextureDir + texture) ||
-         presence_.FileExists(TextureRoot + texture);
+  if (state.LocalEpoch != localEpoch_) {
+    state.FoundLocally = presence_.FileExists(LocalTextureDir + texture);
+    state.LocalEpoch = localEpoch_;
+  }
+  if (state.FoundLocally) return true;
+  if (state.GlobalEpoch != globalEpoch_) {
+    state.FoundGlobally = presence_.FileExists(TextureRoot + texture);
+    state.GlobalEpoch = globalEpoch_;
+  }
+  return state.FoundGlobally;
 }
 
 void TLibSearch::WriteGuidSummary(platform::TextFile& out) const {

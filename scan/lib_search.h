@@ -2,8 +2,10 @@
 // The library scan: walks a scenery tree for BGL files, writes the per-file report
 // "tarnwick.csv" and collects the GUID and texture lists for the two summary reports.
 
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_map>
 
 #include "platform/presence.h"
 #include "platform/textfile.h"
@@ -60,12 +62,31 @@ class TLibSearch : public TFileSearchObj {
   GuidTally GuidList;
 
  private:
+  // What the presence tests gave for one texture spelling. Answers are kept for the run, as the
+  // scan changes nothing on disk; the local one holds while the local texture folder stays the
+  // same, the global one while the global folder does.
+  struct TextureState {
+    uint32_t LocalEpoch = 0;  // 0: not tested yet
+    uint32_t GlobalEpoch = 0;
+    bool FoundLocally = false;
+    bool FoundGlobally = false;
+  };
+
   void ReportModel(const std::string& path, const TModelBGLItem& model);
-  // The texture's line ending: found in the local texture folder, else in the global one.
-  bool TextureFound(const std::string& texture);
+  // Starts new epochs when the texture folders differ from those of the previous file.
+  void FollowTextureFolders();
+  // Collects the texture in Textures and gives its line ending: found in the local texture
+  // folder, else in the global one.
+  bool TakeTexture(const std::string& texture);
+  bool TextureFound(const std::string& texture, TextureState& state);
 
   std::function<void()> onFileHandled_;
   platform::PresenceTest presence_;
+  std::unordered_map<std::string, TextureState> textureStates_;  // by spelling, as met
+  std::string localFolderSeen_;
+  std::string globalFolderSeen_;
+  uint32_t localEpoch_ = 0;
+  uint32_t globalEpoch_ = 0;
 };
 
 // The local texture folder of a folder of the walk: up to and including the separator that begins

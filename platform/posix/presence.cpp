@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -14,7 +15,7 @@ namespace tarnwick::platform {
 namespace {
 constexpr size_t kLongestPath = 4096;
 
-enum class Kind { Missing, Folder, File };
+enum class Kind : uint8_t { Missing, Folder, File };
 
 Kind KindOf(const std::string& path) {
   struct stat info;
@@ -22,30 +23,67 @@ Kind KindOf(const std::string& path) {
   return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
 }
 
-std::string FoldAscii(std::string_view name) {
-  std::string folded(name);
+void FoldAscii(std::string_view name, std::string& folded) {
+  folded.assign(name);
   for (char& c : folded) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
-  return folded;
 }
 
 // Lookups use absolute paths; an empty folder would stand for the current one.
-std::string Join(const std::string& folder, const std::string& name) {
-  if (folder.empty()) return name;
-  if (folder.back() == '/') return folder + name;
-  return folder + "/" + name;
+std::string Join(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
 }
 
-// The real names of a folder's entries by their case-folded form.
-using Listing = std::unordered_map<std::string, std::vector<std::string>>;
+// The folder part of a path ("/" for a name at the root, empty for a bare name) and its name.
+std::string_view FolderOf(std::string_view path, size_t slash) {
+  if (slash == std::string_view::npos) return {};
+  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
+}
+std::string_view NameOf(std::string_view path, size_t slash) {
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+// Maps keyed by text that can be searched with a string_view, without making a string.
+struct TextHash {
+  using is_transparent = void;
+  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+template <class Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
+
+struct Entry {
+  std::string Name;
+  Kind What = Kind::Missing;
+};
+// A folder's entries by their case-folded name, each with what it is: taken once, when the
+// listing is read. A folder that can be searched but not read keeps no entries.
+struct Listing {
+  bool Read = false;
+  TextMap<std::vector<Entry>> Entries;
+};
+
+// What an entry is, following links; the entry type spares a query for most entries.
+Kind KindOf(DIR* dir, const dirent& entry) {
+  if (entry.d_type == DT_DIR) return Kind::Folder;
+  if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) return Kind::File;
+  struct stat info;
+  if (fstatat(dirfd(dir), entry.d_name, &info, 0) != 0) return Kind::Missing;
+  return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
+}
 
 Listing ReadListing(const std::string& folder) {
   Listing listing;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return listing;
+  listing.Read = true;
+  std::string folded;
   while (const dirent* entry = readdir(dir)) {
-    listing[FoldAscii(entry->d_name)].emplace_back(entry->d_name);
+    FoldAscii(entry->d_name, folded);
+    listing.Entries[folded].push_back({entry->d_name, KindOf(dir, *entry)});
   }
   closedir(dir);
   return listing;
@@ -63,12 +101,21 @@ std::string CurrentFolder() {
 }
 }  // namespace
 
-// Both maps grow for the life of the object and hold absolute paths only, so a change of the
-// current folder cannot mix up relative lookups.
+// Every map grows for the life of the object and holds absolute paths only, so a change of the
+// current folder cannot mix up relative lookups. Each folder is listed once: after that a lookup
+// is answered from memory, without a system call.
 struct PresenceTest::Cache {
-  std::unordered_map<std::string, Listing> listings;  // by real folder path
   // The real folders that a folder path, as asked, names without regard to letter case.
-  std::unordered_map<std::string, std::vector<std::string>> folders;
+  struct Folders {
+    bool Exact = false;  // the path itself names a folder, and so is the only one
+    std::vector<std::string> Paths;
+    std::vector<const Listing*> Listings;  // of Paths, taken when a file is first looked up
+    bool Listed = false;
+  };
+
+  TextMap<Listing> listings;  // by real folder path
+  TextMap<Folders> folders;   // by folder path as asked
+  std::string folded;         // scratch for the name looked up
 
   const Listing& ListingOf(const std::string& folder) {
     auto found = listings.find(folder);
@@ -76,37 +123,73 @@ struct PresenceTest::Cache {
     return found->second;
   }
 
-  // The real names in folder that match name without regard to case; the exact name first.
-  std::vector<std::string> Matches(const std::string& folder, const std::string& name) {
-    const Listing& listing = ListingOf(folder);
-    const auto found = listing.find(FoldAscii(name));
-    if (found == listing.end()) return {};
-    return found->second;
+  // The entries of a listing that match name without regard to case; null when none does.
+  const std::vector<Entry>* Matches(const Listing& listing, std::string_view name) {
+    FoldAscii(name, folded);
+    const auto found = listing.Entries.find(folded);
+    return found == listing.Entries.end() ? nullptr : &found->second;
   }
 
-  const std::vector<std::string>& RealFolders(const std::string& path) {
+  Folders& RealFolders(std::string_view path) {
     auto found = folders.find(path);
     if (found != folders.end()) return found->second;
-    std::vector<std::string> real = ResolveFolder(path);
-    return folders.emplace(path, std::move(real)).first->second;
+    Folders real = ResolveFolder(std::string(path));
+    return folders.emplace(std::string(path), std::move(real)).first->second;
   }
 
-  std::vector<std::string> ResolveFolder(const std::string& path) {
-    if (path.empty() || KindOf(path) == Kind::Folder) return {path};
+  Folders ResolveFolder(const std::string& path) {
+    Folders real;
+    if (path.empty() || KindOf(path) == Kind::Folder) {
+      real.Exact = true;
+      real.Paths.push_back(path);
+      return real;
+    }
     const size_t slash = path.rfind('/');
-    const std::string parent = slash == std::string::npos ? ""
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) return RealFolders(parent);  // a doubled separator
-    std::vector<std::string> real;
-    for (const std::string& folder : RealFolders(parent)) {
-      for (const std::string& entry : Matches(folder, name)) {
-        std::string candidate = Join(folder, entry);
-        if (KindOf(candidate) == Kind::Folder) real.push_back(std::move(candidate));
+    const std::string_view parent = FolderOf(path, slash);
+    const std::string_view name = NameOf(path, slash);
+    if (name.empty()) {  // a doubled separator
+      real.Paths = RealFolders(parent).Paths;
+      return real;
+    }
+    const std::vector<std::string> parents = RealFolders(parent).Paths;
+    for (const std::string& folder : parents) {
+      const std::vector<Entry>* entries = Matches(ListingOf(folder), name);
+      if (entries == nullptr) continue;
+      for (const Entry& entry : *entries) {
+        if (entry.What == Kind::Folder) real.Paths.push_back(Join(folder, entry.Name));
       }
     }
     return real;
+  }
+
+  const std::vector<const Listing*>& ListingsOf(Folders& real) {
+    if (!real.Listed) {
+      for (const std::string& folder : real.Paths) real.Listings.push_back(&ListingOf(folder));
+      real.Listed = true;
+    }
+    return real.Listings;
+  }
+
+  // As a query of the path itself would answer when the path exists as written, else whether
+  // any file matches without regard to case.
+  bool FileIn(Folders& real, std::string_view name) {
+    const std::vector<const Listing*>& found = ListingsOf(real);
+    if (real.Exact && !found.empty()) {
+      if (!found.front()->Read) return KindOf(Join(real.Paths.front(), name)) == Kind::File;
+      if (const std::vector<Entry>* entries = Matches(*found.front(), name)) {
+        for (const Entry& entry : *entries) {
+          if (entry.Name == name && entry.What != Kind::Missing) return entry.What == Kind::File;
+        }
+      }
+    }
+    for (const Listing* listing : found) {
+      const std::vector<Entry>* entries = Matches(*listing, name);
+      if (entries == nullptr) continue;
+      for (const Entry& entry : *entries) {
+        if (entry.What == Kind::File) return true;
+      }
+    }
+    return false;
   }
 };
 
@@ -118,25 +201,15 @@ bool PresenceTest::FileExists(const std::string& path) {
     // No system call takes a longer path, and the folder resolution recurses per separator.
     if (path.empty() || path.size() >= kLongestPath) return false;
     if (path.find('\0') != std::string::npos) return false;
-    const Kind exact = KindOf(path);
-    if (exact != Kind::Missing) return exact == Kind::File;
     if (path.front() != '/') {
       const std::string current = CurrentFolder();
       return !current.empty() && current.size() + path.size() < kLongestPath &&
              FileExists(Join(current, path));
     }
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? ""
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) return false;
-    for (const std::string& real : cache_->RealFolders(folder)) {
-      for (const std::string& entry : cache_->Matches(real, name)) {
-        if (KindOf(Join(real, entry)) == Kind::File) return true;
-      }
-    }
-    return false;
+    const std::string_view name = NameOf(path, slash);
+    if (name.empty() || name == "." || name == "..") return false;  // folders, never files
+    return cache_->FileIn(cache_->RealFolders(FolderOf(path, slash)), name);
   } catch (...) {
     return false;  // out of memory: the file counts as absent
   }

@@ -82,15 +82,18 @@ TEST_F(PresenceTestTest, RelativePathsStartAtTheCurrentFolder) {
 }
 
 #ifndef _WIN32
-TEST_F(PresenceTestTest, KeptListingsNeverHideExactNamesOrShowRemovedFiles) {
-  ASSERT_FALSE(Exists("Area/Texture/new.bmp"));  // reads and keeps the listing
-  scratch_.File(Sep("Area/Texture/new.bmp"));
-  EXPECT_TRUE(Exists("Area/Texture/new.bmp"));  // the exact name is always tried first
-
+TEST_F(PresenceTestTest, ListingsAreKeptForTheLifeOfTheObject) {
+  // Each folder is listed once; later answers come from that listing, not from the disk.
+  ASSERT_FALSE(Exists("Area/Texture/new.bmp"));
   ASSERT_TRUE(Exists("area/texture/road.bmp"));
+  scratch_.File(Sep("Area/Texture/new.bmp"));
   std::filesystem::remove(scratch_.Path(Sep("Area/Texture/Road.BMP")));
-  EXPECT_FALSE(Exists("area/texture/road.bmp"));
-  EXPECT_FALSE(Exists("Area/Texture/Road.BMP"));
+  EXPECT_FALSE(Exists("Area/Texture/new.bmp"));
+  EXPECT_TRUE(Exists("Area/Texture/Road.BMP"));
+
+  PresenceTest fresh;  // a new object lists anew
+  EXPECT_TRUE(fresh.FileExists(scratch_.Path(Sep("Area/Texture/new.bmp"))));
+  EXPECT_FALSE(fresh.FileExists(scratch_.Path(Sep("area/texture/road.bmp"))));
 }
 
 TEST_F(PresenceTestTest, NamesThatDifferOnlyInCaseAreAllTried) {
@@ -98,7 +101,8 @@ TEST_F(PresenceTestTest, NamesThatDifferOnlyInCaseAreAllTried) {
   scratch_.File("Pair/TWIN.BMP");
   scratch_.File("Both/Texture/only-upper.bmp");
   scratch_.File("Both/texture/only-lower.bmp");
-  EXPECT_TRUE(Exists("pair/Twin.bmp"));  // the file, not the folder of the same folded name
+  EXPECT_TRUE(Exists("pair/Twin.bmp"));   // the file, not the folder of the same folded name
+  EXPECT_FALSE(Exists("Pair/twin.bmp"));  // a name that exists as written is what it is
   EXPECT_TRUE(Exists("BOTH/TEXTURE/ONLY-UPPER.BMP"));
   EXPECT_TRUE(Exists("BOTH/TEXTURE/ONLY-LOWER.BMP"));
 }
