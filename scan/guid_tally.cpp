@@ -1,11 +1,73 @@
 #include "scan/guid_tally.h"
 
+#include <cstring>
+
 namespace tarnwick {
 
 namespace {
 
-// GUID texts hold only hexadecimal digits, braces and hyphens, so folding ASCII letters makes the
-// case-insensitive match an exact one.
+constexpr size_t kGuidTextSize = 38;
+constexpr char kUpperHex[] = "0123456789ABCDEF";
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+bool IsHyphenAt(size_t at) {
+  return at == 9 || at == 14 || at == 19 || at == 24;
+}
+
+// The digits of a text in the registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", in either
+// letter case; false for any other text. upper tells whether it is written in upper case only.
+bool ParseGuidText(std::string_view text, std::array<uint8_t, 16>& digits, bool& upper) {
+  if (text.size() != kGuidTextSize || text.front() != '{' || text.back() != '}') return false;
+  upper = true;
+  size_t nibble = 0;
+  for (size_t at = 1; at + 1 < text.size(); ++at) {
+    if (IsHyphenAt(at)) {
+      if (text[at] != '-') return false;
+      continue;
+    }
+    const int value = HexValue(text[at]);
+    if (value < 0) return false;
+    if (text[at] >= 'a') upper = false;
+    uint8_t& byte = digits[nibble / 2];
+    byte = static_cast<uint8_t>(nibble % 2 == 0 ? value << 4 : byte | value);
+    ++nibble;
+  }
+  return true;
+}
+
+// The registry form of the digits, upper case.
+std::string GuidText(const std::array<uint8_t, 16>& digits) {
+  std::string text(kGuidTextSize, '-');
+  text.front() = '{';
+  text.back() = '}';
+  size_t nibble = 0;
+  for (size_t at = 1; at + 1 < text.size(); ++at) {
+    if (IsHyphenAt(at)) continue;
+    const uint8_t byte = digits[nibble / 2];
+    text[at] = kUpperHex[nibble % 2 == 0 ? byte >> 4 : byte & 0xF];
+    ++nibble;
+  }
+  return text;
+}
+
+// GUIDs of tests and tools need not be random: mix every bit into the slot index.
+uint64_t HashDigits(const std::array<uint8_t, 16>& digits) {
+  uint64_t low = 0;
+  uint64_t high = 0;
+  std::memcpy(&low, digits.data(), 8);
+  std::memcpy(&high, digits.data() + 8, 8);
+  uint64_t h = low * 0x9E3779B97F4A7C15ull ^ (high + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
+}
+
 std::string UpperAscii(std::string_view text) {
   std::string upper(text);
   for (char& c : upper) {
@@ -21,43 +83,111 @@ uint32_t GuidTally::PathIndex(const std::string& path) {
   return static_cast<uint32_t>(paths_.size() - 1);
 }
 
+void GuidTally::Grow() {
+  std::vector<uint32_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  const size_t mask = slots.size() - 1;
+  for (uint32_t slot : slots_) {
+    if (slot == 0) continue;
+    size_t at = HashDigits(entries_[slot - 1].Digits) & mask;
+    while (slots[at] != 0) at = (at + 1) & mask;
+    slots[at] = slot;
+  }
+  slots_ = std::move(slots);
+}
+
+uint32_t GuidTally::FindOrAddKey(const Key& digits) {
+  // At most half full, so a probe ends soon.
+  if (2 * (entries_.size() + 1) > slots_.size()) Grow();
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = HashDigits(digits) & mask;; at = (at + 1) & mask) {
+    const uint32_t slot = slots_[at];
+    if (slot == 0) {
+      entries_.push_back({digits});
+      slots_[at] = static_cast<uint32_t>(entries_.size());
+      return slots_[at] - 1;
+    }
+    if (entries_[slot - 1].Digits == digits) return slot - 1;
+  }
+}
+
+void GuidTally::Count(uint32_t entry, uint32_t path) {
+  Entry& e = entries_[entry];
+  if (e.Count++ == 0) {
+    e.FirstPath = path;
+    return;
+  }
+  links_.push_back({path, kNone});
+  const auto link = static_cast<uint32_t>(links_.size() - 1);
+  if (e.LastLink == kNone) {
+    e.FirstLink = link;
+  } else {
+    links_[e.LastLink].Next = link;
+  }
+  e.LastLink = link;
+}
+
 void GuidTally::Add(const std::string& guid, const std::string& path) {
   const uint32_t pathIndex = PathIndex(path);
-  const auto [found, added] = index_.try_emplace(UpperAscii(guid), entries_.size());
-  if (added) entries_.push_back({guid, {}});
-  entries_[found->second].Paths.push_back(pathIndex);
+  Key digits{};
+  bool upper = false;
+  if (ParseGuidText(guid, digits, upper)) {
+    const size_t before = entries_.size();
+    const uint32_t entry = FindOrAddKey(digits);
+    if (entries_.size() != before && !upper) spellings_.emplace(entry, guid);
+    Count(entry, pathIndex);
+    return;
+  }
+  const auto [found, added] =
+      others_.try_emplace(UpperAscii(guid), static_cast<uint32_t>(entries_.size()));
+  if (added) {
+    entries_.push_back({});
+    spellings_.emplace(found->second, guid);
+  }
+  Count(found->second, pathIndex);
+}
+
+std::string GuidTally::EntryGuid(size_t index) const {
+  const auto spelling = spellings_.find(static_cast<uint32_t>(index));
+  if (spelling != spellings_.end()) return spelling->second;
+  return GuidText(entries_[index].Digits);
 }
 
 template <class Append>
-void GuidTally::FormEntry(const Entry& entry, Append&& append) const {
-  append(entry.Guid);
+void GuidTally::FormEntry(size_t index, Append&& append) const {
+  const Entry& entry = entries_.at(index);
+  append(EntryGuid(index));
   append(",");
-  append(std::to_string(entry.Paths.size()));
+  append(std::to_string(entry.Count));
   append(",");
-  for (size_t i = 0; i < entry.Paths.size(); ++i) {
-    if (i != 0) append(";");
-    append(paths_[entry.Paths[i]]);
+  append(paths_[entry.FirstPath]);
+  for (uint32_t link = entry.FirstLink; link != kNone; link = links_[link].Next) {
+    append(";");
+    append(paths_[links_[link].Path]);
   }
 }
 
 std::string GuidTally::EntryText(size_t index) const {
   std::string text;
-  FormEntry(entries_.at(index), [&text](std::string_view part) { text += part; });
+  FormEntry(index, [&text](std::string_view part) { text += part; });
   return text;
 }
 
 void GuidTally::WriteEntries(platform::TextFile& out) const {
   // Written piece by piece: an entry of a GUID met a million times is never built whole.
-  for (const Entry& entry : entries_) {
-    FormEntry(entry, [&out](std::string_view part) { out.Write(part); });
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    FormEntry(i, [&out](std::string_view part) { out.Write(part); });
     out.WriteLine();
   }
 }
 
 void GuidTally::Clear() {
-  entries_.clear();
-  index_.clear();
-  paths_.clear();
+  // Swapped out rather than cleared, so that the memory is given back.
+  entries_ = {};
+  slots_ = {};
+  links_ = {};
+  spellings_ = {};
+  others_ = {};
+  paths_ = {};
 }
 
 }  // namespace tarnwick

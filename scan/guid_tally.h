@@ -2,8 +2,10 @@
 // The GUID occurrence tally behind "tarnwick_g.csv": one entry per distinct GUID, in the order
 // first met, each with the paths of the files that hold it, once per record.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,16 +30,40 @@ class GuidTally {
   void Clear();
 
  private:
-  struct Entry {
-    std::string Guid;
-    std::vector<uint32_t> Paths;  // indexes into paths_, one per record; the count is its size
-  };
-  uint32_t PathIndex(const std::string& path);
-  template <class Append>
-  void FormEntry(const Entry& entry, Append&& append) const;
+  // The 32 hexadecimal digits of a GUID text, two to a byte, in the order written.
+  using Key = std::array<uint8_t, 16>;
+  static constexpr uint32_t kNone = UINT32_MAX;
 
-  std::vector<Entry> entries_;
-  std::unordered_map<std::string, size_t> index_;  // by the GUID in upper case
+  // A GUID met a quarter of a million times over takes 32 bytes here, and its text is formed
+  // only when the report is written.
+  struct Entry {
+    Key Digits{};
+    uint32_t FirstPath = 0;
+    uint32_t Count = 0;
+    uint32_t FirstLink = kNone;  // further paths, in links_, in the order met
+    uint32_t LastLink = kNone;
+  };
+  struct Link {
+    uint32_t Path;
+    uint32_t Next;
+  };
+
+  uint32_t PathIndex(const std::string& path);
+  uint32_t FindOrAddKey(const Key& digits);
+  void Grow();
+  void Count(uint32_t entry, uint32_t path);
+  std::string EntryGuid(size_t index) const;
+  template <class Append>
+  void FormEntry(size_t index, Append&& append) const;
+
+  std::deque<Entry> entries_;  // in blocks: growing never copies what is held
+  // Open addressing by the digits' hash: entry index + 1, 0 for a free slot.
+  std::vector<uint32_t> slots_;
+  std::vector<Link> links_;
+  // Spellings other than the upper-case registry form, by entry: rare, so kept aside.
+  std::unordered_map<uint32_t, std::string> spellings_;
+  // Texts that are not in the registry form at all, by their upper-case text.
+  std::unordered_map<std::string, uint32_t> others_;
   // Each file's path once: the records of a file are tallied one after another.
   std::vector<std::string> paths_;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/presence.h"
@@ -83,6 +84,9 @@ class TLibSearch : public TFileSearchObj {
   std::function<void()> onFileHandled_;
   platform::PresenceTest presence_;
   std::unordered_map<std::string, TextureState> textureStates_;  // by spelling, as met
+  // The spellings met since the local texture folder last changed: a few hundred, where the
+  // run's are tens of thousands, so the lookup most names need stays in the processor's cache.
+  std::unordered_map<std::string_view, TextureState*> nearbyStates_;
   std::string localFolderSeen_;
   std::string globalFolderSeen_;
   uint32_t localEpoch_ = 0;

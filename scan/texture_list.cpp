@@ -3,7 +3,6 @@
 namespace tarnwick {
 
 void TextureList::Add(const std::string& name) {
-  if (!handled_.insert(name).second) return;
   byKey_.try_emplace(comparer_.SortKey(name), name);
 }
 
@@ -13,7 +12,6 @@ void TextureList::WriteEntries(platform::TextFile& out) const {
 
 void TextureList::Clear() {
   byKey_.clear();
-  handled_.clear();
 }
 
 }  // namespace tarnwick

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <map>
 #include <string>
-#include <unordered_set>
 
 #include "platform/text.h"
 #include "platform/textfile.h"
@@ -15,6 +14,8 @@ namespace tarnwick {
 
 class TextureList {
  public:
+  // Each call forms the name's sort key: a caller that meets names many times over adds each
+  // spelling once.
   void Add(const std::string& name);
 
   size_t Size() const { return byKey_.size(); }
@@ -31,9 +32,6 @@ class TextureList {
   platform::TextComparer comparer_;
   // Sort key -> the spelling met first. Keys order and match exactly as the comparison does.
   std::map<std::string, std::string> byKey_;
-  // Every spelling already added: a name met again, as most are, costs one hash lookup and no
-  // sort key.
-  std::unordered_set<std::string> handled_;
 };
 
 }  // namespace tarnwick
