@@ -1,5 +1,7 @@
 #include "bgl/bgl_file.h"
 
+#include <unordered_map>
+
 #include "bgl/namelist.h"
 #include "platform/file.h"
 #include "platform/notice.h"
@@ -13,6 +15,8 @@ constexpr int64_t kHeaderSize = 32;
 constexpr int64_t kSectionEntrySize = 20;
 constexpr uint16_t kAirportRecordID = 3;
 constexpr uint16_t kNameListID = 0x27;
+// Fixed-part offset of an airport record's identifier.
+constexpr int64_t kAirportIdentAt = 34;
 
 // The file's bytes as the reader needs them: the whole file when it is short enough to be
 // accepted, else only the header, which decides every result up to and including the size test,
@@ -157,8 +161,39 @@ int32_t TNewBGL::LoadSections(BglImage& file, platform::Notifier& notifier) {
     }
     if (result != kBglOk) break;
   }
-  if (result == kBglOk) LinkAirportNames();
+  if (result == kBglOk) {
+    LinkAirportNames();
+    ChargeLinkedNames(file);
+  }
   return result;
+}
+
+// An airport shows the five names of its link when it is rendered. Many groups can share one
+// airport record's bytes and a name can be as long as the file, so the text that linked airports
+// would show is drawn from the load's allowance, airport by airport, in file order; an airport
+// whose names the allowance no longer covers keeps no link list and shows no names, like an
+// airport of a file without a name list. The first link of each identifier is the one an airport
+// shows.
+void TNewBGL::ChargeLinkedNames(BglImage& file) {
+  const TNewBGLSection* airports = FindSection(TBGLSectionKind::Airport);
+  if (airports == nullptr || NameLinks.empty()) return;
+  std::unordered_map<uint32_t, int64_t> textOfIdent;
+  for (const TAirportNameLink& link : NameLinks) {
+    int64_t text = 0;
+    for (const std::string* name :
+         {link.Region, link.Country, link.State, link.City, link.AirportName}) {
+      if (name != nullptr) text += static_cast<int64_t>(name->size());
+    }
+    textOfIdent.emplace(link.Ident, text);  // keeps the first link of an identifier
+  }
+  for (const auto& group : airports->Groups) {
+    for (const auto& record : group->Items) {
+      auto* airport = dynamic_cast<TAirportBGLItem*>(record.get());
+      if (airport == nullptr || airport->NameLinks == nullptr) continue;
+      const auto found = textOfIdent.find(LoadU32(airport->Data, kAirportIdentAt));
+      if (found != textOfIdent.end() && !file.Spend(found->second)) airport->NameLinks = nullptr;
+    }
+  }
 }
 
 TNewBGLSection* TNewBGL::FindSection(TBGLSectionKind kind) const {

@@ -69,6 +69,7 @@ class TNewBGL {
   int32_t ReadHeader(BglImage& file);
   int32_t ReadSectionTable(BglImage& file);
   int32_t LoadSections(BglImage& file, platform::Notifier& notifier);
+  void ChargeLinkedNames(BglImage& file);
 };
 
 }  // namespace tarnwick

@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bgl/bgl_file.h"
 #include "bgl/namelist.h"
+#include "platform/textfile.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/recording_notifier.h"
@@ -90,6 +92,50 @@ TEST(ReaderRegression, GroupsSharingOneNameListCannotExhaustMemory) {
   }
   // The allowance of a file this small holds some tens of thousands of names, not millions.
   EXPECT_LT(kept, 100000u);
+}
+
+// Found working out what bgl_render's output can grow to: an airport shows the five names of its
+// link, and many groups can share one airport record while a name may be as long as the file. A
+// 98 KB file of 3000 such groups and 10,000-byte names rendered 150 MB (and a 64 KB one could
+// render gigabytes, which the target's in-memory sink cannot hold). The names that linked
+// airports show are now drawn from the load's allowance; airports beyond it show no names.
+TEST(ReaderRegression, SharedAirportRecordsCannotMultiplyLongNames) {
+  constexpr size_t kGroups = 2000;
+  constexpr uint32_t kIdent = 0x1234;
+  const std::string longName(8000, 'N');
+  fixture::NameListSpec names;
+  for (auto& table : names.tables) table = {longName};
+  names.index = {{0, 0, 0, 0, 0, kIdent}};
+  const std::vector<uint8_t> airport = fixture::AirportRecord({.ident = kIdent}).Bytes();
+
+  // Every airport group's data is the one record, which lies behind the two group tables.
+  const uint32_t airportAt =
+      static_cast<uint32_t>(fixture::kCompilerTableOffset + 2 * fixture::kSectionEntrySize +
+                            (kGroups + 1) * fixture::kGroupHeaderSize);
+  std::vector<fixture::GroupSpec> groups(kGroups);
+  groups[0].Data = airport;
+  for (fixture::GroupSpec& group : groups) {
+    group.RecordCount = 1;
+    group.DataOffset = airportAt;
+    group.DataSize = static_cast<int32_t>(airport.size());
+  }
+  BglSpec spec;
+  spec.Sections.push_back(Section(fixture::kTypeAirport, groups));
+  spec.Sections.push_back(
+      Section(fixture::kTypeNamelist, {RecordGroup({fixture::NameListRecord(names)})}));
+  const Loaded loaded = LoadAll(fixture::BuildBgl(spec));
+  ASSERT_EQ(loaded.result, kBglOk);
+
+  std::string text;
+  platform::TextFile out(std::make_unique<platform::MemorySink>(text), "render");
+  for (const auto& group : loaded.bgl->Sections.at(0)->Groups) {
+    for (const auto& item : group->Items) item->Render(out, 0);
+  }
+  out.Close();
+  // The first airports still show their names; the whole text stays within a few MB, where
+  // 2000 airports with five 8000-byte names each would be 80 MB.
+  EXPECT_LT(text.find("region=\"" + longName + "\""), text.find("</Airport>"));
+  EXPECT_LT(text.size(), 16u << 20);
 }
 
 }  // namespace
