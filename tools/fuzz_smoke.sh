@@ -28,7 +28,7 @@ for i in "${!targets[@]}"; do
   wait "${pids[$i]}" || status=$?
   target=${targets[$i]}
   echo "--- $target"
-  grep -E '^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)|DONE|corpus .* holds' \
+  grep -E '^stat::peak_rss_mb|^fuzz/run: .* executions' \
     "$FUZZ_BUILD/$target.smoke" || true
   if [ "$status" -ne 0 ]; then
     failed=1
