@@ -3,9 +3,12 @@
 namespace tarnwick::platform {
 
 namespace {
-void AppendHex(std::string& out, uint32_t value, int digits) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (int i = digits - 1; i >= 0; --i) out += kHex[(value >> (4 * i)) & 0xF];
+constexpr char kHex[] = "0123456789ABCDEF";
+
+// Writes value as digits upper-case hexadecimal digits at out.
+char* PutHex(char* out, uint32_t value, int digits) {
+  for (int i = digits - 1; i >= 0; --i) *out++ = kHex[(value >> (4 * i)) & 0xF];
+  return out;
 }
 uint32_t LittleEndian(const uint8_t* bytes, int width) {
   uint32_t value = 0;
@@ -15,20 +18,18 @@ uint32_t LittleEndian(const uint8_t* bytes, int width) {
 }  // namespace
 
 std::string GuidToText(const uint8_t* bytes) {
-  std::string text;
-  text.reserve(38);
-  text += '{';
-  AppendHex(text, LittleEndian(bytes, 4), 8);
-  text += '-';
-  AppendHex(text, LittleEndian(bytes + 4, 2), 4);
-  text += '-';
-  AppendHex(text, LittleEndian(bytes + 6, 2), 4);
-  text += '-';
-  AppendHex(text, bytes[8], 2);
-  AppendHex(text, bytes[9], 2);
-  text += '-';
-  for (int i = 10; i < 16; ++i) AppendHex(text, bytes[i], 2);
-  text += '}';
+  // Formed in place: the scan writes one for every model record.
+  std::string text(38, '-');
+  char* out = text.data();
+  *out++ = '{';
+  out = PutHex(out, LittleEndian(bytes, 4), 8);
+  out = PutHex(out + 1, LittleEndian(bytes + 4, 2), 4);
+  out = PutHex(out + 1, LittleEndian(bytes + 6, 2), 4);
+  out = PutHex(out + 1, bytes[8], 2);
+  out = PutHex(out, bytes[9], 2);
+  ++out;
+  for (int i = 10; i < 16; ++i) out = PutHex(out, bytes[i], 2);
+  *out = '}';
   return text;
 }
 

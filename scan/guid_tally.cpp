@@ -9,49 +9,52 @@ namespace {
 constexpr size_t kGuidTextSize = 38;
 constexpr char kUpperHex[] = "0123456789ABCDEF";
 
-int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-bool IsHyphenAt(size_t at) {
-  return at == 9 || at == 14 || at == 19 || at == 24;
-}
-
-// The digits of a text in the registry form "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}", in either
-// letter case; false for any other text. upper tells whether it is written in upper case only.
-bool ParseGuidText(std::string_view text, std::array<uint8_t, 16>& digits, bool& upper) {
-  if (text.size() != kGuidTextSize || text.front() != '{' || text.back() != '}') return false;
-  upper = true;
-  size_t nibble = 0;
-  for (size_t at = 1; at + 1 < text.size(); ++at) {
-    if (IsHyphenAt(at)) {
-      if (text[at] != '-') return false;
-      continue;
-    }
-    const int value = HexValue(text[at]);
-    if (value < 0) return false;
-    if (text[at] >= 'a') upper = false;
-    uint8_t& byte = digits[nibble / 2];
-    byte = static_cast<uint8_t>(nibble % 2 == 0 ? value << 4 : byte | value);
-    ++nibble;
+// Digit values by character: 0..15, with kLower set for the digits a..f and kNotHex for every
+// character that is no digit.
+constexpr uint8_t kLower = 0x10;
+constexpr uint8_t kNotHex = 0x80;
+constexpr std::array<uint8_t, 256> kDigitValue = [] {
+  std::array<uint8_t, 256> table{};
+  table.fill(kNotHex);
+  for (int c = '0'; c <= '9'; ++c) table[static_cast<size_t>(c)] = static_cast<uint8_t>(c - '0');
+  for (int c = 'A'; c <= 'F'; ++c)
+    table[static_cast<size_t>(c)] = static_cast<uint8_t>(c - 'A' + 10);
+  for (int c = 'a'; c <= 'f'; ++c) {
+    table[static_cast<size_t>(c)] = static_cast<uint8_t>((c - 'a' + 10) | kLower);
   }
-  return true;
+  return table;
+}();
+
+// Where the 32 digits stand in "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
+constexpr std::array<uint8_t, 32> kDigitAt = {1,  2,  3,  4,  5,  6,  7,  8,  10, 11, 12,
+                                              13, 15, 16, 17, 18, 20, 21, 22, 23, 25, 26,
+                                              27, 28, 29, 30, 31, 32, 33, 34, 35, 36};
+
+// The digits of a text in the registry form, in either letter case; false for any other text.
+// upper tells whether it is written in upper case only. Without a branch per digit: the digits
+// of GUIDs are random, and so would be the branches.
+bool ParseGuidText(std::string_view text, std::array<uint8_t, 16>& digits, bool& upper) {
+  if (text.size() != kGuidTextSize || text[0] != '{' || text[37] != '}' || text[9] != '-' ||
+      text[14] != '-' || text[19] != '-' || text[24] != '-') {
+    return false;
+  }
+  uint8_t flags = 0;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    const uint8_t high = kDigitValue[static_cast<uint8_t>(text[kDigitAt[2 * i]])];
+    const uint8_t low = kDigitValue[static_cast<uint8_t>(text[kDigitAt[2 * i + 1]])];
+    flags |= high | low;
+    digits[i] = static_cast<uint8_t>((high & 0xF) << 4 | (low & 0xF));
+  }
+  upper = (flags & kLower) == 0;
+  return (flags & kNotHex) == 0;
 }
 
 // The registry form of the digits, upper case.
 std::string GuidText(const std::array<uint8_t, 16>& digits) {
-  std::string text(kGuidTextSize, '-');
-  text.front() = '{';
-  text.back() = '}';
-  size_t nibble = 0;
-  for (size_t at = 1; at + 1 < text.size(); ++at) {
-    if (IsHyphenAt(at)) continue;
-    const uint8_t byte = digits[nibble / 2];
-    text[at] = kUpperHex[nibble % 2 == 0 ? byte >> 4 : byte & 0xF];
-    ++nibble;
+  std::string text = "{00000000-0000-0000-0000-000000000000}";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    text[kDigitAt[2 * i]] = kUpperHex[digits[i] >> 4];
+    text[kDigitAt[2 * i + 1]] = kUpperHex[digits[i] & 0xF];
   }
   return text;
 }

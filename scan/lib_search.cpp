@@ -118,14 +118,17 @@ bool TLibSearch::TakeTexture(const std::string& texture) {
   const auto nearby = nearbyStates_.find(texture);
   if (nearby != nearbyStates_.end()) return TextureFound(texture, *nearby->second);
   const auto [state, added] = textureStates_.try_emplace(texture);
-  if (added) Textures.Add(texture);
+  if (added) {
+    Textures.Add(texture);
+    state->second.Plain = IsPlainFileName(texture);
+  }
   nearbyStates_.emplace(state->first, &state->second);
   return TextureFound(texture, state->second);
 }
 
 bool TLibSearch::TextureFound(const std::string& texture, TextureState& state) {
   // The name comes from the file: one that could steer the lookup elsewhere is never looked up.
-  if (!IsPlainFileName(texture)) return false;
+  if (!state.Plain) return false;
   if (state.LocalEpoch != localEpoch_) {
     state.FoundLocally = presence_.FileExists(LocalTextureDir + texture);
     state.LocalEpoch = localEpoch_;

@@ -71,6 +71,7 @@ class TLibSearch : public TFileSearchObj {
     uint32_t GlobalEpoch = 0;
     bool FoundLocally = false;
     bool FoundGlobally = false;
+    bool Plain = false;  // IsPlainFileName
   };
 
   void ReportModel(const std::string& path, const TModelBGLItem& model);

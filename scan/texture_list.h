@@ -4,8 +4,9 @@
 // spelling met first.
 
 #include <cstddef>
-#include <map>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/text.h"
 #include "platform/textfile.h"
@@ -22,16 +23,21 @@ class TextureList {
   // Calls visit(name) for every entry in ascending order.
   template <class Visit>
   void ForEach(Visit&& visit) const {
-    for (const auto& [key, name] : byKey_) visit(name);
+    for (const Entry* entry : Ascending()) visit(entry->second);
   }
   // Every entry as a line of out, ascending.
   void WriteEntries(platform::TextFile& out) const;
   void Clear();
 
  private:
+  using Entry = std::pair<const std::string, std::string>;
+  // The entries in the order of their keys. The list is read once, at the end of a scan, so it
+  // is put in order then rather than kept in order through every addition.
+  std::vector<const Entry*> Ascending() const;
+
   platform::TextComparer comparer_;
   // Sort key -> the spelling met first. Keys order and match exactly as the comparison does.
-  std::map<std::string, std::string> byKey_;
+  std::unordered_map<std::string, std::string> byKey_;
 };
 
 }  // namespace tarnwick

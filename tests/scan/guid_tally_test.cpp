@@ -1,0 +1,101 @@
+// The GUID tally against the plain rule it stands for, over enough GUIDs to make its table grow:
+// a linear scan by name, compared without regard to case, appending new entries.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "scan/guid_tally.h"
+
+namespace tarnwick {
+namespace {
+
+std::string Upper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+// The rule written out: entry text "name,count,paths", found by a scan from the first entry.
+class PlainTally {
+ public:
+  void Add(const std::string& guid, const std::string& path) {
+    const std::string name = Upper(guid);
+    for (size_t i = 0; i < names_.size(); ++i) {
+      if (names_[i] == name) {
+        entries_[i].second.push_back(path);
+        return;
+      }
+    }
+    names_.push_back(name);
+    entries_.push_back({guid, {path}});
+  }
+  std::vector<std::string> Lines() const {
+    std::vector<std::string> lines;
+    for (const auto& [guid, paths] : entries_) {
+      std::string line = guid + "," + std::to_string(paths.size()) + ",";
+      for (size_t i = 0; i < paths.size(); ++i) line += (i ? ";" : "") + paths[i];
+      lines.push_back(line);
+    }
+    return lines;
+  }
+
+ private:
+  std::vector<std::string> names_;  // upper case, for the comparison
+  std::vector<std::pair<std::string, std::vector<std::string>>> entries_;
+};
+
+std::string GuidText(uint32_t n, bool lower) {
+  static const char* const kDigits[] = {"0123456789ABCDEF", "0123456789abcdef"};
+  std::string text = "{00000000-0000-0000-0000-000000000000}";
+  uint64_t bits = n * 0x9E3779B97F4A7C15ull;
+  for (size_t at = 1; at + 1 < text.size(); ++at) {
+    if (text[at] == '-') continue;
+    text[at] = kDigits[lower][bits & 0xF];
+    bits = (bits >> 4) | (static_cast<uint64_t>(n) << 60);
+  }
+  return text;
+}
+
+TEST(GuidTallyTest, AgreesWithTheLinearRuleOverManyGuids) {
+  GuidTally tally;
+  PlainTally plain;
+  uint64_t state = 12345;
+  auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  };
+  for (int i = 0; i < 4000; ++i) {
+    const uint32_t n = next() % 1500;  // repeats within and across files; the table grows
+    std::string guid = GuidText(n, next() % 7 == 0);
+    if (next() % 50 == 0) guid = "not a GUID " + std::to_string(n % 20);  // any other text
+    if (next() % 80 == 0) guid = Upper(guid) + "x";
+    const std::string path = "/a/file" + std::to_string(i / 40) + ".bgl";
+    tally.Add(guid, path);
+    plain.Add(guid, path);
+  }
+  std::vector<std::string> lines;
+  for (size_t i = 0; i < tally.Size(); ++i) lines.push_back(tally.EntryText(i));
+  EXPECT_EQ(lines, plain.Lines());
+}
+
+TEST(GuidTallyTest, TextsCloseToTheRegistryFormAreEntriesOfTheirOwn) {
+  const std::string guid = "{0000000A-0000-0000-0000-00000000000A}";
+  GuidTally tally;
+  for (const std::string& text :
+       {guid, std::string("{0000000A-0000-0000-0000-00000000000G}"),
+        std::string("{0000000A-0000-0000-0000+00000000000A}"), guid.substr(0, 37),
+        std::string("(0000000A-0000-0000-0000-00000000000A)"), std::string()}) {
+    tally.Add(text, "x.bgl");
+  }
+  ASSERT_EQ(tally.Size(), 6u);
+  EXPECT_EQ(tally.EntryText(0), guid + ",1,x.bgl");
+  EXPECT_EQ(tally.EntryText(5), ",1,x.bgl");
+}
+
+}  // namespace
+}  // namespace tarnwick
