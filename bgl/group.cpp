@@ -112,6 +112,7 @@ int32_t TBGLGroup::LoadRecords(BglImage& file) {
       // beyond what the file could hold is cut to that; the cut run then counts as complete.
       if (RecordCount <= 0) break;
       const int64_t count = std::min<int64_t>(RecordCount, EntryLimit(file, kModelSize));
+      Items.reserve(Items.size() + static_cast<size_t>(count));
       int32_t size = kModelSize;
       while (loop.Make(kModelID, size) && loop.made != count) {
       }

@@ -1,6 +1,7 @@
 #include "bgl/model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 namespace tarnwick {
@@ -83,6 +84,7 @@ class ChunkWalk {
         uint16_t n = 0;
         uint32_t ignored32 = 0;
         if (!Field(ignored16) || !Field(n) || !Field(ignored32)) return false;
+        ReserveTextures(n, 16 + kNameFieldWidth);
         for (uint16_t i = 0; i < n; ++i) {
           uint8_t head[16];
           if (!Bytes(head, sizeof head) || !TextureName()) return false;
@@ -92,6 +94,7 @@ class ChunkWalk {
       } else if (tag == kText && model_.ModelVersion == 10) {
         // Any rest of size mod 64 is not read; the next header follows the last name field.
         const uint32_t n = size / kNameFieldWidth;
+        ReserveTextures(n, kNameFieldWidth);
         for (uint32_t i = 0; i < n; ++i) {
           if (!TextureName()) return false;
         }
@@ -115,11 +118,21 @@ class ChunkWalk {
     return true;
   }
 
+  // Room for the n names a texture list declares, as far as the file can hold them: a declared
+  // count reserves no more than the bytes left could deliver.
+  void ReserveTextures(uint64_t n, int64_t entryBytes) {
+    const int64_t left = file_.Length() - file_.Position();
+    const uint64_t fit = left > 0 ? static_cast<uint64_t>(left / entryBytes) : 0;
+    model_.Textures.reserve(model_.Textures.size() + static_cast<size_t>(std::min(n, fit)));
+  }
+
   // A 64-byte name field; the name ends at its first zero byte.
   bool TextureName() {
     char field[kNameFieldWidth];
     if (!file_.Spend(kNameFieldWidth) || !Bytes(field, sizeof field)) return false;
-    model_.Textures.emplace_back(field, std::find(field, field + sizeof field, '\0'));
+    const char* begin = field;
+    const void* end = std::memchr(begin, '\0', sizeof field);
+    model_.Textures.emplace_back(begin, end ? static_cast<const char*>(end) : begin + sizeof field);
     return true;
   }
 

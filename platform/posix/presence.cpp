@@ -174,17 +174,17 @@ struct PresenceTest::Cache {
   // any file matches without regard to case.
   bool FileIn(Folders& real, std::string_view name) {
     const std::vector<const Listing*>& found = ListingsOf(real);
-    if (real.Exact && !found.empty()) {
-      if (!found.front()->Read) return KindOf(Join(real.Paths.front(), name)) == Kind::File;
-      if (const std::vector<Entry>* entries = Matches(*found.front(), name)) {
+    if (real.Exact && !found.empty() && !found.front()->Read) {
+      return KindOf(Join(real.Paths.front(), name)) == Kind::File;
+    }
+    for (size_t i = 0; i < found.size(); ++i) {
+      const std::vector<Entry>* entries = Matches(*found[i], name);
+      if (entries == nullptr) continue;
+      if (real.Exact && i == 0) {
         for (const Entry& entry : *entries) {
           if (entry.Name == name && entry.What != Kind::Missing) return entry.What == Kind::File;
         }
       }
-    }
-    for (const Listing* listing : found) {
-      const std::vector<Entry>* entries = Matches(*listing, name);
-      if (entries == nullptr) continue;
       for (const Entry& entry : *entries) {
         if (entry.What == Kind::File) return true;
       }
