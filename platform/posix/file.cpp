@@ -4,15 +4,19 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstdint>
 
 #include "platform/file.h"
 
 namespace tarnwick::platform {
 
 namespace {
+// The position is kept here and every read names it (pread), so a seek costs no system call: a
+// whole-file load is open, fstat, one read and close. Seeks from the end use the length taken
+// when the file was opened.
 class PosixInputFile : public InputFile {
  public:
-  explicit PosixInputFile(int fd) : fd_(fd) {}
+  PosixInputFile(int fd, int64_t length) : fd_(fd), length_(length) {}
   ~PosixInputFile() override { close(fd_); }
   PosixInputFile(const PosixInputFile&) = delete;
   PosixInputFile& operator=(const PosixInputFile&) = delete;
@@ -23,27 +27,34 @@ class PosixInputFile : public InputFile {
     int64_t delivered = 0;
     // A single read may deliver less than asked for large counts; keep reading to the end.
     while (delivered < count) {
-      const ssize_t got = read(fd_, out + delivered, static_cast<size_t>(count - delivered));
+      const ssize_t got = pread(fd_, out + delivered, static_cast<size_t>(count - delivered),
+                                static_cast<off_t>(position_ + delivered));
       if (got < 0) {
         if (errno == EINTR) continue;
-        return delivered > 0 ? delivered : -1;
+        if (delivered == 0) return -1;
+        break;
       }
       if (got == 0) break;
       delivered += got;
     }
+    position_ += delivered;
     return delivered;
   }
 
   int64_t Seek(int64_t offset, SeekOrigin origin) override {
-    int whence = SEEK_SET;
-    if (origin == SeekOrigin::Current) whence = SEEK_CUR;
-    if (origin == SeekOrigin::End) whence = SEEK_END;
-    const off_t position = lseek(fd_, static_cast<off_t>(offset), whence);
-    return position < 0 ? -1 : static_cast<int64_t>(position);
+    int64_t base = 0;
+    if (origin == SeekOrigin::Current) base = position_;
+    if (origin == SeekOrigin::End) base = length_;
+    // As lseek: no position before the start, nor one beyond what off_t holds.
+    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0) return -1;
+    position_ = base + offset;
+    return position_;
   }
 
  private:
   int fd_;
+  int64_t length_;
+  int64_t position_ = 0;
 };
 }  // namespace
 
@@ -60,7 +71,7 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
     close(fd);
     return nullptr;
   }
-  return std::make_unique<PosixInputFile>(fd);
+  return std::make_unique<PosixInputFile>(fd, static_cast<int64_t>(info.st_size));
 }
 
 }  // namespace tarnwick::platform
