@@ -69,5 +69,28 @@ void CollectTextures(benchmark::State& state) {
 }
 BENCHMARK(CollectTextures)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// The same names, each also in lower and in upper case: the time per spelling.
+void CollectTexturesInThreeSpellings(benchmark::State& state) {
+  std::vector<std::string> names;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    std::string name = "KS" + std::to_string(Mix(static_cast<uint64_t>(i)) % 100000) + "_Roof" +
+                       std::to_string(i) + ".bmp";
+    std::string lower = name;
+    std::string upper = name;
+    for (char& c : lower) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    names.push_back(name);
+    names.push_back(lower);
+    names.push_back(upper);
+  }
+  for (auto _ : state) {
+    TextureList list;
+    for (const std::string& name : names) list.Add(name);
+    benchmark::DoNotOptimize(list.Size());
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 3 * state.range(0));
+}
+BENCHMARK(CollectTexturesInThreeSpellings)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace tarnwick

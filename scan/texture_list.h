@@ -38,6 +38,10 @@ class TextureList {
   platform::TextComparer comparer_;
   // Sort key -> the spelling met first. Keys order and match exactly as the comparison does.
   std::unordered_map<std::string, std::string> byKey_;
+  // Names folded to lower case (ASCII letters) -> the spelling of an entry that one of them
+  // gave: a name met again in other letter case is nearly always equal to it, and one comparison
+  // costs a fraction of a sort key.
+  std::unordered_map<std::string, const std::string*> byFolded_;
 };
 
 }  // namespace tarnwick
