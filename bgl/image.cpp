@@ -9,7 +9,15 @@ int32_t BglImage::Read(void* dst, int64_t count) {
   const int64_t left = Length() - position_;
   if (count <= 0 || left <= 0) return 0;
   const int64_t delivered = std::min(count, left);
-  std::memcpy(dst, bytes_.data() + position_, static_cast<size_t>(delivered));
+  const uint8_t* from = bytes_.data() + position_;
+  // Most reads are one field of 2 or 4 bytes: copies of a fixed width need no library call.
+  if (delivered == 4) {
+    std::memcpy(dst, from, 4);
+  } else if (delivered == 2) {
+    std::memcpy(dst, from, 2);
+  } else {
+    std::memcpy(dst, from, static_cast<size_t>(delivered));
+  }
   position_ += delivered;
   return static_cast<int32_t>(delivered);
 }
