@@ -105,7 +105,7 @@ void TLibSearch::FollowTextureFolders() {
   if (localEpoch_ == 0 || LocalTextureDir != localFolderSeen_) {
     localFolderSeen_ = LocalTextureDir;
     ++localEpoch_;
-    nearbyStates_.clear();
+    spellings_.ForgetNear();
   }
   if (globalEpoch_ == 0 || TextureRoot != globalFolderSeen_) {
     globalFolderSeen_ = TextureRoot;
@@ -115,15 +115,13 @@ void TLibSearch::FollowTextureFolders() {
 
 bool TLibSearch::TakeTexture(const std::string& texture) {
   // Most names recur: one lookup by spelling serves the list and both presence tests.
-  const auto nearby = nearbyStates_.find(texture);
-  if (nearby != nearbyStates_.end()) return TextureFound(texture, *nearby->second);
-  const auto [state, added] = textureStates_.try_emplace(texture);
+  bool added = false;
+  TextureState& state = spellings_.Find(texture, added);
   if (added) {
     Textures.Add(texture);
-    state->second.Plain = IsPlainFileName(texture);
+    state.Plain = IsPlainFileName(texture);
   }
-  nearbyStates_.emplace(state->first, &state->second);
-  return TextureFound(texture, state->second);
+  return TextureFound(texture, state);
 }
 
 bool TLibSearch::TextureFound(const std::string& texture, TextureState& state) {

@@ -5,13 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 
 #include "platform/presence.h"
 #include "platform/textfile.h"
 #include "scan/file_search.h"
 #include "scan/guid_tally.h"
+#include "scan/spelling_table.h"
 #include "scan/texture_list.h"
 
 namespace tarnwick {
@@ -63,17 +62,6 @@ class TLibSearch : public TFileSearchObj {
   GuidTally GuidList;
 
  private:
-  // What the presence tests gave for one texture spelling. Answers are kept for the run, as the
-  // scan changes nothing on disk; the local one holds while the local texture folder stays the
-  // same, the global one while the global folder does.
-  struct TextureState {
-    uint32_t LocalEpoch = 0;  // 0: not tested yet
-    uint32_t GlobalEpoch = 0;
-    bool FoundLocally = false;
-    bool FoundGlobally = false;
-    bool Plain = false;  // IsPlainFileName
-  };
-
   void ReportModel(const std::string& path, const TModelBGLItem& model);
   // Starts new epochs when the texture folders differ from those of the previous file.
   void FollowTextureFolders();
@@ -84,10 +72,11 @@ class TLibSearch : public TFileSearchObj {
 
   std::function<void()> onFileHandled_;
   platform::PresenceTest presence_;
-  std::unordered_map<std::string, TextureState> textureStates_;  // by spelling, as met
-  // The spellings met since the local texture folder last changed: a few hundred, where the
-  // run's are tens of thousands, so the lookup most names need stays in the processor's cache.
-  std::unordered_map<std::string_view, TextureState*> nearbyStates_;
+  // Every spelling met, with its presence answers. Answers are kept for the run, as the scan
+  // changes nothing on disk: the local one while the local texture folder stays the same, the
+  // global one while the global folder does. The spellings met since the local folder last
+  // changed are its near ones.
+  SpellingTable spellings_;
   std::string localFolderSeen_;
   std::string globalFolderSeen_;
   uint32_t localEpoch_ = 0;

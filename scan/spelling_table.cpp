@@ -1,0 +1,93 @@
+#include "scan/spelling_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
+namespace tarnwick {
+
+namespace {
+constexpr size_t kFirstSlots = 256;
+}  // namespace
+
+bool SpellingTable::Matches(const Record& record, uint64_t hash, std::string_view text) const {
+  if (record.Hash != hash || record.Length != text.size()) return false;
+  if (text.size() <= kInlineText)
+    return std::memcmp(record.Text.data(), text.data(), text.size()) == 0;
+  uint32_t index = 0;
+  std::memcpy(&index, record.Text.data(), sizeof index);
+  return long_[index] == text;
+}
+
+uint32_t* SpellingTable::Probe(Slots& slots, uint64_t hash, std::string_view text) {
+  const size_t mask = slots.Index.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    uint32_t& slot = slots.Index[at];
+    if (slot == 0 || Matches(records_[slot - 1], hash, text)) return &slot;
+  }
+}
+
+void SpellingTable::Grow(Slots& slots) {
+  std::vector<uint32_t> old = std::move(slots.Index);
+  slots.Index.assign(old.empty() ? kFirstSlots : 2 * old.size(), 0);
+  const size_t mask = slots.Index.size() - 1;
+  for (uint32_t slot : old) {
+    if (slot == 0) continue;
+    size_t at = records_[slot - 1].Hash & mask;
+    while (slots.Index[at] != 0) at = (at + 1) & mask;
+    slots.Index[at] = slot;
+  }
+}
+
+void SpellingTable::Insert(Slots& slots, uint32_t record) {
+  if (2 * (slots.Used + 1) > slots.Index.size()) Grow(slots);
+  const size_t mask = slots.Index.size() - 1;
+  size_t at = records_[record].Hash & mask;
+  while (slots.Index[at] != 0) at = (at + 1) & mask;
+  slots.Index[at] = record + 1;
+  ++slots.Used;
+}
+
+TextureState& SpellingTable::Find(std::string_view text, bool& added) {
+  added = false;
+  const uint64_t hash = std::hash<std::string_view>{}(text);
+  if (!near_.Index.empty()) {
+    const uint32_t* near = Probe(near_, hash, text);
+    if (*near != 0) return records_[*near - 1].State;
+  }
+  uint32_t record = 0;
+  const uint32_t* found = all_.Index.empty() ? nullptr : Probe(all_, hash, text);
+  if (found != nullptr && *found != 0) {
+    record = *found - 1;
+  } else {
+    Record& made = records_.emplace_back();
+    made.Hash = hash;
+    made.Length = static_cast<uint32_t>(text.size());
+    if (text.size() <= kInlineText) {
+      std::memcpy(made.Text.data(), text.data(), text.size());
+    } else {
+      const auto index = static_cast<uint32_t>(long_.size());
+      long_.emplace_back(text);
+      std::memcpy(made.Text.data(), &index, sizeof index);
+    }
+    record = static_cast<uint32_t>(records_.size() - 1);
+    Insert(all_, record);
+    added = true;
+  }
+  Insert(near_, record);
+  return records_[record].State;
+}
+
+void SpellingTable::ForgetNear() {
+  std::fill(near_.Index.begin(), near_.Index.end(), 0);
+  near_.Used = 0;
+}
+
+void SpellingTable::Clear() {
+  records_ = {};
+  long_ = {};
+  all_ = {};
+  near_ = {};
+}
+
+}  // namespace tarnwick

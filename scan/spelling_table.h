@@ -1,0 +1,62 @@
+#pragma once
+// Texture spellings, each with what the library scan knows of it. Built for a million lookups
+// over a hundred thousand spellings, which mostly miss the processor's cache: a lookup touches
+// one slot and one 64-byte record, and spellings met since the last ForgetNear are found in a
+// small table that stays in the cache.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarnwick {
+
+// What the presence tests gave for one spelling, and whether it may be looked up at all.
+struct TextureState {
+  uint32_t LocalEpoch = 0;  // 0: not tested yet
+  uint32_t GlobalEpoch = 0;
+  bool FoundLocally = false;
+  bool FoundGlobally = false;
+  bool Plain = false;
+};
+
+class SpellingTable {
+ public:
+  // The state of text; added tells whether text was new, its state then default.
+  TextureState& Find(std::string_view text, bool& added);
+  // Starts a new neighbourhood: the spellings met so far are found in the whole table only.
+  void ForgetNear();
+  size_t Size() const { return records_.size(); }
+  void Clear();
+
+ private:
+  static constexpr size_t kInlineText = 40;
+  struct alignas(64) Record {
+    uint64_t Hash = 0;
+    TextureState State;
+    uint32_t Length = 0;
+    // The text itself when it fits, else the index of its string in long_.
+    std::array<char, kInlineText> Text{};
+  };
+  // Open addressing by hash: record index + 1, 0 for a free slot; at most half full.
+  struct Slots {
+    std::vector<uint32_t> Index;
+    size_t Used = 0;
+  };
+
+  bool Matches(const Record& record, uint64_t hash, std::string_view text) const;
+  // The record of text in slots, or none (the free slot where it would go in at).
+  uint32_t* Probe(Slots& slots, uint64_t hash, std::string_view text);
+  void Grow(Slots& slots);
+  void Insert(Slots& slots, uint32_t record);
+
+  std::deque<Record> records_;
+  std::deque<std::string> long_;
+  Slots all_;
+  Slots near_;
+};
+
+}  // namespace tarnwick

@@ -1,0 +1,46 @@
+// The table of texture spellings behind the scan's presence answers.
+
+#include "scan/spelling_table.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnwick {
+namespace {
+
+TEST(SpellingTableTest, OneStatePerSpellingThroughGrowthAndNeighbourhoods) {
+  SpellingTable table;
+  std::vector<std::string> spellings;
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "tex" + std::to_string(i) + ".dds";
+    if (i % 7 == 0) name += std::string(60, 'x');    // longer than a record holds inline
+    if (i % 11 == 0) name = "TEX" + name.substr(3);  // letter case makes another spelling
+    spellings.push_back(name);
+  }
+  spellings.push_back("");
+  for (size_t round = 0; round < 3; ++round) {
+    for (size_t i = 0; i < spellings.size(); ++i) {
+      bool added = false;
+      TextureState& state = table.Find(spellings[i], added);
+      EXPECT_EQ(added, round == 0) << spellings[i];
+      if (added) state.LocalEpoch = static_cast<uint32_t>(i + 1);
+      EXPECT_EQ(state.LocalEpoch, i + 1) << spellings[i];
+      if (i % 500 == 0) table.ForgetNear();
+    }
+    if (round == 1) table.ForgetNear();
+  }
+  EXPECT_EQ(table.Size(), spellings.size());
+
+  bool added = false;
+  EXPECT_EQ(table.Find("tex1.DDS", added).LocalEpoch, 0u);  // only the exact spelling matches
+  EXPECT_TRUE(added);
+  table.Clear();
+  EXPECT_EQ(table.Size(), 0u);
+  table.Find("tex1.dds", added);
+  EXPECT_TRUE(added);
+}
+
+}  // namespace
+}  // namespace tarnwick
