@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixture::Guid;
-using fixture::ModelSpec;
+using fixture::ModelLayout;
 
 // The 64-bit generator of SplitMix: small, fast and the same everywhere, unlike the standard
 // library's distributions.
@@ -292,9 +292,9 @@ class Generator {
     return form < 93 ? Lower(spelling) : Upper(spelling);
   }
 
-  ModelSpec Model(uint32_t index, const std::string& code, const std::vector<Texture>& locals,
+  ModelLayout Model(uint32_t index, const std::string& code, const std::vector<Texture>& locals,
                   Random& random) {
-    ModelSpec model;
+    ModelLayout model;
     if (!shared_.empty() && random.Chance(0.036)) {
       model.Id = shared_[random.Below(static_cast<uint32_t>(shared_.size()))];
       ++counts_.SharedUses[model.Id];
@@ -322,7 +322,7 @@ class Generator {
   bool LibraryFile(const fs::path& path, const std::string& code,
                    const std::vector<Texture>& locals, Random& random) {
     const uint32_t count = 1 + random.Below(2 * preset_.MeanModelsPerFile - 1);
-    std::vector<ModelSpec> models;
+    std::vector<ModelLayout> models;
     for (uint32_t i = 0; i < count; ++i)
       models.push_back(Model(modelNumber_++, code, locals, random));
     const std::vector<uint8_t> bytes = fixture::LibraryFile(models);
@@ -338,7 +338,7 @@ class Generator {
     const uint32_t oversized = preset_.OversizedFiles / preset_.Areas +
                                (area < preset_.OversizedFiles % preset_.Areas ? 1 : 0);
     for (uint32_t i = 0; i < oversized; ++i) {
-      std::vector<ModelSpec> models{{RandomGuid(random), 10, "photo", {"photo.dds"}, {}}};
+      std::vector<ModelLayout> models{{RandomGuid(random), 10, "photo", {"photo.dds"}, {}}};
       const fs::path path = scenery / ("photo_" + Number(area, 4) + "_" + Number(i, 2) + ".bgl");
       if (!Write(path, fixture::LibraryFile(models))) return false;
       std::error_code error;
@@ -355,7 +355,7 @@ class Generator {
     std::vector<uint8_t> cut = fixture::LibraryFile(
         {{RandomGuid(random), 10, "cut", {"cut_a.dds", "cut_b.dds", "cut_c.dds"}, {}}});
     cut.resize(cut.size() - 150);
-    fixture::BglSpec exclusions;
+    fixture::BglLayout exclusions;
     exclusions.Sections.push_back(
         fixture::Section(fixture::kTypeExclusion, {fixture::ExclusionGroup(4)}));
     counts_.OtherBglFiles += 4;

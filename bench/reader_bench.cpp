@@ -15,9 +15,9 @@ namespace {
 
 // count models, FS9 and FSX mixed, each with four textures, as in a typical library file.
 std::vector<uint8_t> Library(int count) {
-  std::vector<fixture::ModelSpec> models;
+  std::vector<fixture::ModelLayout> models;
   for (int i = 0; i < count; ++i) {
-    fixture::ModelSpec model;
+    fixture::ModelLayout model;
     model.Id = fixture::NumberedGuid(static_cast<uint32_t>(i));
     model.Version = i % 3 == 0 ? 9 : 10;
     model.Name = "Hangar_KSEA_" + std::to_string(i);

@@ -23,9 +23,9 @@ using Seeds = std::vector<std::pair<std::string, Bytes>>;
 
 // A file of one section of that type holding one group of those records.
 Bytes OneGroupFile(uint32_t typeCode, const std::vector<Bytes>& records) {
-  BglSpec spec;
-  spec.Sections.push_back(Section(typeCode, {RecordGroup(records)}));
-  return BuildBgl(spec);
+  BglLayout layout;
+  layout.Sections.push_back(Section(typeCode, {RecordGroup(records)}));
+  return BuildBgl(layout);
 }
 
 // A library file of one model whose data is mdl as it is.
@@ -40,8 +40,8 @@ RecordBytes NestedAirportChain(int levels) {
   return inner;
 }
 
-NameListSpec SmallNameList() {
-  NameListSpec names;
+NameListLayout SmallNameList() {
+  NameListLayout names;
   names.tables[kRegions] = {"Europe"};
   names.tables[kCountries] = {"Iceland", "Norway"};
   names.tables[kStates] = {"Capital"};
@@ -53,11 +53,11 @@ NameListSpec SmallNameList() {
 
 // An airport file with a name list that links its airport.
 Bytes LinkedAirportFile(const Bytes& nameList) {
-  BglSpec spec;
-  spec.Sections.push_back(
+  BglLayout layout;
+  layout.Sections.push_back(
       Section(kTypeAirport, {RecordGroup({AirportRecord({.ident = 0x00123460}).Bytes()})}));
-  spec.Sections.push_back(Section(kTypeNamelist, {RecordGroup({nameList})}));
-  return BuildBgl(spec);
+  layout.Sections.push_back(Section(kTypeNamelist, {RecordGroup({nameList})}));
+  return BuildBgl(layout);
 }
 
 void RecordFamilies(Seeds& seeds) {
@@ -111,29 +111,29 @@ void RecordFamilies(Seeds& seeds) {
                                            Record6(0x1234, Pattern(3))}));
   }
   {
-    BglSpec spec;
-    spec.Sections.push_back(Section(
+    BglLayout layout;
+    layout.Sections.push_back(Section(
         kTypeScenery, {RecordGroup({Record4(0x0B, Pattern(6)), Record4(0x0C, Pattern(8))})}));
-    seeds.emplace_back("scenery", BuildBgl(spec));
+    seeds.emplace_back("scenery", BuildBgl(layout));
   }
   {
-    BglSpec spec;
-    spec.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(3)}));
-    seeds.emplace_back("exclusion", BuildBgl(spec));
+    BglLayout layout;
+    layout.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(3)}));
+    seeds.emplace_back("exclusion", BuildBgl(layout));
   }
   {
     // A Boundary group of data size 0 shows the notice.
-    BglSpec spec;
-    GroupSpec empty;
-    spec.Sections.push_back(Section(kTypeBoundary, {empty}));
-    seeds.emplace_back("boundary_notice", BuildBgl(spec));
+    BglLayout layout;
+    GroupLayout empty;
+    layout.Sections.push_back(Section(kTypeBoundary, {empty}));
+    seeds.emplace_back("boundary_notice", BuildBgl(layout));
   }
 
   // Name lists: compiled (declared size 0), with empty tables, and of another ID.
   seeds.emplace_back("namelist", OneGroupFile(kTypeNamelist, {NameListRecord(SmallNameList())}));
-  NameListSpec empty;
+  NameListLayout empty;
   seeds.emplace_back("namelist_empty", OneGroupFile(kTypeNamelist, {NameListRecord(empty)}));
-  NameListSpec other = SmallNameList();
+  NameListLayout other = SmallNameList();
   other.id = 0x28;
   seeds.emplace_back("namelist_other_id", OneGroupFile(kTypeNamelist, {NameListRecord(other)}));
 
@@ -144,13 +144,13 @@ void RecordFamilies(Seeds& seeds) {
                                                {NumberedGuid(3), 10, "bare", {}, {}},
                                                {NumberedGuid(2), 10, "tree2", {"Bark.dds"}, {}}}));
   {
-    BglSpec spec;
-    spec.Sections.push_back(
+    BglLayout layout;
+    layout.Sections.push_back(
         Section(kTypeModel, {ModelGroup({{NumberedGuid(4), 9, "a", {"a.bmp"}, {}}}),
                              ModelGroup({{NumberedGuid(5), 10, "b", {"b.dds"}, {}}})}));
-    spec.Sections.push_back(
+    layout.Sections.push_back(
         Section(kTypeModel, {ModelGroup({{NumberedGuid(6), 10, "c", {"c.dds"}, {}}})}));
-    seeds.emplace_back("model_two_groups_two_sections", BuildBgl(spec));
+    seeds.emplace_back("model_two_groups_two_sections", BuildBgl(layout));
   }
 }
 
@@ -159,18 +159,18 @@ void DamagedFiles(Seeds& seeds) {
 
   // Header and section table.
   {
-    BglSpec spec;
-    spec.Header.Marker = 0x0001;  // the older format
-    spec.Sections.push_back(Section(kTypeModel, {}));
-    seeds.emplace_back("bad_marker", BuildBgl(spec));
+    BglLayout layout;
+    layout.Header.Marker = 0x0001;  // the older format
+    layout.Sections.push_back(Section(kTypeModel, {}));
+    seeds.emplace_back("bad_marker", BuildBgl(layout));
   }
   for (int32_t count : {0, -1, 1000000}) {
-    BglSpec spec;
-    spec.Header.SectionCount = count;
-    spec.KeepSectionCount = true;
-    spec.Sections.push_back(
+    BglLayout layout;
+    layout.Header.SectionCount = count;
+    layout.KeepSectionCount = true;
+    layout.Sections.push_back(
         Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "m", {}, {}}})}));
-    seeds.emplace_back("section_count_" + std::to_string(count), BuildBgl(spec));
+    seeds.emplace_back("section_count_" + std::to_string(count), BuildBgl(layout));
   }
   {
     Bytes far = library;
@@ -187,11 +187,11 @@ void DamagedFiles(Seeds& seeds) {
 
   // Group tables.
   for (int32_t count : {0, -5, 100000}) {
-    BglSpec spec;
-    SectionSpec section = Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "m", {}, {}}})});
+    BglLayout layout;
+    SectionLayout section = Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "m", {}, {}}})});
     section.GroupCount = count;
-    spec.Sections.push_back(section);
-    seeds.emplace_back("group_count_" + std::to_string(count), BuildBgl(spec));
+    layout.Sections.push_back(section);
+    seeds.emplace_back("group_count_" + std::to_string(count), BuildBgl(layout));
   }
   {
     Bytes cut = library;
@@ -201,18 +201,18 @@ void DamagedFiles(Seeds& seeds) {
 
   // Model groups and the chunk walk.
   for (int32_t count : {0, -1, 5, 1000000}) {
-    BglSpec spec;
-    GroupSpec group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
+    BglLayout layout;
+    GroupLayout group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
     group.RecordCount = count;
-    spec.Sections.push_back(Section(kTypeModel, {group}));
-    seeds.emplace_back("model_record_count_" + std::to_string(count), BuildBgl(spec));
+    layout.Sections.push_back(Section(kTypeModel, {group}));
+    seeds.emplace_back("model_record_count_" + std::to_string(count), BuildBgl(layout));
   }
   {
-    BglSpec spec;
-    GroupSpec group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
+    BglLayout layout;
+    GroupLayout group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
     group.DataSize = 0;  // records held, data size saying nothing
-    spec.Sections.push_back(Section(kTypeModel, {group}));
-    seeds.emplace_back("model_data_size_0", BuildBgl(spec));
+    layout.Sections.push_back(Section(kTypeModel, {group}));
+    seeds.emplace_back("model_data_size_0", BuildBgl(layout));
   }
   seeds.emplace_back("mdl_not_riff", OneModelFile({'J', 'U', 'N', 'K', 0, 0, 0, 0}));
   {
@@ -275,19 +275,19 @@ void DamagedFiles(Seeds& seeds) {
   seeds.emplace_back("record_larger_than_file",
                      OneGroupFile(kTypeGeopol, {Record6(0x23, 0x7FFFFFFF, Pattern(10))}));
   {
-    BglSpec spec;
-    GroupSpec group = RecordGroup({Record6(0x18, 10, Pattern(4)), Record6(0x18, 10, Pattern(4))});
+    BglLayout layout;
+    GroupLayout group = RecordGroup({Record6(0x18, 10, Pattern(4)), Record6(0x18, 10, Pattern(4))});
     group.DataSize = 15;  // the second record runs past it
-    spec.Sections.push_back(Section(kTypeMarkers, {group}));
-    seeds.emplace_back("records_past_data_size", BuildBgl(spec));
+    layout.Sections.push_back(Section(kTypeMarkers, {group}));
+    seeds.emplace_back("records_past_data_size", BuildBgl(layout));
   }
   seeds.emplace_back("scenery_size_0", OneGroupFile(kTypeScenery, {Record4(0x0B, 0, Pattern(6))}));
   {
-    BglSpec spec;
-    GroupSpec group = ExclusionGroup(3);
+    BglLayout layout;
+    GroupLayout group = ExclusionGroup(3);
     group.RecordCount = 7;
-    spec.Sections.push_back(Section(kTypeExclusion, {group}));
-    seeds.emplace_back("exclusion_count_mismatch", BuildBgl(spec));
+    layout.Sections.push_back(Section(kTypeExclusion, {group}));
+    seeds.emplace_back("exclusion_count_mismatch", BuildBgl(layout));
   }
 
   // Airport guards.
@@ -322,7 +322,7 @@ void DamagedFiles(Seeds& seeds) {
     seeds.emplace_back("namelist_counts_and_offsets", LinkedAirportFile(bytes));
   }
   {
-    NameListSpec names = SmallNameList();
+    NameListLayout names = SmallNameList();
     names.index = {{200, 250, 0xFFF0, 0xFFFF, 0xFFFF, 0x00123460}};  // links outside the cells
     seeds.emplace_back("namelist_links_outside", LinkedAirportFile(NameListRecord(names)));
   }

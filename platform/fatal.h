@@ -1,6 +1,6 @@
 #pragma once
 // The run's one fatal error: a report (or the install lookup) that the host cannot serve.
-// Raised by the platform services that the specification makes fatal; caught once, in main.
+// Raised where a host failure must end the run; caught once, in main.
 
 #include <stdexcept>
 #include <string>

@@ -16,7 +16,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using tarnwick::fixture::GuidFromText;
-using tarnwick::fixture::ModelSpec;
+using tarnwick::fixture::ModelLayout;
 
 // GUIDs of the sample's library objects. The lamp post stands in two areas.
 const auto kCrane = GuidFromText("{4B1C0D2E-9F3A-4E21-8C55-1A2B3C4D5E01}");
@@ -79,7 +79,7 @@ std::vector<uint8_t> AirportFile() {
       .magvar = 1.5f,
       .ident = ident};
   const auto runway = WithFixedPart(4, 46, 0x04).Child(WithFixedPart(5, 10, 0x05));
-  NameListSpec names;
+  NameListLayout names;
   names.tables[kRegions] = {"Europe"};
   names.tables[kCountries] = {"United Kingdom"};
   names.tables[kStates] = {"Cumbria"};
@@ -87,20 +87,20 @@ std::vector<uint8_t> AirportFile() {
   names.tables[kAirportNames] = {"Tarnhaven Harbour"};
   names.index = {{.ident = ident}};
 
-  BglSpec spec;
-  spec.Sections.push_back(
+  BglLayout layout;
+  layout.Sections.push_back(
       Section(kTypeAirport, {RecordGroup({AirportRecord(fields).Child(runway).Bytes()})}));
-  spec.Sections.push_back(Section(kTypeNamelist, {RecordGroup({NameListRecord(names)})}));
-  spec.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(1)}));
-  return BuildBgl(spec);
+  layout.Sections.push_back(Section(kTypeNamelist, {RecordGroup({NameListRecord(names)})}));
+  layout.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(1)}));
+  return BuildBgl(layout);
 }
 
 // A file of the older format: its marker is 0x0001.
 std::vector<uint8_t> OldFormatFile() {
-  tarnwick::fixture::BglSpec spec;
-  spec.Header.Marker = 0x0001;
-  spec.Sections.push_back(tarnwick::fixture::Section(tarnwick::fixture::kTypeAirport, {}));
-  return tarnwick::fixture::BuildBgl(spec);
+  tarnwick::fixture::BglLayout layout;
+  layout.Header.Marker = 0x0001;
+  layout.Sections.push_back(tarnwick::fixture::Section(tarnwick::fixture::kTypeAirport, {}));
+  return tarnwick::fixture::BuildBgl(layout);
 }
 
 // A library file cut off inside its section table.

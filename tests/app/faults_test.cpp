@@ -259,7 +259,7 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
 // only when it is closed: the run ends there.
 TEST(HostFaultTest, FullDiskDuringTheWalkEndsTheRun) {
   Sandbox box;
-  std::vector<fixture::ModelSpec> models;
+  std::vector<fixture::ModelLayout> models;
   for (uint32_t i = 0; i < 1500; ++i) {
     models.push_back({fixture::NumberedGuid(i), 10, "model " + std::to_string(i), {"t.dds"}, {}});
   }

@@ -35,9 +35,9 @@ Loaded LoadBytes(std::vector<uint8_t> bytes, TBGLSectionKinds kinds = kEvery) {
 
 // A file of one Markers section whose one group holds one 16-byte record.
 std::vector<uint8_t> SmallFile() {
-  BglSpec spec;
-  spec.Sections.push_back(Section(kTypeMarkers, {RecordGroup({Record6(1, Pattern(10))})}));
-  return BuildBgl(spec);
+  BglLayout layout;
+  layout.Sections.push_back(Section(kTypeMarkers, {RecordGroup({Record6(1, Pattern(10))})}));
+  return BuildBgl(layout);
 }
 
 std::vector<uint8_t> HeaderOnly(const HeaderFields& header) {
@@ -139,20 +139,20 @@ TEST(BglResultText, NamesEveryCode) {
 // ---- Stored header fields, FileSize and Position ---------------------------------------------
 
 TEST(BglHeader, KeepsItsUninterpretedFieldsAndPositions) {
-  BglSpec spec;
-  spec.Header.Word = 0xBEEF;
-  spec.Header.Bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-  spec.Header.Value1 = 0x11223344;
-  spec.Header.Value2 = 0xCAFEF00D;
-  spec.Sections.push_back(Section(kTypeMarkers, {}));
-  spec.Sections.push_back(Section(kTypeWaypoint, {}));
-  const std::vector<uint8_t> bytes = BuildBgl(spec);
+  BglLayout layout;
+  layout.Header.Word = 0xBEEF;
+  layout.Header.Bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  layout.Header.Value1 = 0x11223344;
+  layout.Header.Value2 = 0xCAFEF00D;
+  layout.Sections.push_back(Section(kTypeMarkers, {}));
+  layout.Sections.push_back(Section(kTypeWaypoint, {}));
+  const std::vector<uint8_t> bytes = BuildBgl(layout);
   Loaded loaded = LoadBytes(bytes);
   ASSERT_EQ(loaded.result, kBglOk);
   const TNewBGL& bgl = *loaded.bgl;
   EXPECT_EQ(bgl.FileName, "test.bgl");
   EXPECT_EQ(bgl.HeaderWord, 0xBEEF);
-  EXPECT_EQ(bgl.HeaderBytes, spec.Header.Bytes);
+  EXPECT_EQ(bgl.HeaderBytes, layout.Header.Bytes);
   EXPECT_EQ(bgl.SectionCount, 2);
   EXPECT_EQ(bgl.HeaderValue1, 0x11223344u);
   EXPECT_EQ(bgl.HeaderValue2, 0xCAFEF00Du);
@@ -161,13 +161,13 @@ TEST(BglHeader, KeepsItsUninterpretedFieldsAndPositions) {
 }
 
 TEST(BglHeader, SectionEntryFieldsAreRead) {
-  BglSpec spec;
-  SectionSpec section = Section(kTypeModel, {});
+  BglLayout layout;
+  SectionLayout section = Section(kTypeModel, {});
   section.GroupCount = 0;
   section.GroupTableOffset = 0xABCDEF01;
   section.GroupTableSize = -7;
-  spec.Sections.push_back(section);
-  Loaded loaded = LoadBytes(BuildBgl(spec), {});
+  layout.Sections.push_back(section);
+  Loaded loaded = LoadBytes(BuildBgl(layout), {});
   ASSERT_EQ(loaded.result, kBglOk);
   const TNewBGLSection& read = *loaded.bgl->Sections.at(0);
   EXPECT_EQ(read.Kind, TBGLSectionKind::Model);
@@ -195,13 +195,13 @@ TEST(SectionKind, WholeTypeCodeIsMapped) {
 // The types of the retained sections, told apart by their GroupTableOffset (set to the entry's
 // index in the table).
 std::vector<std::pair<TBGLSectionKind, uint32_t>> Retained(const std::vector<uint32_t>& types) {
-  BglSpec spec;
+  BglLayout layout;
   for (size_t i = 0; i < types.size(); ++i) {
-    SectionSpec section = Section(types[i], {});
+    SectionLayout section = Section(types[i], {});
     section.GroupTableOffset = static_cast<uint32_t>(i);
-    spec.Sections.push_back(section);
+    layout.Sections.push_back(section);
   }
-  Loaded loaded = LoadBytes(BuildBgl(spec), {});
+  Loaded loaded = LoadBytes(BuildBgl(layout), {});
   EXPECT_EQ(loaded.result, kBglOk);
   std::vector<std::pair<TBGLSectionKind, uint32_t>> kept;
   for (const auto& section : loaded.bgl->Sections) {
@@ -242,11 +242,11 @@ TEST(SectionTable, AfterACutTableTheEntriesReadSoFarAreKept) {
 }
 
 TEST(FindSection, FirstOfTheKindLoadedOrNot) {
-  BglSpec spec;
-  spec.Sections.push_back(Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "a", {}, {}}})}));
-  spec.Sections.push_back(Section(kTypeModel, {ModelGroup({{NumberedGuid(2), 10, "b", {}, {}}})}));
-  spec.Sections.push_back(Section(kTypeMarkers, {RecordGroup({Record6(1, {})})}));
-  Loaded loaded = LoadBytes(BuildBgl(spec), {TBGLSectionKind::Model});
+  BglLayout layout;
+  layout.Sections.push_back(Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "a", {}, {}}})}));
+  layout.Sections.push_back(Section(kTypeModel, {ModelGroup({{NumberedGuid(2), 10, "b", {}, {}}})}));
+  layout.Sections.push_back(Section(kTypeMarkers, {RecordGroup({Record6(1, {})})}));
+  Loaded loaded = LoadBytes(BuildBgl(layout), {TBGLSectionKind::Model});
   ASSERT_EQ(loaded.result, kBglOk);
   const TNewBGL& bgl = *loaded.bgl;
   EXPECT_EQ(bgl.FindSection(TBGLSectionKind::Model), bgl.Sections[0].get());
@@ -288,13 +288,13 @@ TEST(RequestedKinds, OnlyRequestedSectionsLoadTheirGroups) {
 }
 
 TEST(LoadSections, StopsAtTheFirstFailingSection) {
-  BglSpec spec;
-  spec.Sections.push_back(Section(kTypeMarkers, {RecordGroup({Record6(1, {})})}));
-  GroupSpec bad = RecordGroup({Record6(1, Pattern(4))});
+  BglLayout layout;
+  layout.Sections.push_back(Section(kTypeMarkers, {RecordGroup({Record6(1, {})})}));
+  GroupLayout bad = RecordGroup({Record6(1, Pattern(4))});
   bad.DataSize = 3;  // the record does not fit
-  spec.Sections.push_back(Section(kTypeWaypoint, {bad, RecordGroup({Record6(1, {})})}));
-  spec.Sections.push_back(Section(kTypeGeopol, {RecordGroup({Record6(1, {})})}));
-  Loaded loaded = LoadBytes(BuildBgl(spec));
+  layout.Sections.push_back(Section(kTypeWaypoint, {bad, RecordGroup({Record6(1, {})})}));
+  layout.Sections.push_back(Section(kTypeGeopol, {RecordGroup({Record6(1, {})})}));
+  Loaded loaded = LoadBytes(BuildBgl(layout));
   ASSERT_EQ(loaded.result, kBglBadGroup);
   const auto& sections = loaded.bgl->Sections;
   EXPECT_EQ(sections[0]->Groups.at(0)->Items.size(), 1u);

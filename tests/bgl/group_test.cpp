@@ -32,28 +32,28 @@ struct Loaded {
   size_t Items(size_t i = 0) const { return Group(i).Items.size(); }
 };
 
-Loaded LoadSpec(const BglSpec& spec) {
+Loaded LoadSpec(const BglLayout& layout) {
   RecordingNotifier notifier;
   Loaded loaded;
-  loaded.bgl = std::make_unique<TNewBGL>("groups.bgl", BuildBgl(spec), loaded.result,
+  loaded.bgl = std::make_unique<TNewBGL>("groups.bgl", BuildBgl(layout), loaded.result,
                                          TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier);
   loaded.notices = notifier.Notices;
   return loaded;
 }
 
 // One section of that type with those groups.
-Loaded LoadGroups(uint32_t type, const std::vector<GroupSpec>& groups) {
-  BglSpec spec;
-  spec.Sections.push_back(Section(type, groups));
-  return LoadSpec(spec);
+Loaded LoadGroups(uint32_t type, const std::vector<GroupLayout>& groups) {
+  BglLayout layout;
+  layout.Sections.push_back(Section(type, groups));
+  return LoadSpec(layout);
 }
 
-GroupSpec WithSize(GroupSpec group, int32_t dataSize) {
+GroupLayout WithSize(GroupLayout group, int32_t dataSize) {
   group.DataSize = dataSize;
   return group;
 }
 
-GroupSpec WithCount(GroupSpec group, int32_t recordCount) {
+GroupLayout WithCount(GroupLayout group, int32_t recordCount) {
   group.RecordCount = recordCount;
   return group;
 }
@@ -84,7 +84,7 @@ TEST(DecodeCellID, SplitsBitsZeroToSixteenByPosition) {
 }
 
 TEST(GroupHeader, FieldsAreReadAndTheCellDecoded) {
-  GroupSpec group = RecordGroup({Record6(1, {})}, 6);
+  GroupLayout group = RecordGroup({Record6(1, {})}, 6);
   group.RecordCount = 77;
   Loaded loaded = LoadGroups(kTypeMarkers, {group});
   ASSERT_EQ(loaded.result, 0);
@@ -99,12 +99,12 @@ TEST(GroupHeader, FieldsAreReadAndTheCellDecoded) {
 }
 
 TEST(GroupTable, HeaderCutByTheEndOfTheFileFailsTheSection) {
-  BglSpec spec;
-  SectionSpec section = Section(kTypeMarkers, {});
+  BglLayout layout;
+  SectionLayout section = Section(kTypeMarkers, {});
   section.GroupCount = 3;
   section.GroupTableOffset = 0x38 + 20 + 16 + 6;  // two whole headers after the record
-  spec.Sections.push_back(section);
-  std::vector<uint8_t> bytes = BuildBgl(spec);
+  layout.Sections.push_back(section);
+  std::vector<uint8_t> bytes = BuildBgl(layout);
   // group data: a record; then two whole headers pointing at it and a cut one
   ByteWriter out;
   out.Bytes(bytes).PadTo(0x38 + 20 + 16);
@@ -122,12 +122,12 @@ TEST(GroupTable, HeaderCutByTheEndOfTheFileFailsTheSection) {
 }
 
 TEST(GroupTable, HeadersWhollyPastTheEndAreMadeWithZeros) {
-  BglSpec spec;
-  SectionSpec section = Section(kTypeModel, {});
+  BglLayout layout;
+  SectionLayout section = Section(kTypeModel, {});
   section.GroupCount = 2;
   section.GroupTableOffset = 0x10000;
-  spec.Sections.push_back(section);
-  Loaded loaded = LoadSpec(spec);
+  layout.Sections.push_back(section);
+  Loaded loaded = LoadSpec(layout);
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(loaded.Section().Groups.size(), 2u);
   for (const auto& group : loaded.Section().Groups) {
@@ -142,11 +142,11 @@ TEST(GroupTable, HeadersWhollyPastTheEndAreMadeWithZeros) {
 
 TEST(GroupTable, CountOfZeroOrLessReadsNoHeaders) {
   for (int32_t count : {0, -1, -0x7FFFFFFF}) {
-    BglSpec spec;
-    SectionSpec section = Section(kTypeMarkers, {RecordGroup({Record6(1, {})})});
+    BglLayout layout;
+    SectionLayout section = Section(kTypeMarkers, {RecordGroup({Record6(1, {})})});
     section.GroupCount = count;
-    spec.Sections.push_back(section);
-    Loaded loaded = LoadSpec(spec);
+    layout.Sections.push_back(section);
+    Loaded loaded = LoadSpec(layout);
     EXPECT_EQ(loaded.result, 0) << count;
     EXPECT_TRUE(loaded.Section().Groups.empty()) << count;
   }
@@ -155,11 +155,11 @@ TEST(GroupTable, CountOfZeroOrLessReadsNoHeaders) {
 TEST(Notice, BoundaryOrGeopolGroupOfDataSizeZeroIsAnnouncedOncePerGroup) {
   struct Row {
     uint32_t type;
-    std::vector<GroupSpec> groups;
+    std::vector<GroupLayout> groups;
     size_t notices;
   };
-  const GroupSpec empty;
-  const GroupSpec filled = RecordGroup({Record6(1, Pattern(4))});
+  const GroupLayout empty;
+  const GroupLayout filled = RecordGroup({Record6(1, Pattern(4))});
   const std::vector<Row> rows = {
       {kTypeBoundary, {empty}, 1},        {kTypeGeopol, {empty, filled, empty}, 2},
       {kTypeBoundary, {filled}, 0},       {kTypeMarkers, {empty}, 0},
@@ -175,11 +175,11 @@ TEST(Notice, BoundaryOrGeopolGroupOfDataSizeZeroIsAnnouncedOncePerGroup) {
 }
 
 TEST(Notice, NoneForASectionThatIsNotLoaded) {
-  BglSpec spec;
-  spec.Sections.push_back(Section(kTypeBoundary, {GroupSpec{}}));
+  BglLayout layout;
+  layout.Sections.push_back(Section(kTypeBoundary, {GroupLayout{}}));
   RecordingNotifier notifier;
   int32_t result = 1;
-  TNewBGL bgl("b.bgl", BuildBgl(spec), result, {TBGLSectionKind::Model}, notifier);
+  TNewBGL bgl("b.bgl", BuildBgl(layout), result, {TBGLSectionKind::Model}, notifier);
   EXPECT_EQ(result, 0);
   EXPECT_TRUE(notifier.Notices.empty());
 }
@@ -189,10 +189,10 @@ TEST(Notice, NoneForASectionThatIsNotLoaded) {
 TEST(RecordFactory, ClassByKind) {
   struct Row {
     uint32_t type;
-    GroupSpec group;
+    GroupLayout group;
     const std::type_info& cls;
   };
-  const GroupSpec headed = RecordGroup({Record6(99, Pattern(4))});
+  const GroupLayout headed = RecordGroup({Record6(99, Pattern(4))});
   const std::vector<Row> rows = {
       {kTypeAirport, headed, typeid(TAirportBGLItem)},
       {kTypeVOR, headed, typeid(TVORBGLItem)},
@@ -250,7 +250,7 @@ TEST(ExclusionLoop, RecordCountAndDataSizeMustAgree) {
 }
 
 TEST(ModelLoop, AllRecordsMadeWhateverDataSizeSays) {
-  const GroupSpec three = ModelGroup({{NumberedGuid(1), 9, "a", {}, {}},
+  const GroupLayout three = ModelGroup({{NumberedGuid(1), 9, "a", {}, {}},
                                       {NumberedGuid(2), 9, "b", {}, {}},
                                       {NumberedGuid(3), 10, "c", {}, {}}});
   for (int32_t dataSize : {*three.DataSize, 72, 10, 0, -5, 0x7FFFFFFF}) {
@@ -266,7 +266,7 @@ TEST(ModelLoop, RecordCountOfZeroOrLessMakesNothing) {
     int32_t dataSize;
     int32_t result;
   };
-  const GroupSpec one = ModelGroup({{NumberedGuid(1), 9, "a", {}, {}}});
+  const GroupLayout one = ModelGroup({{NumberedGuid(1), 9, "a", {}, {}}});
   for (const Row& row : std::vector<Row>{{0, 0, 0}, {0, 24, -5}, {-1, 0, 0}, {-9, 100, -5}}) {
     Loaded loaded =
         LoadGroups(kTypeModel, {WithSize(WithCount(one, row.recordCount), row.dataSize)});
@@ -276,7 +276,7 @@ TEST(ModelLoop, RecordCountOfZeroOrLessMakesNothing) {
 }
 
 TEST(SceneryLoop, RecordCountBecomesTheRecordsMade) {
-  GroupSpec group = RecordGroup({Record4(1, Pattern(6)), Record4(2, Pattern(8))});
+  GroupLayout group = RecordGroup({Record4(1, Pattern(6)), Record4(2, Pattern(8))});
   group.RecordCount = 5;
   Loaded loaded = LoadGroups(kTypeScenery, {group});
   ASSERT_EQ(group.Data.size(), 22u);
@@ -306,7 +306,7 @@ TEST(HeadedLoops, SizeBelowTheHeaderMakesARecordWithoutFixedPart) {
   for (uint32_t type : {kTypeMarkers, kTypeBoundary, kTypeWaypoint, kTypeGeopol}) {
     for (int32_t size = 1; size <= 5; ++size) {
       // Two such records; each counts its own size although 6 header bytes were read.
-      GroupSpec group = RecordGroup({Record6(1, size, {}), Record6(2, size, {})});
+      GroupLayout group = RecordGroup({Record6(1, size, {}), Record6(2, size, {})});
       group.DataSize = 2 * size;
       Loaded loaded = LoadGroups(type, {group});
       EXPECT_EQ(loaded.result, 0) << std::hex << type << " size " << size;
@@ -318,7 +318,7 @@ TEST(HeadedLoops, SizeBelowTheHeaderMakesARecordWithoutFixedPart) {
 }
 
 TEST(HeadedLoops, RecordsBeforeAFailureStay) {
-  GroupSpec group =
+  GroupLayout group =
       RecordGroup({Record6(1, Pattern(4)), Record6(2, Pattern(4)), Record6(3, 1000, Pattern(4))});
   Loaded loaded = LoadGroups(kTypeWaypoint, {group});
   EXPECT_EQ(loaded.result, -5);
@@ -333,14 +333,14 @@ TEST(HeadedLoops, RecordsBeforeAFailureStay) {
 
 TEST(HeadedLoops, RecordsRunningPastDataSizeEndTheLoop) {
   // Sizes 10 and 10 with DataSize 15: the second does not fit.
-  GroupSpec group = RecordGroup({Record6(1, Pattern(4)), Record6(2, Pattern(4))});
+  GroupLayout group = RecordGroup({Record6(1, Pattern(4)), Record6(2, Pattern(4))});
   Loaded loaded = LoadGroups(kTypeMarkers, {WithSize(group, 15)});
   EXPECT_EQ(loaded.result, -5);
   EXPECT_EQ(loaded.Items(), 1u);
 }
 
 TEST(NamelistLoop, OneRecordCoveringTheGroup) {
-  NameListSpec names;
+  NameListLayout names;
   names.tables[kRegions] = {"North"};
   const std::vector<uint8_t> record = NameListRecord(names);  // declares size 0, as compiled
   Loaded loaded = LoadGroups(kTypeNamelist, {RecordGroup({record})});
@@ -365,7 +365,7 @@ TEST(NamelistLoop, OneRecordCoveringTheGroup) {
 }
 
 TEST(RecordLoops, LaterGroupsFollowTheFailingOne) {
-  GroupSpec bad = WithSize(RecordGroup({Record6(1, Pattern(4))}), 11);
+  GroupLayout bad = WithSize(RecordGroup({Record6(1, Pattern(4))}), 11);
   Loaded loaded =
       LoadGroups(kTypeMarkers, {RecordGroup({Record6(1, {})}), bad, RecordGroup({Record6(1, {})})});
   EXPECT_EQ(loaded.result, -5);

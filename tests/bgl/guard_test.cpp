@@ -56,36 +56,36 @@ Loaded LoadBytes(std::vector<uint8_t> bytes,
   return loaded;
 }
 
-Loaded LoadSpec(const BglSpec& spec) {
-  return LoadBytes(BuildBgl(spec));
+Loaded LoadSpec(const BglLayout& layout) {
+  return LoadBytes(BuildBgl(layout));
 }
 
-Loaded LoadGroup(uint32_t type, const GroupSpec& group) {
-  BglSpec spec;
-  spec.Sections.push_back(Section(type, {group}));
-  return LoadSpec(spec);
+Loaded LoadGroup(uint32_t type, const GroupLayout& group) {
+  BglLayout layout;
+  layout.Sections.push_back(Section(type, {group}));
+  return LoadSpec(layout);
 }
 
 // ---- Counts larger than the file could hold --------------------------------------------------
 
 TEST(Guard, HugeSectionCountStopsAtTheFirstShortEntry) {
-  BglSpec spec;
-  spec.Header.SectionCount = 0x7FFFFFFF;
-  spec.KeepSectionCount = true;
-  spec.Sections.push_back(Section(kTypeModel, {}));
-  Loaded loaded = LoadSpec(spec);
+  BglLayout layout;
+  layout.Header.SectionCount = 0x7FFFFFFF;
+  layout.KeepSectionCount = true;
+  layout.Sections.push_back(Section(kTypeModel, {}));
+  Loaded loaded = LoadSpec(layout);
   EXPECT_EQ(loaded.result, kBglShortSectionTable);
   EXPECT_LE(loaded.bgl->Sections.size(), 2u);
 }
 
 TEST(Guard, HugeGroupCountIsCutToWhatTheFileCouldHold) {
   for (uint32_t type : {kTypeModel, kTypeGeopol, kTypeMarkers, kTypeExclusion}) {
-    BglSpec spec;
-    SectionSpec section = Section(type, {});
+    BglLayout layout;
+    SectionLayout section = Section(type, {});
     section.GroupCount = 0x7FFFFFFF;
     section.GroupTableOffset = 0x1000;  // beyond the end: every header reads as zeros
-    spec.Sections.push_back(section);
-    Loaded loaded = LoadSpec(spec);
+    layout.Sections.push_back(section);
+    Loaded loaded = LoadSpec(layout);
     EXPECT_EQ(loaded.result, 0) << std::hex << type;
     const size_t groups = loaded.Section().Groups.size();
     EXPECT_EQ(groups, loaded.fileSize / 16 + 1) << std::hex << type;
@@ -95,7 +95,7 @@ TEST(Guard, HugeGroupCountIsCutToWhatTheFileCouldHold) {
 }
 
 TEST(Guard, HugeModelRecordCountIsCutToWhatTheFileCouldHold) {
-  GroupSpec group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
+  GroupLayout group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
   group.RecordCount = 0x7FFFFFFF;
   Loaded loaded = LoadGroup(kTypeModel, group);
   EXPECT_EQ(loaded.result, 0);
@@ -107,7 +107,7 @@ TEST(Guard, HugeModelRecordCountIsCutToWhatTheFileCouldHold) {
 
 TEST(Guard, HugeExclusionRunIsCutToWhatTheFileCouldHold) {
   for (int32_t count : {0x7FFFFFFF, 0, -1}) {
-    GroupSpec group = ExclusionGroup(2);
+    GroupLayout group = ExclusionGroup(2);
     group.RecordCount = count;
     group.DataSize = 0x7FFFFFFF;
     Loaded loaded = LoadGroup(kTypeExclusion, group);
@@ -117,7 +117,7 @@ TEST(Guard, HugeExclusionRunIsCutToWhatTheFileCouldHold) {
 }
 
 TEST(Guard, SmallCountsPastTheEndStillMakeTheirZeroEntries) {
-  GroupSpec group;
+  GroupLayout group;
   group.RecordCount = 3;
   group.DataOffset = 0x10000;
   group.DataSize = 72;
@@ -150,7 +150,7 @@ TEST(Guard, ZeroOrNegativeRecordSizesEndTheHeaderLoops) {
       {"name list of DataSize 0 and size 0", kTypeNamelist, Record6(0x28, 0, {}), 0},
   };
   for (const Row& row : rows) {
-    GroupSpec group;
+    GroupLayout group;
     group.Data = row.data;
     group.DataSize = row.dataSize;
     Loaded loaded = LoadGroup(row.type, group);
@@ -162,7 +162,7 @@ TEST(Guard, ZeroOrNegativeRecordSizesEndTheHeaderLoops) {
 TEST(Guard, RecordHeaderCutByTheEndOfTheFileEndsTheLoop) {
   // DataSize promises more than the file holds; the headers run out first.
   for (uint32_t type : {kTypeMarkers, kTypeScenery, kTypeVOR}) {
-    GroupSpec group =
+    GroupLayout group =
         RecordGroup({type == kTypeScenery ? Record4(1, Pattern(4)) : Record6(1, Pattern(4))});
     group.Data.push_back(0x07);  // one byte of a next header
     group.DataSize = 0x7FFFFFFF;
@@ -172,7 +172,7 @@ TEST(Guard, RecordHeaderCutByTheEndOfTheFileEndsTheLoop) {
 }
 
 TEST(Guard, RecordLargerThanTheFileFailsWithoutItsBuffer) {
-  GroupSpec group = RecordGroup({Record6(1, 0x7FFFFFF0, Pattern(4))});
+  GroupLayout group = RecordGroup({Record6(1, 0x7FFFFFF0, Pattern(4))});
   group.DataSize = 0x7FFFFFFF;
   for (uint32_t type : {kTypeMarkers, kTypeAirport, kTypeVOR, kTypeNDB, kTypeNamelist}) {
     Loaded loaded = LoadGroup(type, group);
@@ -282,7 +282,7 @@ TEST(Guard, EntriesSharingOneModelKeepMemoryProportionalToTheFile) {
     WriteModelEntry(data, NumberedGuid(i), 24 * kEntries, static_cast<uint32_t>(mdl.size()));
   }
   data.Bytes(mdl);
-  GroupSpec group;
+  GroupLayout group;
   group.RecordCount = kEntries;
   group.Data = data.Take();
   Loaded loaded = LoadGroup(kTypeModel, group);

@@ -33,24 +33,24 @@ struct Loaded {
   const std::string* Cell(size_t i) const { return bgl->NameStrings.at(i).get(); }
 };
 
-Loaded LoadSpec(const BglSpec& spec,
+Loaded LoadSpec(const BglLayout& layout,
                 TBGLSectionKinds kinds = TBGLSectionKinds{TBGLSectionKind::AnySection}) {
   RecordingNotifier notifier;
   Loaded loaded;
   loaded.bgl =
-      std::make_unique<TNewBGL>("link.bgl", BuildBgl(spec), loaded.result, kinds, notifier);
+      std::make_unique<TNewBGL>("link.bgl", BuildBgl(layout), loaded.result, kinds, notifier);
   return loaded;
 }
 
 // Airports X and Y (ID 3) and a record with ID 5 between them.
-SectionSpec Airports() {
+SectionLayout Airports() {
   return Section(kTypeAirport, {RecordGroup({AirportRecord({.ident = kIdentX}).Bytes(),
                                              WithFixedPart(5, 10).Bytes(),
                                              AirportRecord({.ident = kIdentY}).Bytes()})});
 }
 
-NameListSpec Names() {
-  NameListSpec names;
+NameListLayout Names() {
+  NameListLayout names;
   names.tables[kRegions] = {"R0", "R1"};
   names.tables[kCountries] = {"C0", "C1", "C2"};
   names.tables[kStates] = {"S0", "S1", "S2", "S3"};
@@ -60,14 +60,14 @@ NameListSpec Names() {
   return names;
 }
 
-SectionSpec NameSection(const NameListSpec& names) {
+SectionLayout NameSection(const NameListLayout& names) {
   return Section(kTypeNamelist, {RecordGroup({NameListRecord(names)})});
 }
 
-BglSpec AirportsAndNames(const NameListSpec& names = Names()) {
-  BglSpec spec;
-  spec.Sections = {Airports(), NameSection(names)};
-  return spec;
+BglLayout AirportsAndNames(const NameListLayout& names = Names()) {
+  BglLayout layout;
+  layout.Sections = {Airports(), NameSection(names)};
+  return layout;
 }
 
 TEST(LinkAirportNames, EachIndexEntryNamesItsCells) {
@@ -102,7 +102,7 @@ TEST(LinkAirportNames, EachIndexEntryNamesItsCells) {
 }
 
 TEST(LinkAirportNames, PositionsOutsideTheCellsHoldNoReference) {
-  NameListSpec names = Names();
+  NameListLayout names = Names();
   names.index = {{200, 10, 0xFFF0, 3, 2, kIdentX}};  // each one past the 12 cells
   Loaded loaded = LoadSpec(AirportsAndNames(names));
   ASSERT_EQ(loaded.result, 0);
@@ -120,15 +120,15 @@ TEST(LinkAirportNames, PositionsOutsideTheCellsHoldNoReference) {
 }
 
 TEST(LinkAirportNames, AirportsKeepNullWithoutNamesToLink) {
-  BglSpec noNames;
+  BglLayout noNames;
   noNames.Sections = {Airports()};
-  BglSpec noNameGroups = AirportsAndNames();
+  BglLayout noNameGroups = AirportsAndNames();
   noNameGroups.Sections[1].GroupCount = 0;
-  BglSpec noAirportGroups = AirportsAndNames();
+  BglLayout noAirportGroups = AirportsAndNames();
   noAirportGroups.Sections[0].GroupCount = 0;
 
-  for (const BglSpec* spec : {&noNames, &noNameGroups}) {
-    Loaded loaded = LoadSpec(*spec);
+  for (const BglLayout* layout : {&noNames, &noNameGroups}) {
+    Loaded loaded = LoadSpec(*layout);
     ASSERT_EQ(loaded.result, 0);
     EXPECT_EQ(loaded.Airport(0).NameLinks, nullptr);
     EXPECT_TRUE(loaded.bgl->NameLinks.empty());
@@ -145,16 +145,16 @@ TEST(LinkAirportNames, AirportsKeepNullWithoutNamesToLink) {
 }
 
 TEST(LinkAirportNames, AirportsReceiveAnEmptyListWhenTheRecordGivesNoLinks) {
-  NameListSpec noIndex = Names();
+  NameListLayout noIndex = Names();
   noIndex.index.clear();
-  NameListSpec otherId = Names();
+  NameListLayout otherId = Names();
   otherId.id = 0x28;
-  BglSpec noRecord = AirportsAndNames();
+  BglLayout noRecord = AirportsAndNames();
   noRecord.Sections[1].Groups[0].DataSize = 0;
   noRecord.Sections[1].Groups[0].DataOffset = 0x100000;  // nothing there: no record
 
-  for (const BglSpec& spec : {AirportsAndNames(noIndex), AirportsAndNames(otherId), noRecord}) {
-    Loaded loaded = LoadSpec(spec);
+  for (const BglLayout& layout : {AirportsAndNames(noIndex), AirportsAndNames(otherId), noRecord}) {
+    Loaded loaded = LoadSpec(layout);
     ASSERT_EQ(loaded.result, 0);
     EXPECT_TRUE(loaded.bgl->NameLinks.empty());
     EXPECT_EQ(loaded.Airport(0).NameLinks, &loaded.bgl->NameLinks);
@@ -163,7 +163,7 @@ TEST(LinkAirportNames, AirportsReceiveAnEmptyListWhenTheRecordGivesNoLinks) {
 }
 
 TEST(LinkAirportNames, RepeatedIdentsAllLinkInIndexOrder) {
-  NameListSpec names = Names();
+  NameListLayout names = Names();
   names.index = {{0, 0, 0, 0, 1, kIdentX}, {0, 0, 0, 0, 0, kIdentX}};
   Loaded loaded = LoadSpec(AirportsAndNames(names));
   ASSERT_EQ(loaded.bgl->NameLinks.size(), 2u);
@@ -172,13 +172,13 @@ TEST(LinkAirportNames, RepeatedIdentsAllLinkInIndexOrder) {
 }
 
 TEST(LinkAirportNames, OnlyTheFirstNameListAndTheFirstAirportSectionTakePart) {
-  NameListSpec other = Names();
+  NameListLayout other = Names();
   other.tables[kRegions] = {"Other"};
-  BglSpec spec = AirportsAndNames();
-  spec.Sections[1].Groups.push_back(RecordGroup({NameListRecord(other)}));
-  spec.Sections.push_back(NameSection(other));
-  spec.Sections.push_back(Section(kTypeAddApt, {RecordGroup({AirportRecord({}).Bytes()})}));
-  Loaded loaded = LoadSpec(spec);
+  BglLayout layout = AirportsAndNames();
+  layout.Sections[1].Groups.push_back(RecordGroup({NameListRecord(other)}));
+  layout.Sections.push_back(NameSection(other));
+  layout.Sections.push_back(Section(kTypeAddApt, {RecordGroup({AirportRecord({}).Bytes()})}));
+  Loaded loaded = LoadSpec(layout);
   ASSERT_EQ(loaded.result, 0);
   EXPECT_EQ(*loaded.bgl->NameStrings.at(0), "R0");
   EXPECT_EQ(loaded.bgl->NameLinks.size(), 2u);
@@ -186,11 +186,11 @@ TEST(LinkAirportNames, OnlyTheFirstNameListAndTheFirstAirportSectionTakePart) {
 }
 
 TEST(LinkAirportNames, DoesNotRunAfterAFailedLoad) {
-  BglSpec spec = AirportsAndNames();
-  GroupSpec bad = RecordGroup({Record6(1, Pattern(4))});
+  BglLayout layout = AirportsAndNames();
+  GroupLayout bad = RecordGroup({Record6(1, Pattern(4))});
   bad.DataSize = 5;
-  spec.Sections.push_back(Section(kTypeMarkers, {bad}));
-  Loaded loaded = LoadSpec(spec);
+  layout.Sections.push_back(Section(kTypeMarkers, {bad}));
+  Loaded loaded = LoadSpec(layout);
   ASSERT_EQ(loaded.result, kBglBadGroup);
   EXPECT_TRUE(loaded.bgl->NameStrings.empty());
   EXPECT_TRUE(loaded.bgl->NameLinks.empty());

@@ -178,7 +178,7 @@ TEST(ChunkWalk, ModelDataLiesAtGroupOffsetPlusEntryOffset) {
 }
 
 TEST(ModelGroup, EveryEntryReadsRightWhateverTheWalkMet) {
-  std::vector<ModelSpec> models = {
+  std::vector<ModelLayout> models = {
       {NumberedGuid(1), 9, "fs9", {"a.bmp", "b.bmp"}, {}},
       {NumberedGuid(2), 10, "", {}, MdlWriter().Text("junk").Take()},
       {NumberedGuid(3),

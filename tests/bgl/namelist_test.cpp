@@ -13,7 +13,7 @@ namespace {
 
 using fixture::NameIndexEntry;
 using fixture::NameListRecord;
-using fixture::NameListSpec;
+using fixture::NameListLayout;
 using namespace std::string_literals;
 
 const std::string kEmptyName = "\0"s;
@@ -35,21 +35,21 @@ Loaded LoadAt(std::vector<uint8_t> bytes, size_t at = 0) {
   return loaded;
 }
 
-NameListSpec SampleSpec() {
-  NameListSpec spec;
-  spec.tables[fixture::kRegions] = {"Europe", "Asia"};
-  spec.tables[fixture::kCountries] = {"Netherlands"};
-  spec.tables[fixture::kStates] = {};
-  spec.tables[fixture::kCities] = {"Amsterdam", "", "Rotterdam"};
-  spec.tables[fixture::kAirportNames] = {"Schiphol", "Zestienhoven"};
-  spec.index = {{.region = 0, .country = 0, .stateWord = 0x0035, .city = 0, .ident = 0xABCDE0},
+NameListLayout SampleSpec() {
+  NameListLayout layout;
+  layout.tables[fixture::kRegions] = {"Europe", "Asia"};
+  layout.tables[fixture::kCountries] = {"Netherlands"};
+  layout.tables[fixture::kStates] = {};
+  layout.tables[fixture::kCities] = {"Amsterdam", "", "Rotterdam"};
+  layout.tables[fixture::kAirportNames] = {"Schiphol", "Zestienhoven"};
+  layout.index = {{.region = 0, .country = 0, .stateWord = 0x0035, .city = 0, .ident = 0xABCDE0},
                 {.region = 1, .city = 2, .airport = 1, .ident = 0x123460}};
-  return spec;
+  return layout;
 }
 
 TEST(NamelistRecord, ReadsTheFiveTablesInOrderAndTheIndex) {
-  const NameListSpec spec = SampleSpec();
-  auto loaded = LoadAt(NameListRecord(spec));
+  const NameListLayout layout = SampleSpec();
+  auto loaded = LoadAt(NameListRecord(layout));
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->DataSize, 36);
   EXPECT_TRUE(loaded.record->AllowsSubs);
@@ -63,7 +63,7 @@ TEST(NamelistRecord, ReadsTheFiveTablesInOrderAndTheIndex) {
     EXPECT_EQ(entry.Size, 20);
     EXPECT_EQ(entry.DataSize, 20);
     EXPECT_FALSE(entry.AllowsSubs);
-    EXPECT_EQ(entry.Data, fixture::NameIndexEntryBytes(spec.index[i]));
+    EXPECT_EQ(entry.Data, fixture::NameIndexEntryBytes(layout.index[i]));
   }
   EXPECT_EQ(LoadU16(loaded.record->Children[0]->Data, 2) >> 4, 3);  // state word 0x0035
 }
@@ -80,15 +80,15 @@ TEST(NamelistRecord, RecordInsideAGroupCountsFromItsOwnStart) {
 }
 
 TEST(NamelistRecord, EmptyTablesAndIndex) {
-  NameListSpec spec;
-  auto none = LoadAt(NameListRecord(spec));
+  NameListLayout layout;
+  auto none = LoadAt(NameListRecord(layout));
   EXPECT_EQ(none.result, 0);
   EXPECT_TRUE(none.record->Names.empty());
   EXPECT_EQ(none.record->ChildCount, 0);
 
   // A table of count 0 is never read, wherever its offset points.
-  spec.tables[fixture::kCities] = {"Utrecht"};
-  auto bytes = NameListRecord(spec);
+  layout.tables[fixture::kCities] = {"Utrecht"};
+  auto bytes = NameListRecord(layout);
   fixture::PatchU32(bytes, fixture::NameTableOffsetAt(fixture::kRegions), 0xFFFFFFF0);
   auto oneCity = LoadAt(bytes);
   EXPECT_EQ(oneCity.record->Names, (std::vector<std::string>{"Utrecht"}));
@@ -96,9 +96,9 @@ TEST(NamelistRecord, EmptyTablesAndIndex) {
 }
 
 TEST(NamelistRecord, OtherIdsAreOpaque) {
-  NameListSpec spec = SampleSpec();
-  spec.id = 0x28;
-  const auto bytes = NameListRecord(spec);
+  NameListLayout layout = SampleSpec();
+  layout.id = 0x28;
+  const auto bytes = NameListRecord(layout);
   auto loaded = LoadAt(bytes);
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->DataSize, static_cast<int32_t>(bytes.size()) - 6);
@@ -140,10 +140,10 @@ TEST(NamelistRecord, ReadName) {
 // --- Guards against damaged files ---
 
 TEST(NamelistRecordGuard, PositionsPastTheEndOfTheFileGiveEmptyNames) {
-  NameListSpec spec;
-  spec.tables[fixture::kRegions] = {"North", "South"};
-  spec.tables[fixture::kCountries] = {"Land"};
-  auto bytes = NameListRecord(spec);
+  NameListLayout layout;
+  layout.tables[fixture::kRegions] = {"North", "South"};
+  layout.tables[fixture::kCountries] = {"Land"};
+  auto bytes = NameListRecord(layout);
 
   // The second region's offset points far past the end; the country table lies beyond it.
   const size_t regionTable = LoadU32(bytes, fixture::NameTableOffsetAt(fixture::kRegions));
@@ -154,20 +154,20 @@ TEST(NamelistRecordGuard, PositionsPastTheEndOfTheFileGiveEmptyNames) {
   EXPECT_EQ(loaded.record->Names, (std::vector<std::string>{"North", kEmptyName, kEmptyName}));
 
   // A name that runs into the end of the file ends there.
-  bytes = NameListRecord(spec);
+  bytes = NameListRecord(layout);
   bytes.pop_back();  // the terminator of "Land"
   EXPECT_EQ(LoadAt(bytes).record->Names.back(), "Land");
 }
 
 TEST(NamelistRecordGuard, IndexBeyondTheEndOfTheFileKeepsOneEntry) {
-  NameListSpec spec = SampleSpec();
-  auto bytes = NameListRecord(spec);
+  NameListLayout layout = SampleSpec();
+  auto bytes = NameListRecord(layout);
   fixture::PatchU16(bytes, fixture::kIndexCountAt, 0xFFFF);
   auto loaded = LoadAt(bytes);
   // The two entries the file holds, then one zero-filled entry for all those beyond the end.
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(loaded.record->ChildCount, 3);
-  EXPECT_EQ(loaded.record->Children[1]->Data, fixture::NameIndexEntryBytes(spec.index[1]));
+  EXPECT_EQ(loaded.record->Children[1]->Data, fixture::NameIndexEntryBytes(layout.index[1]));
   EXPECT_EQ(loaded.record->Children[2]->Data, std::vector<uint8_t>(20, 0));
 
   // The second entry is cut by the end of the file: its missing bytes stay 0.
@@ -191,9 +191,9 @@ TEST(NamelistRecordGuard, RecordShorterThanItsHeaderAndFixedPart) {
 TEST(NamelistRecordGuard, RepeatedLongNamesAreBoundedByTheFileSize) {
   // 65535 airport names that all point at one run of 100000 non-zero bytes with no terminator.
   constexpr size_t kRun = 100000;
-  NameListSpec spec;
-  spec.tables[fixture::kAirportNames] = {std::string(kRun, 'x')};
-  auto bytes = NameListRecord(spec);
+  NameListLayout layout;
+  layout.tables[fixture::kAirportNames] = {std::string(kRun, 'x')};
+  auto bytes = NameListRecord(layout);
   bytes.pop_back();  // no terminator: the run ends with the file
   fixture::PatchU16(bytes, fixture::NameCountAt(fixture::kAirportNames), 0xFFFF);
   const size_t table = LoadU32(bytes, fixture::NameTableOffsetAt(fixture::kAirportNames));

@@ -19,7 +19,7 @@
 namespace tarnwick {
 namespace {
 
-using fixture::BglSpec;
+using fixture::BglLayout;
 using fixture::Record6;
 using fixture::RecordGroup;
 using fixture::Section;
@@ -42,11 +42,11 @@ Loaded LoadAll(std::vector<uint8_t> bytes) {
 // 64 bits the rest is negative: the record is made without a fixed part, and as it makes no
 // progress through its group the group fails.
 TEST(ReaderRegression, RecordSizeAtTheInt32MinimumHasNoFixedPart) {
-  BglSpec spec;
-  spec.Sections.push_back(Section(
+  BglLayout layout;
+  layout.Sections.push_back(Section(
       fixture::kTypeMarkers,
       {RecordGroup({Record6(0x18, std::numeric_limits<int32_t>::min(), fixture::Pattern(10))})}));
-  const Loaded loaded = LoadAll(fixture::BuildBgl(spec));
+  const Loaded loaded = LoadAll(fixture::BuildBgl(layout));
   EXPECT_EQ(loaded.result, kBglBadGroup);
   const auto& items = loaded.bgl->Sections.at(0)->Groups.at(0)->Items;
   ASSERT_EQ(items.size(), 1u);
@@ -59,7 +59,7 @@ TEST(ReaderRegression, RecordSizeAtTheInt32MinimumHasNoFixedPart) {
 // one record's bytes, so a file of a few KB made millions of names (100 groups: 1 GB, 400 groups:
 // 4 GB). Every kept name now draws on the allowance; once it is spent the record fails.
 TEST(ReaderRegression, GroupsSharingOneNameListCannotExhaustMemory) {
-  fixture::NameListSpec names;
+  fixture::NameListLayout names;
   names.tables[fixture::kRegions] = {"a"};
   std::vector<uint8_t> record = fixture::NameListRecord(names);
   for (size_t table = fixture::kRegions; table <= fixture::kAirportNames; ++table) {
@@ -70,16 +70,16 @@ TEST(ReaderRegression, GroupsSharingOneNameListCannotExhaustMemory) {
   const uint32_t recordAt =
       static_cast<uint32_t>(fixture::kCompilerTableOffset + fixture::kSectionEntrySize +
                             kGroups * fixture::kGroupHeaderSize);
-  std::vector<fixture::GroupSpec> groups(kGroups);
+  std::vector<fixture::GroupLayout> groups(kGroups);
   groups[0].Data = record;
-  for (fixture::GroupSpec& group : groups) {
+  for (fixture::GroupLayout& group : groups) {
     group.RecordCount = 1;
     group.DataOffset = recordAt;
     group.DataSize = static_cast<int32_t>(record.size());
   }
-  BglSpec spec;
-  spec.Sections.push_back(Section(fixture::kTypeNamelist, groups));
-  const std::vector<uint8_t> bytes = fixture::BuildBgl(spec);
+  BglLayout layout;
+  layout.Sections.push_back(Section(fixture::kTypeNamelist, groups));
+  const std::vector<uint8_t> bytes = fixture::BuildBgl(layout);
   ASSERT_EQ(bytes.size(), recordAt + record.size());
 
   const Loaded loaded = LoadAll(bytes);
@@ -103,7 +103,7 @@ TEST(ReaderRegression, SharedAirportRecordsCannotMultiplyLongNames) {
   constexpr size_t kGroups = 2000;
   constexpr uint32_t kIdent = 0x1234;
   const std::string longName(8000, 'N');
-  fixture::NameListSpec names;
+  fixture::NameListLayout names;
   for (auto& table : names.tables) table = {longName};
   names.index = {{0, 0, 0, 0, 0, kIdent}};
   const std::vector<uint8_t> airport = fixture::AirportRecord({.ident = kIdent}).Bytes();
@@ -112,18 +112,18 @@ TEST(ReaderRegression, SharedAirportRecordsCannotMultiplyLongNames) {
   const uint32_t airportAt =
       static_cast<uint32_t>(fixture::kCompilerTableOffset + 2 * fixture::kSectionEntrySize +
                             (kGroups + 1) * fixture::kGroupHeaderSize);
-  std::vector<fixture::GroupSpec> groups(kGroups);
+  std::vector<fixture::GroupLayout> groups(kGroups);
   groups[0].Data = airport;
-  for (fixture::GroupSpec& group : groups) {
+  for (fixture::GroupLayout& group : groups) {
     group.RecordCount = 1;
     group.DataOffset = airportAt;
     group.DataSize = static_cast<int32_t>(airport.size());
   }
-  BglSpec spec;
-  spec.Sections.push_back(Section(fixture::kTypeAirport, groups));
-  spec.Sections.push_back(
+  BglLayout layout;
+  layout.Sections.push_back(Section(fixture::kTypeAirport, groups));
+  layout.Sections.push_back(
       Section(fixture::kTypeNamelist, {RecordGroup({fixture::NameListRecord(names)})}));
-  const Loaded loaded = LoadAll(fixture::BuildBgl(spec));
+  const Loaded loaded = LoadAll(fixture::BuildBgl(layout));
   ASSERT_EQ(loaded.result, kBglOk);
 
   std::string text;

@@ -50,38 +50,38 @@ std::vector<uint8_t> Airports() {
 }
 
 std::vector<uint8_t> Names() {
-  NameListSpec spec;
-  spec.tables[kRegions] = {"North America"};
-  spec.tables[kCountries] = {"United States"};
-  spec.tables[kStates] = {"Washington"};
-  spec.tables[kCities] = {"Seattle"};
-  spec.tables[kAirportNames] = {"Seattle-Tacoma Intl"};
-  spec.index = {{.ident = kKsea << 5}};
-  return NameListRecord(spec);
+  NameListLayout layout;
+  layout.tables[kRegions] = {"North America"};
+  layout.tables[kCountries] = {"United States"};
+  layout.tables[kStates] = {"Washington"};
+  layout.tables[kCities] = {"Seattle"};
+  layout.tables[kAirportNames] = {"Seattle-Tacoma Intl"};
+  layout.index = {{.ident = kKsea << 5}};
+  return NameListRecord(layout);
 }
 
-SectionSpec Section(uint32_t typeCode, GroupSpec group) {
-  SectionSpec section;
+SectionLayout Section(uint32_t typeCode, GroupLayout group) {
+  SectionLayout section;
   section.TypeCode = typeCode;
   section.Groups.push_back(std::move(group));
   return section;
 }
 
-GroupSpec Group(int32_t recordCount, std::vector<uint8_t> data) {
-  GroupSpec group;
+GroupLayout Group(int32_t recordCount, std::vector<uint8_t> data) {
+  GroupLayout group;
   group.RecordCount = recordCount;
   group.Data = std::move(data);
   return group;
 }
 
 // Sections of every kind that renders nothing, around the airports and the name list.
-BglSpec SampleFile(std::vector<uint8_t> airportData) {
-  ModelSpec model;
+BglLayout SampleFile(std::vector<uint8_t> airportData) {
+  ModelLayout model;
   model.Id = NumberedGuid(1);
   model.Name = "tree";
   model.Textures = {"bark.dds"};
-  BglSpec spec;
-  spec.Sections = {
+  BglLayout layout;
+  layout.Sections = {
       Section(kTypeVOR,
               RecordGroup({RecordBytes(19).AppendZeros(34).Child(WithFixedPart(20, 10)).Bytes()})),
       Section(kTypeAirport, Group(2, std::move(airportData))),
@@ -95,7 +95,7 @@ BglSpec SampleFile(std::vector<uint8_t> airportData) {
       Section(kTypeModel, ModelGroup({model})),
       Section(kTypeExclusion, ExclusionGroup(2)),
   };
-  return spec;
+  return layout;
 }
 
 std::string Block(const std::string& names, const std::string& values) {

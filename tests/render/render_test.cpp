@@ -312,13 +312,13 @@ TEST(UnknownRender, DumpStaysInsideTheBuffer) {
 }
 
 std::vector<uint8_t> SeattleNames() {
-  fixture::NameListSpec spec;
-  spec.tables[fixture::kRegions] = {"North America", "Europe"};
-  spec.tables[fixture::kCountries] = {"United States"};
-  spec.tables[fixture::kCities] = {"Seattle", ""};
-  spec.tables[fixture::kAirportNames] = {"Seattle-Tacoma Intl"};
-  spec.index = {{.ident = kKsea << 5}};
-  return fixture::NameListRecord(spec);
+  fixture::NameListLayout layout;
+  layout.tables[fixture::kRegions] = {"North America", "Europe"};
+  layout.tables[fixture::kCountries] = {"United States"};
+  layout.tables[fixture::kCities] = {"Seattle", ""};
+  layout.tables[fixture::kAirportNames] = {"Seattle-Tacoma Intl"};
+  layout.index = {{.ident = kKsea << 5}};
+  return fixture::NameListRecord(layout);
 }
 
 const std::string kSeattleComment =

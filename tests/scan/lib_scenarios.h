@@ -104,20 +104,20 @@ inline const std::string kGuid2 = "{11111111-2222-3333-4444-555555555502}";
 inline const std::string kGuid3 = "{ABCDEF01-2345-6789-ABCD-EF0123456789}";
 inline const std::string kZeroGuid = "{00000000-0000-0000-0000-000000000000}";
 
-inline fixture::ModelSpec Model(const std::string& guid, int version, std::string name,
+inline fixture::ModelLayout Model(const std::string& guid, int version, std::string name,
                                 std::vector<std::string> textures = {}) {
   return {fixture::GuidFromText(guid), version, std::move(name), std::move(textures), {}};
 }
 
-inline void PutLibrary(const fs::path& file, const std::vector<fixture::ModelSpec>& models) {
+inline void PutLibrary(const fs::path& file, const std::vector<fixture::ModelLayout>& models) {
   PutBytes(file, fixture::LibraryFile(models));
 }
 
 // A file of one Model section made of the given groups.
-inline std::vector<uint8_t> ModelSectionFile(std::vector<fixture::GroupSpec> groups) {
-  fixture::BglSpec spec;
-  spec.Sections.push_back(fixture::Section(fixture::kTypeModel, std::move(groups)));
-  return fixture::BuildBgl(spec);
+inline std::vector<uint8_t> ModelSectionFile(std::vector<fixture::GroupLayout> groups) {
+  fixture::BglLayout layout;
+  layout.Sections.push_back(fixture::Section(fixture::kTypeModel, std::move(groups)));
+  return fixture::BuildBgl(layout);
 }
 
 // ---- The scenarios --------------------------------------------------------------------------
@@ -201,7 +201,7 @@ inline const std::string kLongTexture = std::string(60, 'w') + ".dds";  // fills
 // file at all (FS0).
 inline void BuildNames(const fs::path& tree, const fs::path&) {
   PutTexture(tree / "area" / "texture" / kLongTexture);
-  fixture::ModelSpec notRiff = Model(kGuid3, 10, "ignored");
+  fixture::ModelLayout notRiff = Model(kGuid3, 10, "ignored");
   notRiff.Mdl = {'n', 'o', 't', ' ', 'a', ' ', 'm', 'o', 'd', 'e', 'l'};
   PutLibrary(tree / "area" / "scenery" / "names.bgl",
              {Model(kGuid1, 10, "", {"", kLongTexture}), Model(kGuid2, 7, "odd form"), notRiff});
@@ -224,22 +224,22 @@ inline void BuildSkipped(const fs::path& tree, const fs::path&) {
 
   PutText(folder / "text.bgl", "not a BGL file at all");
   PutBytes(folder / "empty.bgl", {});
-  BglSpec old;
+  BglLayout old;
   old.Header.Marker = 0x0001;  // the older format
   old.Sections.push_back(Section(kTypeModel, {ModelGroup({Model(kGuid2, 10, "old")})}));
   PutBytes(folder / "old format.bgl", BuildBgl(old));
-  BglSpec noSections;
+  BglLayout noSections;
   noSections.Header.SectionCount = 0;
   noSections.KeepSectionCount = true;
   PutBytes(folder / "no sections.bgl", BuildBgl(noSections));
   std::vector<uint8_t> library = LibraryFile({Model(kGuid2, 10, "cut")});
   PutBytes(folder / "cut table.bgl", std::vector<uint8_t>(library.begin(), library.begin() + 68));
   PutBytes(folder / "cut groups.bgl", std::vector<uint8_t>(library.begin(), library.begin() + 84));
-  GroupSpec unaccounted;  // no records, yet 5 bytes of data
+  GroupLayout unaccounted;  // no records, yet 5 bytes of data
   unaccounted.Data = Pattern(5);
   PutBytes(folder / "bad sum.bgl", ModelSectionFile({unaccounted}));
   PutSized(folder / "large.bgl", library, static_cast<uintmax_t>(720896));
-  BglSpec airport;
+  BglLayout airport;
   airport.Sections.push_back(Section(kTypeAirport, {RecordGroup({Record6(0x3, Pattern(40))})}));
   PutBytes(folder / "airport.bgl", BuildBgl(airport));
   fs::create_directories(folder / "folder.bgl");
@@ -267,12 +267,12 @@ inline void BuildMissingModels(const fs::path& tree, const fs::path&) {
   using namespace fixture;
   const fs::path folder = tree / "g";
   PutBytes(folder / "no groups.bgl", ModelSectionFile({}));
-  GroupSpec none;
+  GroupLayout none;
   none.RecordCount = -1;
   PutBytes(folder / "sub" / "no records.bgl", ModelSectionFile({none}));
   ByteWriter entry;
   WriteModelEntry(entry, GuidFromText(kGuid1), 0, 0);
-  GroupSpec overstated;
+  GroupLayout overstated;
   overstated.RecordCount = 1000;
   overstated.Data = entry.Take();
   const std::vector<uint8_t> bytes = ModelSectionFile({overstated});

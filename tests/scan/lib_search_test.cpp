@@ -264,7 +264,7 @@ TEST(LibSearchTest, ReportFileListsNoMoreRecordsThanTheGroupHolds) {
 }
 
 TEST(LibSearchTest, ReportFileLeavesAFileWithoutModelDataAlone) {
-  fixture::BglSpec airport;
+  fixture::BglLayout airport;
   airport.Sections.push_back(fixture::Section(fixture::kTypeAirport, {}));
   int32_t result = 1;
   auto bgl = Load(fixture::BuildBgl(airport), result);

@@ -120,31 +120,31 @@ std::vector<uint8_t> Concat(const std::vector<std::vector<uint8_t>>& parts) {
   return out.Take();
 }
 
-std::vector<uint8_t> BuildBgl(const BglSpec& spec) {
+std::vector<uint8_t> BuildBgl(const BglLayout& layout) {
   ByteWriter out;
-  HeaderFields header = spec.Header;
-  if (!spec.KeepSectionCount) header.SectionCount = static_cast<int32_t>(spec.Sections.size());
+  HeaderFields header = layout.Header;
+  if (!layout.KeepSectionCount) header.SectionCount = static_cast<int32_t>(layout.Sections.size());
   WriteHeader(out, header);
   out.PadTo(header.TableOffset);
 
   // Where everything lands: the section table, then the group tables, then the group data.
-  size_t at = out.Size() + kSectionEntrySize * spec.Sections.size();
+  size_t at = out.Size() + kSectionEntrySize * layout.Sections.size();
   std::vector<size_t> tableAt;
-  for (const SectionSpec& section : spec.Sections) {
+  for (const SectionLayout& section : layout.Sections) {
     tableAt.push_back(at);
     at += kGroupHeaderSize * section.Groups.size();
   }
   std::vector<std::vector<size_t>> dataAt;
-  for (const SectionSpec& section : spec.Sections) {
+  for (const SectionLayout& section : layout.Sections) {
     dataAt.emplace_back();
-    for (const GroupSpec& group : section.Groups) {
+    for (const GroupLayout& group : section.Groups) {
       dataAt.back().push_back(at);
       at += group.Data.size();
     }
   }
 
-  for (size_t s = 0; s < spec.Sections.size(); ++s) {
-    const SectionSpec& section = spec.Sections[s];
+  for (size_t s = 0; s < layout.Sections.size(); ++s) {
+    const SectionLayout& section = layout.Sections[s];
     WriteSectionEntry(out,
                       {section.TypeCode, section.Unused,
                        section.GroupCount.value_or(static_cast<int32_t>(section.Groups.size())),
@@ -152,39 +152,39 @@ std::vector<uint8_t> BuildBgl(const BglSpec& spec) {
                        section.GroupTableSize.value_or(
                            static_cast<int32_t>(kGroupHeaderSize * section.Groups.size()))});
   }
-  for (size_t s = 0; s < spec.Sections.size(); ++s) {
-    const SectionSpec& section = spec.Sections[s];
+  for (size_t s = 0; s < layout.Sections.size(); ++s) {
+    const SectionLayout& section = layout.Sections[s];
     for (size_t g = 0; g < section.Groups.size(); ++g) {
-      const GroupSpec& group = section.Groups[g];
+      const GroupLayout& group = section.Groups[g];
       WriteGroupHeader(out, {group.CellID, group.RecordCount,
                              group.DataOffset.value_or(static_cast<uint32_t>(dataAt[s][g])),
                              group.DataSize.value_or(static_cast<int32_t>(group.Data.size()))});
     }
   }
-  for (const SectionSpec& section : spec.Sections) {
-    for (const GroupSpec& group : section.Groups) out.Bytes(group.Data);
+  for (const SectionLayout& section : layout.Sections) {
+    for (const GroupLayout& group : section.Groups) out.Bytes(group.Data);
   }
-  out.PadTo(spec.PadTo);
+  out.PadTo(layout.PadTo);
   return out.Take();
 }
 
-SectionSpec Section(uint32_t typeCode, std::vector<GroupSpec> groups) {
-  SectionSpec section;
+SectionLayout Section(uint32_t typeCode, std::vector<GroupLayout> groups) {
+  SectionLayout section;
   section.TypeCode = typeCode;
   section.Groups = std::move(groups);
   return section;
 }
 
-GroupSpec RecordGroup(const std::vector<std::vector<uint8_t>>& records, uint32_t cellId) {
-  GroupSpec group;
+GroupLayout RecordGroup(const std::vector<std::vector<uint8_t>>& records, uint32_t cellId) {
+  GroupLayout group;
   group.CellID = cellId;
   group.RecordCount = static_cast<int32_t>(records.size());
   group.Data = Concat(records);
   return group;
 }
 
-GroupSpec ExclusionGroup(int32_t count) {
-  GroupSpec group;
+GroupLayout ExclusionGroup(int32_t count) {
+  GroupLayout group;
   group.RecordCount = count;
   for (int32_t i = 0; i < count; ++i) {
     const std::vector<uint8_t> entry = Pattern(kExclusionEntrySize, static_cast<uint8_t>(i * 20));
@@ -193,9 +193,9 @@ GroupSpec ExclusionGroup(int32_t count) {
   return group;
 }
 
-GroupSpec ModelGroup(const std::vector<ModelSpec>& models, uint32_t cellId) {
+GroupLayout ModelGroup(const std::vector<ModelLayout>& models, uint32_t cellId) {
   std::vector<std::vector<uint8_t>> data;
-  for (const ModelSpec& model : models) {
+  for (const ModelLayout& model : models) {
     data.push_back(model.Mdl.empty() ? SimpleModel(model.Version, model.Name, model.Textures)
                                      : model.Mdl);
   }
@@ -208,17 +208,17 @@ GroupSpec ModelGroup(const std::vector<ModelSpec>& models, uint32_t cellId) {
   }
   for (const auto& mdl : data) out.Bytes(mdl);
 
-  GroupSpec group;
+  GroupLayout group;
   group.CellID = cellId;
   group.RecordCount = static_cast<int32_t>(models.size());
   group.Data = out.Take();
   return group;
 }
 
-std::vector<uint8_t> LibraryFile(const std::vector<ModelSpec>& models) {
-  BglSpec spec;
-  spec.Sections.push_back(Section(kTypeModel, {ModelGroup(models)}));
-  return BuildBgl(spec);
+std::vector<uint8_t> LibraryFile(const std::vector<ModelLayout>& models) {
+  BglLayout layout;
+  layout.Sections.push_back(Section(kTypeModel, {ModelGroup(models)}));
+  return BuildBgl(layout);
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {

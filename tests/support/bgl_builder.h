@@ -6,9 +6,9 @@
 //  - Field writers (WriteHeader, WriteSectionEntry, WriteGroupHeader, ...) append one structure
 //    to a ByteWriter exactly as given. Use them, with ByteWriter's Patch... calls, for any
 //    layout, however damaged.
-//  - BuildBgl lays out a whole file from a BglSpec: header, section table, every group table,
+//  - BuildBgl lays out a whole file from a BglLayout: header, section table, every group table,
 //    then every group's data, with offsets, counts and sizes worked out unless a field of the
-//    spec overrides them. LibraryFile makes a library file as the simulator's compiler does.
+//    layout overrides them. LibraryFile makes a library file as the simulator's compiler does.
 //
 //   std::vector<uint8_t> bytes = LibraryFile({{GuidFromText("{...}"), 10, "tree", {"bark.dds"}}});
 //
@@ -112,7 +112,7 @@ std::vector<uint8_t> Concat(const std::vector<std::vector<uint8_t>>& parts);
 
 // One group. Unset fields are worked out by BuildBgl: DataOffset is where Data lands in the
 // file, DataSize is Data's length.
-struct GroupSpec {
+struct GroupLayout {
   uint32_t CellID = 0;
   int32_t RecordCount = 0;
   std::vector<uint8_t> Data;
@@ -122,37 +122,37 @@ struct GroupSpec {
 
 // One section. GroupCount defaults to the number of groups, GroupTableOffset to where its
 // table lands, GroupTableSize to 16 x groups.
-struct SectionSpec {
+struct SectionLayout {
   uint32_t TypeCode = 0;
-  std::vector<GroupSpec> Groups;
+  std::vector<GroupLayout> Groups;
   uint32_t Unused = 1;
   std::optional<int32_t> GroupCount;
   std::optional<uint32_t> GroupTableOffset;
   std::optional<int32_t> GroupTableSize;
 };
 // A section of that type code with those groups, everything else worked out.
-SectionSpec Section(uint32_t typeCode, std::vector<GroupSpec> groups);
+SectionLayout Section(uint32_t typeCode, std::vector<GroupLayout> groups);
 
 // A whole file. Layout: header at 0, zeros up to Header.TableOffset, the section table, the
 // group tables of all sections in order, then every group's data in order; then zeros up to
 // PadTo. SectionCount defaults to the number of sections (set Header.SectionCount and
 // KeepSectionCount to write another value).
-struct BglSpec {
+struct BglLayout {
   HeaderFields Header;
   bool KeepSectionCount = false;
-  std::vector<SectionSpec> Sections;
+  std::vector<SectionLayout> Sections;
   size_t PadTo = 0;
 };
-std::vector<uint8_t> BuildBgl(const BglSpec& spec);
+std::vector<uint8_t> BuildBgl(const BglLayout& layout);
 
 // A group of records with headers, back to back; RecordCount is the number of records.
-GroupSpec RecordGroup(const std::vector<std::vector<uint8_t>>& records, uint32_t cellId = 0);
+GroupLayout RecordGroup(const std::vector<std::vector<uint8_t>>& records, uint32_t cellId = 0);
 // An Exclusion group of count 20-byte entries (patterned), RecordCount = count.
-GroupSpec ExclusionGroup(int32_t count);
+GroupLayout ExclusionGroup(int32_t count);
 
 // One library object. Mdl, when not empty, is the model data as is; otherwise SimpleModel
 // (mdl_builder.h) makes it from Version, Name and Textures.
-struct ModelSpec {
+struct ModelLayout {
   Guid Id{};
   int Version = 10;
   std::string Name;
@@ -162,9 +162,9 @@ struct ModelSpec {
 // A Model group as the compiler writes it: the 24-byte entries, then the models back to back;
 // each entry's length is its model's byte count (RIFF size + 8), DataSize = 24 n + the sum of
 // the lengths, RecordCount = n.
-GroupSpec ModelGroup(const std::vector<ModelSpec>& models, uint32_t cellId = 0);
+GroupLayout ModelGroup(const std::vector<ModelLayout>& models, uint32_t cellId = 0);
 // A compiler-style library file: section table at 0x38, one Model section with one ModelGroup.
-std::vector<uint8_t> LibraryFile(const std::vector<ModelSpec>& models);
+std::vector<uint8_t> LibraryFile(const std::vector<ModelLayout>& models);
 
 // Writes bytes to path (created or replaced); false on failure.
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);

@@ -100,16 +100,16 @@ std::vector<uint8_t> NameIndexEntryBytes(const NameIndexEntry& entry) {
   return w.Take();
 }
 
-std::vector<uint8_t> NameListRecord(const NameListSpec& spec) {
+std::vector<uint8_t> NameListRecord(const NameListLayout& layout) {
   ByteWriter w;
-  w.U16(spec.id).I32(spec.declaredSize);
-  for (const auto& table : spec.tables) w.U16(static_cast<uint16_t>(table.size()));
-  w.U16(static_cast<uint16_t>(spec.index.size()));
+  w.U16(layout.id).I32(layout.declaredSize);
+  for (const auto& table : layout.tables) w.U16(static_cast<uint16_t>(table.size()));
+  w.U16(static_cast<uint16_t>(layout.index.size()));
   const size_t offsetsAt = w.Size();
   w.Zeros(4 * 6);  // five table offsets and the index offset, patched below
 
-  for (size_t t = 0; t < spec.tables.size(); ++t) {
-    const auto& names = spec.tables[t];
+  for (size_t t = 0; t < layout.tables.size(); ++t) {
+    const auto& names = layout.tables[t];
     w.PatchU32(offsetsAt + 4 * t, static_cast<uint32_t>(w.Size()));
     const size_t nameOffsetsAt = w.Size();
     w.Zeros(4 * names.size());
@@ -120,7 +120,7 @@ std::vector<uint8_t> NameListRecord(const NameListSpec& spec) {
     }
   }
   w.PatchU32(offsetsAt + 4 * 5, static_cast<uint32_t>(w.Size()));
-  for (const auto& entry : spec.index) w.Bytes(NameIndexEntryBytes(entry));
+  for (const auto& entry : layout.index) w.Bytes(NameIndexEntryBytes(entry));
   return w.Take();
 }
 

@@ -107,7 +107,7 @@ std::vector<uint8_t> NameIndexEntryBytes(const NameIndexEntry& entry);
 // The five name tables, in record order.
 enum NameTable : size_t { kRegions, kCountries, kStates, kCities, kAirportNames };
 
-struct NameListSpec {
+struct NameListLayout {
   uint16_t id = 0x27;
   // Size written in the header. Records made by the simulator's compiler declare 0; the reader
   // takes the record's length from its group.
@@ -131,7 +131,7 @@ inline constexpr size_t kIndexOffsetAt = 38;
 // followed by the zero-terminated names, in table order), then the index. A table without names
 // takes no bytes and its offset points where the next part starts. Offsets count from the
 // record's header. Names are written as given, so a name may be empty.
-std::vector<uint8_t> NameListRecord(const NameListSpec& spec);
+std::vector<uint8_t> NameListRecord(const NameListLayout& layout);
 
 // Little-endian patches into built bytes; the vector grows with zeros when at lies beyond it.
 void PatchU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value);

@@ -6,12 +6,12 @@
 namespace tarnwick::fixture {
 
 namespace {
-GroupSpec OneRecordGroup(const std::vector<uint8_t>& record) {
+GroupLayout OneRecordGroup(const std::vector<uint8_t>& record) {
   return RecordGroup({record});
 }
 
 std::vector<uint8_t> SampleNameList() {
-  NameListSpec names;
+  NameListLayout names;
   names.tables[kRegions] = {"Europe"};
   names.tables[kCountries] = {"Iceland"};
   names.tables[kStates] = {"Capital"};
@@ -23,30 +23,30 @@ std::vector<uint8_t> SampleNameList() {
 }  // namespace
 
 std::vector<uint8_t> MultiKindFile() {
-  BglSpec spec;
+  BglLayout layout;
   auto airportA = AirportRecord({.ident = kSampleIdentA}).Child(WithFixedPart(5, 10, 0x55));
   auto airportB = AirportRecord({.ident = kSampleIdentB});
-  spec.Sections.push_back(
+  layout.Sections.push_back(
       Section(kTypeAirport, {RecordGroup({airportA.Bytes(), airportB.Bytes()})}));
-  spec.Sections.push_back(Section(0x99, {}));
-  spec.Sections.push_back(
+  layout.Sections.push_back(Section(0x99, {}));
+  layout.Sections.push_back(
       Section(kTypeVOR,
               {OneRecordGroup(WithFixedPart(19, 34, 0x19).Child(WithFixedPart(20, 10)).Bytes())}));
-  spec.Sections.push_back(Section(kTypeNDB, {OneRecordGroup(WithFixedPart(23, 34, 0x23).Bytes())}));
+  layout.Sections.push_back(Section(kTypeNDB, {OneRecordGroup(WithFixedPart(23, 34, 0x23).Bytes())}));
   for (uint32_t type : {kTypeMarkers, kTypeBoundary, kTypeWaypoint, kTypeGeopol}) {
-    spec.Sections.push_back(
+    layout.Sections.push_back(
         Section(type, {OneRecordGroup(Record6(static_cast<uint16_t>(type), Pattern(10)))}));
   }
-  spec.Sections.push_back(
+  layout.Sections.push_back(
       Section(kTypeScenery, {RecordGroup({Record4(0x0B, Pattern(6)), Record4(0x0C, Pattern(8))})}));
-  spec.Sections.push_back(Section(kTypeNamelist, {OneRecordGroup(SampleNameList())}));
-  spec.Sections.push_back(Section(
+  layout.Sections.push_back(Section(kTypeNamelist, {OneRecordGroup(SampleNameList())}));
+  layout.Sections.push_back(Section(
       kTypeModel, {ModelGroup({{NumberedGuid(1), 9, "hangar", {"hangar.bmp", "roof.bmp"}, {}},
                                {NumberedGuid(2), 10, "tree", {"bark.dds"}, {}}})}));
-  spec.Sections.push_back(
+  layout.Sections.push_back(
       Section(kTypeAddApt, {OneRecordGroup(AirportRecord({.ident = 0x777}).Bytes())}));
-  spec.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(2)}));
-  return BuildBgl(spec);
+  layout.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(2)}));
+  return BuildBgl(layout);
 }
 
 }  // namespace tarnwick::fixture
