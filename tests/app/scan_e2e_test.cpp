@@ -6,19 +6,13 @@
 // Runs the binary as a child process, which these tests do on POSIX hosts only.
 #ifndef _WIN32
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "tests/app/program_runner.h"
 #include "tests/scan/lib_scenarios.h"
 
 namespace tarnwick {
@@ -32,53 +26,10 @@ const std::string kScanning =
     " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n"
     " Scanning files...\r\n";
 
-fs::path BinDir() {
-  if (const char* dir = std::getenv("TARNWICK_BIN_DIR")) return fs::absolute(dir);
-  // The test binary lives in the tests folder of the build tree.
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-struct RunResult {
-  std::string Out;
-  std::string Err;
-  int ExitCode = -1;
-};
-
-// Runs program with arguments in folder cwd; its output streams go through files in capture.
-RunResult RunProgram(const fs::path& program, std::vector<std::string> arguments,
-                     const fs::path& cwd, const fs::path& capture) {
-  std::vector<char*> argv;
-  std::string programText = program.string();
-  argv.push_back(programText.data());
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  const fs::path outFile = capture / "stdout";
-  const fs::path errFile = capture / "stderr";
-
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) {
-      _exit(126);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  RunResult result;
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.ExitCode = WEXITSTATUS(status);
-  }
-  result.Out = ReadBytes(outFile);
-  result.Err = ReadBytes(errFile);
-  return result;
-}
+using app_test::BinDir;
+using app_test::ReadBytes;
+using app_test::RunProgram;
+using app_test::RunResult;
 
 // A temporary folder with "cwd" (the scan's current folder), "tree" and "capture".
 class Sandbox {

@@ -5,19 +5,12 @@
 // Runs the binary as a child process, which these tests do on POSIX hosts only.
 #ifndef _WIN32
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "tests/app/program_runner.h"
 #include "tests/support/bgl_builder.h"
 
 namespace tarnwick {
@@ -35,62 +28,12 @@ const std::string kEmptyGuidReport =
 const std::string kEmptyTextureReport = "Tarnwick - texture list\r\n";
 const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
 
+using app_test::ReadBytes;
+using app_test::RunResult;
+using app_test::WriteBytes;
+
 fs::path TarnwickBinary() {
-  if (const char* dir = std::getenv("TARNWICK_BIN_DIR"))
-    return fs::absolute(fs::path(dir) / "tarnwick");
-  // The test binary lives in the tests folder of the build tree.
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tarnwick";
-}
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-struct RunResult {
-  std::string Out;
-  std::string Err;
-  int ExitCode = -1;
-};
-
-// Runs program with arguments in folder cwd, with the given environment variables set on top of
-// this process's environment; stdout and stderr are collected through files in captureDir.
-RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
-                     const fs::path& cwd,
-                     const std::vector<std::pair<std::string, std::string>>& env,
-                     const fs::path& captureDir) {
-  const fs::path outFile = captureDir / "stdout";
-  const fs::path errFile = captureDir / "stderr";
-  std::vector<std::string> argvText = {program.string()};
-  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& text : argvText) argv.push_back(text.data());
-  argv.push_back(nullptr);
-
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(cwd.c_str()) != 0) {
-      _exit(126);
-    }
-    for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  RunResult result;
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    result.ExitCode = WEXITSTATUS(status);
-  }
-  result.Out = ReadBytes(outFile);
-  result.Err = ReadBytes(errFile);
-  return result;
+  return app_test::BinDir() / "tarnwick";
 }
 
 // A temporary area: the current folder "cwd", a Wine prefix "prefix" whose drive C: is
@@ -130,8 +73,8 @@ class Sandbox {
         argument.replace(at, 2, root_.string());
       }
     }
-    return RunProgram(TarnwickBinary(), arguments, Cwd(), {{"WINEPREFIX", Path("prefix")}},
-                      Path("capture"));
+    return app_test::RunProgram(TarnwickBinary(), arguments, Cwd(), Path("capture"),
+                                {.Env = {{"WINEPREFIX", Path("prefix")}}});
   }
 
  private:

@@ -1,0 +1,106 @@
+#pragma once
+// Runs the project's programs as child processes for the end-to-end tests (POSIX hosts only).
+
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tarnwick::app_test {
+
+namespace fs = std::filesystem;
+
+// The build folder that holds the programs: TARNWICK_BIN_DIR (set by ctest), else the parent of
+// the test binary's own folder.
+inline fs::path BinDir() {
+  if (const char* dir = std::getenv("TARNWICK_BIN_DIR")) return fs::absolute(dir);
+  return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
+}
+
+inline std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const fs::path& file, const std::string& bytes) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << bytes;
+}
+
+struct RunOptions {
+  // Set on top of this process's environment.
+  std::vector<std::pair<std::string, std::string>> Env;
+  // As root, the child first takes the user nobody, for whom permissions hold.
+  bool Unprivileged = false;
+  // A run that takes longer is killed and taken as blocked.
+  std::chrono::seconds Limit{120};
+};
+
+struct RunResult {
+  std::string Out;
+  std::string Err;
+  int ExitCode = -1;
+  bool TimedOut = false;
+  bool NoUnprivilegedUser = false;
+};
+
+// Runs program with arguments in folder cwd; stdout and stderr are caught in files of captureDir.
+inline RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
+                            const fs::path& cwd, const fs::path& captureDir,
+                            const RunOptions& options = {}) {
+  constexpr uid_t kNobody = 65534;
+  const fs::path outFile = captureDir / "stdout";
+  const fs::path errFile = captureDir / "stderr";
+  std::vector<std::string> argvText = {program.string()};
+  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& text : argvText) argv.push_back(text.data());
+  argv.push_back(nullptr);
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (options.Unprivileged && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      _exit(125);
+    }
+    if (chdir(cwd.c_str()) != 0) _exit(124);
+    for (const auto& [name, value] : options.Env) setenv(name.c_str(), value.c_str(), 1);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  RunResult result;
+  if (child < 0) return result;
+  const auto deadline = std::chrono::steady_clock::now() + options.Limit;
+  int status = 0;
+  pid_t done = 0;
+  while ((done = waitpid(child, &status, WNOHANG)) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      result.TimedOut = true;
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  if (done == child && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  result.NoUnprivilegedUser = result.ExitCode == 125 || result.ExitCode == 124;
+  result.Out = ReadBytes(outFile);
+  result.Err = ReadBytes(errFile);
+  return result;
+}
+
+}  // namespace tarnwick::app_test
