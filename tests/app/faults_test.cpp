@@ -11,112 +11,36 @@
 #ifndef _WIN32
 
 #include <fcntl.h>
-#include <grp.h>
 #include <limits.h>
-#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/textfile.h"
 #include "scan/lib_search.h"
+#include "tests/app/program_runner.h"
 #include "tests/support/bgl_builder.h"
 
 namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using app_test::ReadBytes;
+using app_test::RunResult;
+using app_test::WriteBytes;
 
 const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
-// The user an unprivileged run takes when the tests run as root.
-constexpr uid_t kNobody = 65534;
-// A run that takes longer than this is taken as blocked.
-constexpr auto kRunLimit = std::chrono::seconds(120);
-
-fs::path TarnwickBinary() {
-  if (const char* dir = std::getenv("TARNWICK_BIN_DIR"))
-    return fs::absolute(fs::path(dir) / "tarnwick");
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "tarnwick";
-}
-
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& file, const std::string& bytes) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << bytes;
-}
-
-struct RunResult {
-  std::string Out;
-  std::string Err;
-  int ExitCode = -1;
-  bool TimedOut = false;
-  bool NoUnprivilegedUser = false;
-};
-
-// Runs the binary with one argument in folder cwd; output is caught in files of captureDir. With
-// unprivileged set, a run as root takes the user nobody first, for whom permissions hold.
-RunResult RunTarnwick(const std::string& argument, const fs::path& cwd, const fs::path& prefix,
-                      const fs::path& captureDir, bool unprivileged = false) {
-  const fs::path outFile = captureDir / "stdout";
-  const fs::path errFile = captureDir / "stderr";
-  std::string program = TarnwickBinary().string();
-  std::string arg = argument;
-  char* argv[] = {program.data(), arg.data(), nullptr};
-
-  const pid_t child = fork();
-  if (child == 0) {
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
-    if (unprivileged && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-      _exit(125);
-    }
-    if (chdir(cwd.c_str()) != 0) _exit(124);
-    setenv("WINEPREFIX", prefix.c_str(), 1);
-    execv(argv[0], argv);
-    _exit(127);
-  }
-  RunResult result;
-  if (child < 0) return result;
-  const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
-  int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(child, &status, WNOHANG)) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      result.TimedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (done == child && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
-  result.NoUnprivilegedUser = result.ExitCode == 125 || result.ExitCode == 124;
-  result.Out = ReadBytes(outFile);
-  result.Err = ReadBytes(errFile);
-  return result;
-}
 
 // The three reports of a run, in the order they are written.
 using ReportTexts = std::vector<std::string>;
@@ -156,8 +80,13 @@ class Sandbox {
   fs::path Tree() const { return root_ / "tree"; }
   fs::path Cwd() const { return root_ / "cwd"; }
 
+  // The program on the tree, with an empty Wine prefix; a run of more than 120 s is blocked.
   RunResult Run(bool unprivileged = false) const {
-    return RunTarnwick(Tree().string(), Cwd(), root_ / "prefix", root_ / "capture", unprivileged);
+    app_test::RunOptions options;
+    options.Env = {{"WINEPREFIX", (root_ / "prefix").string()}};
+    options.Unprivileged = unprivileged;
+    return app_test::RunProgram(app_test::BinDir() / "tarnwick", {Tree().string()}, Cwd(),
+                                root_ / "capture", options);
   }
   ReportTexts ReadReports() const {
     ReportTexts reports;
