@@ -128,15 +128,22 @@ bool TLibSearch::TextureFound(const std::string& texture, TextureState& state) {
   // The name comes from the file: one that could steer the lookup elsewhere is never looked up.
   if (!state.Plain) return false;
   if (state.LocalEpoch != localEpoch_) {
-    state.FoundLocally = presence_.FileExists(LocalTextureDir + texture);
+    state.FoundLocally = presence_.FileExists(LookupPath(LocalTextureDir, texture));
     state.LocalEpoch = localEpoch_;
   }
   if (state.FoundLocally) return true;
   if (state.GlobalEpoch != globalEpoch_) {
-    state.FoundGlobally = presence_.FileExists(TextureRoot + texture);
+    state.FoundGlobally = presence_.FileExists(LookupPath(TextureRoot, texture));
     state.GlobalEpoch = globalEpoch_;
   }
   return state.FoundGlobally;
+}
+
+const std::string& TLibSearch::LookupPath(const std::string& folder, const std::string& texture) {
+  // One buffer for every lookup: no allocation per presence test.
+  lookupPath_.assign(folder);
+  lookupPath_.append(texture);
+  return lookupPath_;
 }
 
 void TLibSearch::WriteGuidSummary(platform::TextFile& out) const {

@@ -69,6 +69,8 @@ class TLibSearch : public TFileSearchObj {
   // folder, else in the global one.
   bool TakeTexture(const std::string& texture);
   bool TextureFound(const std::string& texture, TextureState& state);
+  // folder + texture, in a buffer kept for the next lookup.
+  const std::string& LookupPath(const std::string& folder, const std::string& texture);
 
   std::function<void()> onFileHandled_;
   platform::PresenceTest presence_;
@@ -81,6 +83,7 @@ class TLibSearch : public TFileSearchObj {
   std::string globalFolderSeen_;
   uint32_t localEpoch_ = 0;
   uint32_t globalEpoch_ = 0;
+  std::string lookupPath_;
 };
 
 // The local texture folder of a folder of the walk: up to and including the separator that begins

@@ -116,6 +116,20 @@ struct PresenceTest::Cache {
   TextMap<Listing> listings;  // by real folder path
   TextMap<Folders> folders;   // by folder path as asked
   std::string folded;         // scratch for the name looked up
+  // The folder of the previous lookup: most lookups in a row are in the same folder, and its
+  // entry in folders stays where it is while the map grows.
+  std::string lastPath;
+  Folders* lastFolders = nullptr;
+
+  Folders& FoldersOf(std::string_view path) {
+    if (lastFolders == nullptr || path != lastPath) {
+      Folders& real = RealFolders(path);
+      lastFolders = nullptr;  // until lastPath names it
+      lastPath.assign(path);
+      lastFolders = &real;
+    }
+    return *lastFolders;
+  }
 
   const Listing& ListingOf(const std::string& folder) {
     auto found = listings.find(folder);
@@ -209,7 +223,7 @@ bool PresenceTest::FileExists(const std::string& path) {
     const size_t slash = path.rfind('/');
     const std::string_view name = NameOf(path, slash);
     if (name.empty() || name == "." || name == "..") return false;  // folders, never files
-    return cache_->FileIn(cache_->RealFolders(FolderOf(path, slash)), name);
+    return cache_->FileIn(cache_->FoldersOf(FolderOf(path, slash)), name);
   } catch (...) {
     return false;  // out of memory: the file counts as absent
   }
