@@ -86,8 +86,7 @@ class ChunkWalk {
         if (!Field(ignored16) || !Field(n) || !Field(ignored32)) return false;
         ReserveTextures(n, 16 + kNameFieldWidth);
         for (uint16_t i = 0; i < n; ++i) {
-          uint8_t head[16];
-          if (!Bytes(head, sizeof head) || !TextureName()) return false;
+          if (Take(16) == nullptr || !TextureName()) return false;
         }
         if (!Field(ignored16)) return false;
         inner += 80 * static_cast<uint64_t>(n) + 10;
@@ -111,10 +110,9 @@ class ChunkWalk {
   // not taken (nothing is allocated for it) and ends the walk.
   bool ModelName(uint32_t size) {
     if (size > file_.Length() - file_.Position() || !file_.Spend(size)) return false;
-    std::string data(size, '\0');
-    if (!Bytes(data.data(), size)) return false;
-    if (!data.empty()) data.pop_back();
-    model_.ModelName = std::move(data);
+    const char* data = Take(size);
+    if (data == nullptr) return false;
+    model_.ModelName.assign(data, size == 0 ? 0 : size - 1);
     return true;
   }
 
@@ -128,15 +126,23 @@ class ChunkWalk {
 
   // A 64-byte name field; the name ends at its first zero byte.
   bool TextureName() {
-    char field[kNameFieldWidth];
-    if (!file_.Spend(kNameFieldWidth) || !Bytes(field, sizeof field)) return false;
-    const char* begin = field;
-    const void* end = std::memchr(begin, '\0', sizeof field);
-    model_.Textures.emplace_back(begin, end ? static_cast<const char*>(end) : begin + sizeof field);
+    if (!file_.Spend(kNameFieldWidth)) return false;
+    const char* field = Take(kNameFieldWidth);
+    if (field == nullptr) return false;
+    const void* end = std::memchr(field, '\0', kNameFieldWidth);
+    model_.Textures.emplace_back(field,
+                                 end ? static_cast<const char*>(end) : field + kNameFieldWidth);
     return true;
   }
 
-  bool Bytes(void* dst, int64_t count) { return file_.Read(dst, count) == count; }
+  // The next count bytes, read in place: the position moves past them and the caller copies only
+  // what it keeps. None, as a read that would come back short, when fewer bytes are left.
+  const char* Take(int64_t count) {
+    if (count > file_.Length() - file_.Position()) return nullptr;
+    const uint8_t* at = file_.Bytes().data() + file_.Position();
+    file_.Seek(count, SeekFrom::Current);
+    return reinterpret_cast<const char*>(at);
+  }
   bool ChunkHeader(uint32_t& tag, uint32_t& size) {
     return file_.Spend(kChunkHeaderSize) && Field(tag) && Field(size);
   }
