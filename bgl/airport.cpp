@@ -4,6 +4,7 @@
 #include <span>
 
 #include "bgl/bgl_file.h"
+#include "bgl/child_records.h"
 
 namespace tarnwick {
 
@@ -131,22 +132,6 @@ RecordShape ShapeOf(uint16_t id) {
   }
 }
 
-// Makes one child at the current position. A failed child is freed at once and drops the consumed
-// count to 0; a child that stands is kept and its size counted. A child nested deeper than
-// TNewBGLItem::kMaxNesting fails in Make, which bounds the recursion for any file.
-bool CreateChild(TAirportBGLItem& parent, BglImage& file, uint16_t id, int32_t size,
-                 int64_t& consumed) {
-  int32_t result = 0;
-  auto child = TNewBGLItem::Make<TAirportBGLItem>(file, id, size, result, parent.Nesting + 1);
-  if (result != 0) {
-    consumed = 0;
-    return false;
-  }
-  consumed += size;
-  parent.Children.push_back(std::move(child));
-  return true;
-}
-
 // Makes the entries of one counted list, all of them even when some fail.
 //
 // Guard: a count is trusted, and entries beyond the end of the file read nothing. Such entries
@@ -172,24 +157,6 @@ void CreateEntries(TAirportBGLItem& parent, BglImage& file, const CountedList& l
 void SkipTrailingBytes(BglImage& file, int64_t rest) {
   if (rest <= 0 || file.Position() >= file.Length()) return;
   file.Seek(std::min(file.Position() + rest, file.Length()), SeekFrom::Begin);
-}
-
-// Guard: a header that the end of the file cuts short, or a child that claims no bytes (size 0 or
-// less), makes no progress through the space; either ends the loop as a failed child does. Each
-// round thus reads 6 bytes of the file and adds at least 1 to the consumed count, so the loop
-// ends for any file.
-void ReadHeadedChildren(TAirportBGLItem& parent, BglImage& file, int64_t space, int64_t& consumed) {
-  do {
-    uint16_t id = 0;
-    int32_t size = 0;
-    const int64_t before = file.Position();
-    parent.ReadChildHeader(file, id, size);
-    if (file.Position() - before < 6 || size <= 0) {
-      consumed = 0;
-      return;
-    }
-    CreateChild(parent, file, id, size, consumed);
-  } while (consumed < space && consumed != 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "bgl/navaid.h"
 
 #include "bgl/bgl_file.h"
+#include "bgl/child_records.h"
 
 namespace tarnwick {
 
@@ -15,35 +16,13 @@ void AllocRestOfRecord(TNewBGLItem& record) {
 // The headed children of a VOR or NDB record, each of the parent's own class. Children that run
 // past the space are accepted: only a consumed count of 0 at the end fails the record.
 template <class T>
-void ReadHeadedChildren(T& parent, BglImage& file, int32_t& result) {
+void ReadNavaidChildren(T& parent, BglImage& file, int32_t& result) {
   result = 0;
   // In 64 bits: no Size or DataSize a file holds can wrap the space.
   const int64_t space = int64_t{parent.Size} - (int64_t{parent.DataSize} + 6);
   int64_t consumed = 0;
   if (space > 0) {
-    do {
-      uint16_t id = 0;
-      int32_t size = 0;
-      const int64_t before = file.Position();
-      parent.ReadChildHeader(file, id, size);
-      // Guard: a header that the end of the file cuts short, or a child that claims no bytes
-      // (size 0 or less), makes no progress; either ends the loop as a failed child does. Each
-      // round thus reads 6 bytes of the file and adds at least 1 to the count.
-      if (file.Position() - before < 6 || size <= 0) {
-        consumed = 0;
-        break;
-      }
-      // A child nested deeper than TNewBGLItem::kMaxNesting fails in Make, which bounds the
-      // recursion for any file.
-      int32_t childResult = 0;
-      auto child = TNewBGLItem::Make<T>(file, id, size, childResult, parent.Nesting + 1);
-      if (childResult != 0) {
-        consumed = 0;  // the child is freed here
-      } else {
-        consumed += size;
-        parent.Children.push_back(std::move(child));
-      }
-    } while (consumed < space && consumed != 0);
+    ReadHeadedChildren(parent, file, space, consumed);
     if (consumed == 0) result = kBglBadRecord;
   }
   parent.ChildCount = static_cast<int32_t>(parent.Children.size());
@@ -74,7 +53,7 @@ bool TVORBGLItem::SetupData() {
 }
 
 void TVORBGLItem::ReadChildren(BglImage& file, int32_t& result) {
-  ReadHeadedChildren(*this, file, result);
+  ReadNavaidChildren(*this, file, result);
 }
 
 bool TNDBBGLItem::SetupData() {
@@ -88,7 +67,7 @@ bool TNDBBGLItem::SetupData() {
 }
 
 void TNDBBGLItem::ReadChildren(BglImage& file, int32_t& result) {
-  ReadHeadedChildren(*this, file, result);
+  ReadNavaidChildren(*this, file, result);
 }
 
 }  // namespace tarnwick
