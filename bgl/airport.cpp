@@ -164,9 +164,7 @@ void SkipTrailingBytes(BglImage& file, int64_t rest) {
 bool TAirportBGLItem::SetupData() {
   const RecordShape shape = ShapeOf(ID);
   if (shape.fixedPart == kRestOfRecord) {
-    // In 64 bits, so a Size near the 32-bit minimum cannot wrap; a negative rest allocates nothing.
-    const int64_t rest = int64_t{Size} - 6;
-    AllocData(rest < 0 ? -1 : static_cast<int32_t>(rest));
+    AllocRestOfRecord();
   } else {
     AllocData(shape.fixedPart);
   }

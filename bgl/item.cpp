@@ -42,10 +42,13 @@ void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
 }
 
 bool TNewBGLItem::SetupData() {
-  // In 64 bits, so a Size near the 32-bit minimum cannot wrap; a negative rest allocates nothing.
+  AllocRestOfRecord();
+  return true;
+}
+
+void TNewBGLItem::AllocRestOfRecord() {
   const int64_t rest = int64_t{Size} - 6;
   AllocData(rest < 0 ? -1 : static_cast<int32_t>(rest));
-  return true;
 }
 
 int32_t TNewBGLItem::ReadData(BglImage& file) {

@@ -66,6 +66,9 @@ class TNewBGLItem {
 
   // A fresh zero-filled fixed part of n bytes; a negative n changes nothing.
   void AllocData(int32_t n);
+  // The fixed part as the rest of the record behind its 6-byte header: AllocData with Size - 6,
+  // worked out in 64 bits so that no Size can wrap; a Size below 6 allocates nothing.
+  void AllocRestOfRecord();
   // Reads a 6-byte child header (ID, then size); destinations keep their value where the file
   // delivers nothing. Always 0.
   int32_t ReadChildHeader(BglImage& file, uint16_t& id, int32_t& size);

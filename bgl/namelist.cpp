@@ -111,12 +111,9 @@ bool TNamelistBGLItem::SetupData() {
     case kIndexEntryId:
       AllocData(kIndexEntrySize);
       break;
-    default: {
-      // In 64 bits, so no Size can wrap; a negative rest allocates nothing.
-      const int64_t rest = int64_t{Size} - 6;
-      AllocData(rest < 0 ? -1 : static_cast<int32_t>(rest));
+    default:
+      AllocRestOfRecord();
       break;
-    }
   }
   return true;
 }

@@ -7,12 +7,6 @@ namespace tarnwick {
 
 namespace {
 
-// Fixed part Size - 6, computed in 64 bits so that no Size can wrap; negative allocates nothing.
-void AllocRestOfRecord(TNewBGLItem& record) {
-  const int64_t rest = int64_t{record.Size} - 6;
-  record.AllocData(rest < 0 ? -1 : static_cast<int32_t>(rest));
-}
-
 // The headed children of a VOR or NDB record, each of the parent's own class. Children that run
 // past the space are accepted: only a consumed count of 0 at the end fails the record.
 template <class T>
@@ -46,7 +40,7 @@ bool TVORBGLItem::SetupData() {
       AllocData(18);
       break;
     default:
-      AllocRestOfRecord(*this);
+      AllocRestOfRecord();
       break;
   }
   return true;
@@ -61,7 +55,7 @@ bool TNDBBGLItem::SetupData() {
     AllocData(34);
     AllowsSubs = true;
   } else {
-    AllocRestOfRecord(*this);
+    AllocRestOfRecord();
   }
   return true;
 }
