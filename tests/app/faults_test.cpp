@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -48,54 +47,29 @@ using ReportTexts = std::vector<std::string>;
 // A temporary area: the current folder "cwd", an empty Wine prefix "prefix", the scenery tree
 // "tree" and "capture" for the console output. Every folder may be entered by any user, so that
 // an unprivileged run can read the tree and write its reports.
-class Sandbox {
+class Sandbox : public app_test::TempArea {
  public:
-  Sandbox() {
-    std::random_device random;
-    for (;;) {
-      root_ = fs::temp_directory_path() / ("tarnwick-faults-" + std::to_string(random()));
-      if (fs::create_directory(root_)) break;
-    }
-    for (const char* folder : {"cwd", "prefix", "tree", "capture"}) {
-      fs::create_directory(root_ / folder);
-    }
-    fs::permissions(root_, fs::perms::all);
-    fs::permissions(root_ / "cwd", fs::perms::all);
+  Sandbox() : TempArea("tarnwick-faults-", {"cwd", "prefix", "tree", "capture"}) {
+    fs::permissions(Root(), fs::perms::all);
+    fs::permissions(Root() / "cwd", fs::perms::all);
   }
-  ~Sandbox() {
-    // Folders made unreadable by a test must be readable again to be removed by a non-root user.
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(
-             root_, fs::directory_options::skip_permission_denied, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-      }
-    }
-    fs::remove_all(root_, ignored);
-  }
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
 
-  fs::path Tree() const { return root_ / "tree"; }
-  fs::path Cwd() const { return root_ / "cwd"; }
+  fs::path Tree() const { return Root() / "tree"; }
+  fs::path Cwd() const { return Root() / "cwd"; }
 
   // The program on the tree, with an empty Wine prefix; a run of more than 120 s is blocked.
   RunResult Run(bool unprivileged = false) const {
     app_test::RunOptions options;
-    options.Env = {{"WINEPREFIX", (root_ / "prefix").string()}};
+    options.Env = {{"WINEPREFIX", (Root() / "prefix").string()}};
     options.Unprivileged = unprivileged;
     return app_test::RunProgram(app_test::BinDir() / "tarnwick", {Tree().string()}, Cwd(),
-                                root_ / "capture", options);
+                                Root() / "capture", options);
   }
   ReportTexts ReadReports() const {
     ReportTexts reports;
     for (const char* report : kReports) reports.push_back(ReadBytes(Cwd() / report));
     return reports;
   }
-
- private:
-  fs::path root_;
 };
 
 // Library files that load, a model-less file and textures present in both texture folders: the

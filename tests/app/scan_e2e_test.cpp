@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -32,24 +31,10 @@ using app_test::RunProgram;
 using app_test::RunResult;
 
 // A temporary folder with "cwd" (the scan's current folder), "tree" and "capture".
-class Sandbox {
+class Sandbox : public app_test::TempArea {
  public:
-  Sandbox() {
-    std::random_device random;
-    for (;;) {
-      root_ = fs::temp_directory_path() / ("tarnwick-scan-e2e-" + std::to_string(random()));
-      if (fs::create_directory(root_)) break;
-    }
-    for (const char* folder : {"cwd", "tree", "capture"}) fs::create_directory(root_ / folder);
-  }
-  ~Sandbox() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
+  Sandbox() : TempArea("tarnwick-scan-e2e-", {"cwd", "tree", "capture"}) {}
 
-  fs::path Path(const std::string& below) const { return root_ / below; }
   fs::path Cwd() const { return Path("cwd"); }
   fs::path Tree() const { return Path("tree"); }
 
@@ -60,9 +45,6 @@ class Sandbox {
     return {ReadBytes(Cwd() / "tarnwick.csv"), ReadBytes(Cwd() / "tarnwick_g.csv"),
             ReadBytes(Cwd() / "tarnwick_t.csv")};
   }
-
- private:
-  fs::path root_;
 };
 
 std::string ConsoleOfScan(int dots) {

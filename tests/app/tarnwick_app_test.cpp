@@ -6,7 +6,6 @@
 #ifndef _WIN32
 
 #include <filesystem>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -38,47 +37,28 @@ fs::path TarnwickBinary() {
 
 // A temporary area: the current folder "cwd", a Wine prefix "prefix" whose drive C: is
 // prefix/drive_c, a scenery folder "tree", and the place where the console output is caught.
-class Sandbox {
+class Sandbox : public app_test::TempArea {
  public:
-  Sandbox() {
-    std::random_device random;
-    for (;;) {
-      root_ = fs::temp_directory_path() / ("tarnwick-app-" + std::to_string(random()));
-      if (fs::create_directory(root_)) break;
-    }
-    for (const char* folder : {"cwd", "prefix", "tree", "capture"}) {
-      fs::create_directory(root_ / folder);
-    }
-  }
-  ~Sandbox() {
-    std::error_code ignored;
-    fs::remove_all(root_, ignored);
-  }
-  Sandbox(const Sandbox&) = delete;
-  Sandbox& operator=(const Sandbox&) = delete;
+  Sandbox() : TempArea("tarnwick-app-", {"cwd", "prefix", "tree", "capture"}) {}
 
-  fs::path Path(const std::string& below) const { return root_ / below; }
-  fs::path Cwd() const { return root_ / "cwd"; }
-  fs::path DriveC() const { return root_ / "prefix" / "drive_c"; }
+  fs::path Cwd() const { return Root() / "cwd"; }
+  fs::path DriveC() const { return Root() / "prefix" / "drive_c"; }
 
   // A user.reg holding the given keys.
   void WriteRegistry(const std::string& keys) const {
-    WriteBytes(root_ / "prefix" / "user.reg", "WINE REGISTRY Version 2\n\n" + keys);
+    WriteBytes(Root() / "prefix" / "user.reg", "WINE REGISTRY Version 2\n\n" + keys);
   }
 
   // "$S" in an argument stands for the sandbox folder.
   RunResult Run(std::vector<std::string> arguments) const {
     for (std::string& argument : arguments) {
       if (const size_t at = argument.find("$S"); at != std::string::npos) {
-        argument.replace(at, 2, root_.string());
+        argument.replace(at, 2, Root().string());
       }
     }
     return app_test::RunProgram(TarnwickBinary(), arguments, Cwd(), Path("capture"),
                                 {.Env = {{"WINEPREFIX", Path("prefix")}}});
   }
-
- private:
-  fs::path root_;
 };
 
 std::string AppPathKey(const std::string& version, const std::string& value) {
