@@ -20,6 +20,9 @@ struct TAirportNameLink {
   const std::string* AirportName = nullptr;
 };
 
+// The ID of an airport record, the root of an airport tree that names link to.
+inline constexpr uint16_t kAirportRecordID = 3;
+
 class TAirportBGLItem final : public TNewBGLItem {
  public:
   using TNewBGLItem::TNewBGLItem;

@@ -13,7 +13,6 @@ namespace {
 constexpr uint16_t kMarker = 0x0201;
 constexpr int64_t kHeaderSize = 32;
 constexpr int64_t kSectionEntrySize = 20;
-constexpr uint16_t kAirportRecordID = 3;
 constexpr uint16_t kNameListID = 0x27;
 // Fixed-part offset of an airport record's identifier.
 constexpr int64_t kAirportIdentAt = 34;

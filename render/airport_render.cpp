@@ -15,7 +15,6 @@ constexpr int64_t kLatitudeAt = 10;
 constexpr int64_t kAltitudeAt = 14;
 constexpr int64_t kMagVarAt = 30;
 constexpr int64_t kIdentAt = 34;
-constexpr uint16_t kAirportId = 3;
 // Airport-tree records with this ID and no children write nothing when closed.
 constexpr uint16_t kSilentCloseId = 25;
 
@@ -49,7 +48,7 @@ std::string Attribute(const char* name, const std::string& text) {
 
 int32_t TAirportBGLItem::RenderOpen(platform::TextFile& out, uint8_t depth) {
   const std::string indent(depth, '\t');
-  if (ID != kAirportId) {
+  if (ID != kAirportRecordID) {
     out.WriteLine(indent);
     return 0;
   }
@@ -81,7 +80,7 @@ int32_t TAirportBGLItem::RenderOpen(platform::TextFile& out, uint8_t depth) {
 int32_t TAirportBGLItem::RenderClose(platform::TextFile& out, uint8_t depth) {
   const std::string indent(depth, '\t');
   if (AllowsSubs) {
-    out.WriteLine(indent + (ID == kAirportId ? "</Airport>" : "/>"));
+    out.WriteLine(indent + (ID == kAirportRecordID ? "</Airport>" : "/>"));
   } else if (ID != kSilentCloseId) {
     out.WriteLine(indent + "/>");
   }
