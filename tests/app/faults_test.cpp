@@ -49,7 +49,7 @@ using ReportTexts = std::vector<std::string>;
 // an unprivileged run can read the tree and write its reports.
 class Sandbox : public app_test::TempArea {
  public:
-  Sandbox() : TempArea("tarnwick-faults-", {"cwd", "prefix", "tree", "capture"}) {
+  Sandbox() : TempFolder("tarnwick-faults-", {"cwd", "prefix", "tree", "capture"}) {
     fs::permissions(Root(), fs::perms::all);
     fs::permissions(Root() / "cwd", fs::perms::all);
   }

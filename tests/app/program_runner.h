@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <initializer_list>
 #include <iterator>
-#include <random>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick::app_test {
 
@@ -40,38 +40,8 @@ inline void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream(file, std::ios::binary) << bytes;
 }
 
-// A fresh folder below the system's temporary folder, with the given subfolders; removed with all
-// it holds when the object goes, also where a test made folders unreadable.
-class TempArea {
- public:
-  TempArea(const std::string& prefix, std::initializer_list<const char*> subfolders) {
-    std::random_device random;
-    for (;;) {
-      root_ = fs::temp_directory_path() / (prefix + std::to_string(random()));
-      if (fs::create_directory(root_)) break;
-    }
-    for (const char* folder : subfolders) fs::create_directory(root_ / folder);
-  }
-  ~TempArea() {
-    std::error_code ignored;
-    for (auto it = fs::recursive_directory_iterator(
-             root_, fs::directory_options::skip_permission_denied, ignored);
-         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
-      if (it->is_directory(ignored) && !it->is_symlink(ignored)) {
-        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
-      }
-    }
-    fs::remove_all(root_, ignored);
-  }
-  TempArea(const TempArea&) = delete;
-  TempArea& operator=(const TempArea&) = delete;
-
-  const fs::path& Root() const { return root_; }
-  fs::path Path(const std::string& below) const { return root_ / below; }
-
- private:
-  fs::path root_;
-};
+// The temporary area of an end-to-end test, with the given subfolders.
+using TempArea = test_support::TempFolder;
 
 struct RunOptions {
   // Set on top of this process's environment.

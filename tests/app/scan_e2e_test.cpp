@@ -33,7 +33,7 @@ using app_test::RunResult;
 // A temporary folder with "cwd" (the scan's current folder), "tree" and "capture".
 class Sandbox : public app_test::TempArea {
  public:
-  Sandbox() : TempArea("tarnwick-scan-e2e-", {"cwd", "tree", "capture"}) {}
+  Sandbox() : TempFolder("tarnwick-scan-e2e-", {"cwd", "tree", "capture"}) {}
 
   fs::path Cwd() const { return Path("cwd"); }
   fs::path Tree() const { return Path("tree"); }

@@ -39,7 +39,7 @@ fs::path TarnwickBinary() {
 // prefix/drive_c, a scenery folder "tree", and the place where the console output is caught.
 class Sandbox : public app_test::TempArea {
  public:
-  Sandbox() : TempArea("tarnwick-app-", {"cwd", "prefix", "tree", "capture"}) {}
+  Sandbox() : TempFolder("tarnwick-app-", {"cwd", "prefix", "tree", "capture"}) {}
 
   fs::path Cwd() const { return Root() / "cwd"; }
   fs::path DriveC() const { return Root() / "prefix" / "drive_c"; }

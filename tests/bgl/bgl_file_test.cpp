@@ -11,6 +11,7 @@
 #include "tests/support/bgl_builder.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/sample_files.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick {
 namespace {
@@ -243,8 +244,10 @@ TEST(SectionTable, AfterACutTableTheEntriesReadSoFarAreKept) {
 
 TEST(FindSection, FirstOfTheKindLoadedOrNot) {
   BglLayout layout;
-  layout.Sections.push_back(Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "a", {}, {}}})}));
-  layout.Sections.push_back(Section(kTypeModel, {ModelGroup({{NumberedGuid(2), 10, "b", {}, {}}})}));
+  layout.Sections.push_back(
+      Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "a", {}, {}}})}));
+  layout.Sections.push_back(
+      Section(kTypeModel, {ModelGroup({{NumberedGuid(2), 10, "b", {}, {}}})}));
   layout.Sections.push_back(Section(kTypeMarkers, {RecordGroup({Record6(1, {})})}));
   Loaded loaded = LoadBytes(BuildBgl(layout), {TBGLSectionKind::Model});
   ASSERT_EQ(loaded.result, kBglOk);
@@ -308,17 +311,8 @@ TEST(LoadSections, StopsAtTheFirstFailingSection) {
 
 class BglFileOnDisk : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("tarnwick_core_" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
   std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = (folder_ / name).string();
+    const std::string path = scratch_.Path(name);
     EXPECT_TRUE(WriteFileBytes(path, bytes));
     return path;
   }
@@ -330,7 +324,7 @@ class BglFileOnDisk : public ::testing::Test {
     return loaded;
   }
 
-  fs::path folder_;
+  test_support::TempFolder scratch_{"tarnwick-core-"};
 };
 
 TEST_F(BglFileOnDisk, LoadsTheSameAsFromMemory) {
@@ -348,7 +342,7 @@ TEST_F(BglFileOnDisk, LoadsTheSameAsFromMemory) {
 }
 
 TEST_F(BglFileOnDisk, MissingFileOrFolderFailsLikeABadMarker) {
-  for (const std::string& path : {(folder_ / "missing.bgl").string(), folder_.string()}) {
+  for (const std::string& path : {scratch_.Path("missing.bgl"), scratch_.Root().string()}) {
     Loaded loaded = LoadPath(path);
     EXPECT_EQ(loaded.result, kBglBadMarker) << path;
     EXPECT_EQ(loaded.bgl->FileSize, 0) << path;

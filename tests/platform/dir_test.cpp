@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
 namespace {
 
-using platform_test::ScratchFolder;
+using ScratchFolder = test_support::TempFolder;
 
 // Name -> attributes of everything the enumeration yields.
 std::map<std::string, uint32_t> Entries(const std::string& pattern, uint32_t mask) {
@@ -140,7 +140,7 @@ namespace {
 // Names come in the order NTFS delivers them, by their upper-case form, whatever order the file
 // system keeps, so a scan's reports are the same on every machine and host.
 TEST(DirEnumerationOrder, ByUpperCaseName) {
-  platform_test::ScratchFolder scratch;
+  test_support::TempFolder scratch;
   for (const char* name : {"b.bgl", "C.bgl", "a.bgl", "_x.bgl", "B2.bgl", "Z.BGL", "aa.bgl"}) {
     scratch.File(name);
   }

@@ -6,12 +6,12 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
 namespace {
 
-using platform_test::ScratchFolder;
+using ScratchFolder = test_support::TempFolder;
 
 TEST(InputFile, ReadsAndSeeks) {
   ScratchFolder scratch;

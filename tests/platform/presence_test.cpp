@@ -6,12 +6,12 @@
 #include <string>
 
 #include "platform/dir.h"
-#include "tests/platform/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
 namespace {
 
-using platform_test::ScratchFolder;
+using ScratchFolder = test_support::TempFolder;
 
 std::string Sep(const std::string& path) {
   std::string host = path;

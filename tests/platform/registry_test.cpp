@@ -11,13 +11,13 @@
 #include <string>
 
 #include "tests/platform/env_guard.h"
-#include "tests/platform/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
 namespace {
 
 using platform_test::EnvGuard;
-using platform_test::ScratchFolder;
+using ScratchFolder = test_support::TempFolder;
 using State = RegistryAccess::ValueState;
 
 constexpr char kFs9Key[] = "Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0";

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "platform/fatal.h"
-#include "tests/platform/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
 namespace {
 
-using platform_test::ScratchFolder;
+using ScratchFolder = test_support::TempFolder;
 
 constexpr size_t kBuffer = 64 * 1024;
 

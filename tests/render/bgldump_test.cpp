@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +15,7 @@
 #include "platform/textfile.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/record_bytes.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick {
 namespace {
@@ -162,12 +162,7 @@ class BgldumpTest : public ::testing::Test {
     if (binDir == nullptr) GTEST_SKIP() << "TARNWICK_BIN_DIR is not set";
     program_ = fs::path(binDir) / "bgldump";
     if (!fs::exists(program_)) GTEST_SKIP() << program_ << " not built";
-    std::random_device random;
-    dir_ = fs::temp_directory_path() / ("bgldump_test_" + std::to_string(random()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
+    dir_ = scratch_.Root();
   }
 
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
@@ -205,6 +200,7 @@ class BgldumpTest : public ::testing::Test {
   }
 
   fs::path program_;
+  test_support::TempFolder scratch_{"tarnwick-bgldump-"};
   fs::path dir_;
   std::string stdout_;
   std::string stderr_;

@@ -4,13 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "platform/dir.h"
 #include "platform/fatal.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick {
 namespace {
@@ -19,25 +19,11 @@ namespace fs = std::filesystem;
 
 const std::string kSep = platform::kPathSeparator;
 
-class TempDir {
+// A scratch tree; Path() is its root, Folder() the root as the walk takes it.
+class TempDir : public test_support::TempFolder {
  public:
-  TempDir() {
-    std::random_device random;
-    for (;;) {
-      path_ = fs::temp_directory_path() / ("tarnwick-walk-" + std::to_string(random()));
-      if (fs::create_directory(path_)) break;
-    }
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-  // The folder as the walk takes it: ending in the host separator.
-  std::string Folder() const { return path_.string() + kSep; }
-
- private:
-  fs::path path_;
+  TempDir() : TempFolder("tarnwick-walk-") {}
+  const fs::path& Path() const { return Root(); }
 };
 
 void Touch(const fs::path& file) {

@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <random>
 #include <string>
 
 #include "bgl/bgl_file.h"
@@ -16,6 +15,7 @@
 #include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/recording_notifier.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick {
 namespace {
@@ -25,24 +25,16 @@ namespace fs = std::filesystem;
 // A fresh temporary folder that is the current working directory for the life of the object.
 class TempWorkingDir {
  public:
-  TempWorkingDir() : old_(fs::current_path()) {
-    std::random_device random;
-    for (;;) {
-      path_ = fs::temp_directory_path() / ("tarnwick-scan-" + std::to_string(random()));
-      if (fs::create_directory(path_)) break;
-    }
-    fs::current_path(path_);
-  }
+  TempWorkingDir() : old_(fs::current_path()) { fs::current_path(folder_.Root()); }
   ~TempWorkingDir() {
     std::error_code ignored;
     fs::current_path(old_, ignored);
-    fs::remove_all(path_, ignored);
   }
-  const fs::path& Path() const { return path_; }
+  const fs::path& Path() const { return folder_.Root(); }
 
  private:
   fs::path old_;
-  fs::path path_;
+  test_support::TempFolder folder_{"tarnwick-scan-"};
 };
 
 std::string ReadBytes(const fs::path& file) {
