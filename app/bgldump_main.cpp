@@ -153,8 +153,8 @@ int Run(const std::vector<std::string>& args) {
   RenderRecords(bgl, out);
   out.Close();
   if (result != kBglOk) {
-    platform::ErrorWriteLine("bgldump: " + parsed->file + ": result " + std::to_string(result) +
-                             ": " + BglResultText(result));
+    platform::ErrorWriteLine("bgldump: " + platform::PrintableName(parsed->file) + ": result " +
+                             std::to_string(result) + ": " + BglResultText(result));
     return kExitLoadFailed;
   }
   return kExitOk;

@@ -19,6 +19,10 @@ constexpr size_t kBufferCapacity = 64 * 1024;
   throw FatalError(message);
 }
 
+bool IsLineControl(char c) {
+  return c > 0 && c < 0x20;
+}
+
 void CloseQuietly(std::unique_ptr<ByteSink>& sink, std::string& buffer) {
   if (!sink) return;
   try {
@@ -83,6 +87,26 @@ void TextFile::Write(std::string_view text) {
 void TextFile::WriteLine(std::string_view text) {
   Write(text);
   Write("\r\n");
+}
+
+void TextFile::WriteName(std::string_view name) {
+  // Most names hold no control byte: they go out in one piece.
+  while (!name.empty()) {
+    size_t plain = 0;
+    while (plain < name.size() && !IsLineControl(name[plain])) ++plain;
+    Write(name.substr(0, plain));
+    if (plain == name.size()) return;
+    Write(std::string_view(&kControlStandIn, 1));
+    name.remove_prefix(plain + 1);
+  }
+}
+
+std::string PrintableName(std::string_view name) {
+  std::string text(name);
+  for (char& c : text) {
+    if (IsLineControl(c)) c = kControlStandIn;
+  }
+  return text;
 }
 
 void TextFile::Close() {

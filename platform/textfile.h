@@ -39,6 +39,14 @@ class MemorySink : public ByteSink {
   std::string& out_;
 };
 
+// Names from files and the file system (texture, model and airport names, file and folder names)
+// are written as they stand, except that a byte from 0x01 to 0x1F becomes this stand-in: such a
+// byte (CR, LF, tab, ...) would end or break a line where the program does not. A zero byte
+// breaks no line and stays.
+inline constexpr char kControlStandIn = '?';
+// name with the stand-in in place of each such byte.
+std::string PrintableName(std::string_view name);
+
 class TextFile {
  public:
   TextFile(std::unique_ptr<ByteSink> sink, std::string name);
@@ -52,6 +60,8 @@ class TextFile {
   void Write(std::string_view text);
   // text followed by CR LF.
   void WriteLine(std::string_view text = {});
+  // A name, with kControlStandIn for each control byte (see PrintableName).
+  void WriteName(std::string_view name);
   // Writes out the buffer and closes; throws FatalError on failure. Further writes are ignored.
   void Close();
 

@@ -41,7 +41,7 @@ float LoadFloat(const std::vector<uint8_t>& data, int64_t offset) {
 }
 
 std::string Attribute(const char* name, const std::string& text) {
-  return std::string(name) + "=\"" + text + '"';
+  return std::string(name) + "=\"" + platform::PrintableName(text) + '"';
 }
 
 }  // namespace

@@ -31,7 +31,9 @@ int32_t TNamelistBGLItem::RenderOpen(platform::TextFile& out, uint8_t) {
     if (count == 0) continue;
     out.WriteLine(group.heading);
     for (size_t i = 0; i < count; ++i, ++position) {
-      out.WriteLine("\t\t" + (position < Names.size() ? Names[position] : std::string()));
+      out.Write("\t\t");
+      if (position < Names.size()) out.WriteName(Names[position]);
+      out.WriteLine();
     }
   }
   out.WriteLine(" -->");

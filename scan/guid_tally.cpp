@@ -178,7 +178,7 @@ std::string GuidTally::EntryText(size_t index) const {
 void GuidTally::WriteEntries(platform::TextFile& out) const {
   // Written piece by piece: an entry of a GUID met a million times is never built whole.
   for (size_t i = 0; i < entries_.size(); ++i) {
-    FormEntry(i, [&out](std::string_view part) { out.Write(part); });
+    FormEntry(i, [&out](std::string_view part) { out.WriteName(part); });
     out.WriteLine();
   }
 }

@@ -67,7 +67,8 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   if (onFileHandled_) onFileHandled_();
   FollowTextureFolders();
   Report.Write("BGL file:,");
-  Report.WriteLine(path);
+  Report.WriteName(path);
+  Report.WriteLine();
   // Only the first group is listed. A section without groups lists no model, and a group lists
   // no more records than it holds, whatever its RecordCount says.
   if (section->Groups.empty()) return true;
@@ -91,12 +92,13 @@ void TLibSearch::ReportModel(const std::string& path, const TModelBGLItem& model
   Report.Write(",FS");
   Report.Write(std::to_string(model.ModelVersion));
   Report.Write(",");
-  Report.WriteLine(model.ModelName);
+  Report.WriteName(model.ModelName);
+  Report.WriteLine();
   if (model.Textures.empty()) return;
   Report.WriteLine("required textures:");
   for (const std::string& texture : model.Textures) {
     const bool found = TakeTexture(texture);
-    Report.Write(texture);
+    Report.WriteName(texture);
     Report.WriteLine(found ? ",found" : ",missing");
   }
 }
@@ -158,6 +160,9 @@ void TLibSearch::WriteTextureSummary(platform::TextFile& out) const {
 }
 
 void TLibSearch::WriteSummaries() {
+  // The per-file report is written out and checked first: a fatal error then always names the
+  // first report that failed, and every report before it is complete.
+  Report.Close();
   platform::TextFile guids = platform::TextFile::Create(kGuidReportName);
   WriteGuidSummary(guids);
   guids.Close();
@@ -170,7 +175,7 @@ void TLibSearch::WriteSummaries() {
 void TLibSearch::Finish() {
   Textures.Clear();
   GuidList.Clear();
-  Report.Close();
+  Report.Close();  // already closed after WriteSummaries
 }
 
 }  // namespace tarnwick

@@ -39,14 +39,16 @@ class TLibSearch : public TFileSearchObj {
   // tests. A file without a model-data section is left alone; false then.
   bool ReportFile(const std::string& path, const TNewBGL& bgl);
 
-  // Writes "tarnwick_g.csv" and then "tarnwick_t.csv" in the current working directory, each
-  // closed before the next is created.
+  // Closes "tarnwick.csv" (throwing platform::FatalError when what is still buffered cannot be
+  // written out), then writes "tarnwick_g.csv" and "tarnwick_t.csv" in the current working
+  // directory, each closed before the next is created.
   void WriteSummaries();
   // The two summaries' whole text into files the caller owns (and closes).
   void WriteGuidSummary(platform::TextFile& out) const;
   void WriteTextureSummary(platform::TextFile& out) const;
-  // The end of the scan: frees the lists and closes "tarnwick.csv", writing out what is still
-  // buffered. Throws platform::FatalError when that fails, which a destructor could not report.
+  // The end of the scan: frees the lists and closes "tarnwick.csv" unless WriteSummaries did,
+  // writing out what is still buffered. Throws platform::FatalError when that fails, which a
+  // destructor could not report.
   void Finish();
 
   // The global texture folder (scan root + "texture" + separator); set before the walk.

@@ -36,7 +36,10 @@ std::vector<const TextureList::Entry*> TextureList::Ascending() const {
 }
 
 void TextureList::WriteEntries(platform::TextFile& out) const {
-  ForEach([&out](const std::string& name) { out.WriteLine(name); });
+  ForEach([&out](const std::string& name) {
+    out.WriteName(name);
+    out.WriteLine();
+  });
 }
 
 void TextureList::Clear() {

@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,17 +59,71 @@ class FdSink : public ByteSink {
   bool owned_;
   std::string error_;
 };
+
+int OpenOnce(const std::string& path, int flags) {
+  int fd;
+  do {
+    fd =
+        open(path.c_str(), flags | O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+constexpr const char* kLinkReason = "it is a symbolic link";
+
+// Why a name that exists cannot serve as a report; empty for a regular file.
+std::string Unsuitable(const struct stat& info) {
+  if (S_ISLNK(info.st_mode)) return kLinkReason;
+  if (S_ISDIR(info.st_mode)) return ErrorText(EISDIR);
+  if (!S_ISREG(info.st_mode)) return "it is not a regular file";
+  return {};
+}
+
+// Closes fd when it is open and gives -1, with why in error.
+int Refuse(int fd, std::string& error, std::string why) {
+  if (fd >= 0) close(fd);
+  error = std::move(why);
+  return -1;
+}
+
+// Creates or empties the regular file at path and opens it for writing; -1 with the reason in
+// error otherwise. A report's name may be taken by anyone who can write to the folder: a link
+// is never followed, a FIFO or device never opened (so never waited on), and a file with other
+// names (a hard link) is replaced by a new one, so that no other file is rewritten.
+int OpenRegularFile(const std::string& path, std::string& error) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) == 0 && !Unsuitable(info).empty()) {
+    return Refuse(-1, error, Unsuitable(info));
+  }
+  int fd = OpenOnce(path, O_CREAT);
+  if (fd < 0) return Refuse(-1, error, errno == ELOOP ? kLinkReason : ErrorText(errno));
+  // What was opened, not what the name showed a moment before.
+  if (fstat(fd, &info) != 0) return Refuse(fd, error, ErrorText(errno));
+  if (!Unsuitable(info).empty()) return Refuse(fd, error, Unsuitable(info));
+  if (info.st_nlink > 1) {
+    close(fd);
+    if (unlink(path.c_str()) != 0) return Refuse(-1, error, ErrorText(errno));
+    fd = OpenOnce(path, O_CREAT | O_EXCL);
+    if (fd < 0) return Refuse(-1, error, ErrorText(errno));
+  } else if (ftruncate(fd, 0) != 0) {
+    return Refuse(fd, error, ErrorText(errno));
+  }
+  // Writes to a regular file never block; the flag only kept the open from waiting.
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return Refuse(fd, error, ErrorText(errno));
+  }
+  return fd;
+}
 }  // namespace
 
 std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error) {
-  int fd;
-  do {
-    fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    error = ErrorText(errno);
+  if (path.find('\0') != std::string::npos) {  // would name another file
+    error = ErrorText(EINVAL);
     return nullptr;
   }
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return nullptr;
   return std::make_unique<FdSink>(fd, true);
 }
 

@@ -79,6 +79,54 @@ class StandardOutput : public ByteSink {
   std::string error_;
 };
 
+constexpr const char* kLinkReason = "it is a link (reparse point)";
+
+HANDLE OpenForWriting(const std::string& path, DWORD disposition) {
+  // The reparse-point flag opens a link itself, never what it leads to.
+  return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition,
+                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+}
+
+HANDLE Refuse(HANDLE handle, std::string& error, std::string why) {
+  if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  error = std::move(why);
+  return INVALID_HANDLE_VALUE;
+}
+
+// Creates or empties the regular file at path and opens it for writing; INVALID_HANDLE_VALUE
+// with the reason in error otherwise. A report's name may be taken by anyone who can write to the
+// folder: a link (reparse point) is never followed and a device never written, and a file with
+// other names (a hard link) is replaced by a new one, so that no other file is rewritten.
+HANDLE OpenRegularFile(const std::string& path, std::string& error) {
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    return Refuse(INVALID_HANDLE_VALUE, error, kLinkReason);
+  }
+  HANDLE handle = OpenForWriting(path, OPEN_ALWAYS);
+  if (handle == INVALID_HANDLE_VALUE) return Refuse(handle, error, win32::LastErrorText());
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    return Refuse(handle, error, "it is not a regular file");
+  }
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle, &info)) {
+    return Refuse(handle, error, win32::LastErrorText());
+  }
+  if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    return Refuse(handle, error, kLinkReason);
+  }
+  if (info.nNumberOfLinks > 1) {
+    CloseHandle(handle);
+    if (!DeleteFileA(path.c_str())) {
+      return Refuse(INVALID_HANDLE_VALUE, error, win32::LastErrorText());
+    }
+    handle = OpenForWriting(path, CREATE_NEW);
+    if (handle == INVALID_HANDLE_VALUE) return Refuse(handle, error, win32::LastErrorText());
+  } else if (!SetEndOfFile(handle)) {
+    return Refuse(handle, error, win32::LastErrorText());
+  }
+  return handle;
+}
+
 }  // namespace
 
 std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error) {
@@ -86,12 +134,8 @@ std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& e
     error = win32::ErrorText(ERROR_INVALID_NAME);
     return nullptr;
   }
-  HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = win32::LastErrorText();
-    return nullptr;
-  }
+  HANDLE handle = OpenRegularFile(path, error);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
   return std::make_unique<FileSink>(handle);
 }
 

@@ -13,6 +13,9 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/socket.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -117,19 +120,24 @@ void ExpectSameAsReference(const Sandbox& box, const RunResult& run, const Refer
 // A report that cannot be created, or whose writes fail, ends the run with exit code 1 and the
 // message on the standard error stream; the reports written before it are complete.
 TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
+  // What stands under the report's name. A link is never followed and a FIFO never opened, so
+  // neither /dev/full nor a FIFO without a reader can take or block the run.
+  enum class InPlace { Folder, LinkToDevFull, Fifo };
   struct Case {
     const char* name;
     const char* report;  // the report that fails; named in the message
-    bool full;           // a link to /dev/full rather than a folder in its place
+    InPlace what;
   };
   const Case cases[] = {
-      {"folder in place of the per-file report", "tarnwick.csv", false},
-      {"folder in place of the GUID list", "tarnwick_g.csv", false},
-      {"folder in place of the texture list", "tarnwick_t.csv", false},
+      {"folder in place of the per-file report", "tarnwick.csv", InPlace::Folder},
+      {"folder in place of the GUID list", "tarnwick_g.csv", InPlace::Folder},
+      {"folder in place of the texture list", "tarnwick_t.csv", InPlace::Folder},
+      {"FIFO in place of the per-file report", "tarnwick.csv", InPlace::Fifo},
+      {"FIFO in place of the texture list", "tarnwick_t.csv", InPlace::Fifo},
 #ifdef __linux__
-      {"full disk under the per-file report", "tarnwick.csv", true},
-      {"full disk under the GUID list", "tarnwick_g.csv", true},
-      {"full disk under the texture list", "tarnwick_t.csv", true},
+      {"link to /dev/full as the per-file report", "tarnwick.csv", InPlace::LinkToDevFull},
+      {"link to /dev/full as the GUID list", "tarnwick_g.csv", InPlace::LinkToDevFull},
+      {"link to /dev/full as the texture list", "tarnwick_t.csv", InPlace::LinkToDevFull},
 #endif
   };
   Sandbox box;
@@ -138,16 +146,24 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* report : kReports) fs::remove(box.Cwd() / report);
-    if (c.full) {
-      fs::create_symlink("/dev/full", box.Cwd() / c.report);
-    } else {
-      fs::create_directory(box.Cwd() / c.report);
+    const fs::path inPlace = box.Cwd() / c.report;
+    switch (c.what) {
+      case InPlace::Folder:
+        fs::create_directory(inPlace);
+        break;
+      case InPlace::LinkToDevFull:
+        fs::create_symlink("/dev/full", inPlace);
+        break;
+      case InPlace::Fifo:
+        ASSERT_EQ(mkfifo(inPlace.c_str(), 0644), 0) << std::strerror(errno);
+        break;
     }
     const RunResult run = box.Run();
+    EXPECT_FALSE(run.TimedOut);
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out.find(" Done!"), std::string::npos) << run.Out;
-    EXPECT_NE(run.Err.find(std::string(c.report) + ":"), std::string::npos) << run.Err;
-    EXPECT_NE(run.Err.find("cannot"), std::string::npos) << run.Err;
+    EXPECT_NE(run.Err.find("cannot create " + std::string(c.report) + ":"), std::string::npos)
+        << run.Err;
     // The per-file report is closed while the error leaves the scan; the GUID list is closed
     // before the texture list is created.
     for (size_t i = 0; i < std::size(kReports) && kReports[i] != std::string(c.report); ++i) {
@@ -158,25 +174,73 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
 }
 
 #ifdef __linux__
-// A per-file report larger than the text file's buffer fails on the disk during the walk, not
-// only when it is closed: the run ends there.
-TEST(HostFaultTest, FullDiskDuringTheWalkEndsTheRun) {
+// A small tmpfs mounted for the life of the object (root only): a real file system that fills up.
+class SmallFileSystem {
+ public:
+  SmallFileSystem(const fs::path& at, uintmax_t bytes) : at_(at) {
+    fs::create_directories(at);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+    mounted_ = mount("tarnwick-test", at.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    error_ = mounted_ ? 0 : errno;
+  }
+  ~SmallFileSystem() {
+    if (mounted_) umount2(at_.c_str(), MNT_DETACH);
+  }
+  SmallFileSystem(const SmallFileSystem&) = delete;
+  SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+
+  bool Mounted() const { return mounted_; }
+  int Error() const { return error_; }
+
+ private:
+  fs::path at_;
+  bool mounted_ = false;
+  int error_ = 0;
+};
+
+uintmax_t Pages(uintmax_t bytes) {
+  constexpr uintmax_t kPage = 4096;
+  return (bytes + kPage - 1) / kPage * kPage;
+}
+
+// A file system that fills up under the reports: the run ends with exit code 1 at the first
+// report that cannot be written, which the message names, and every report before it is whole.
+// The per-file report is written out before the first summary is created, so a full disk never
+// names a summary while the per-file report is left empty.
+TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
+  if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
   Sandbox box;
-  std::vector<fixture::ModelLayout> models;
-  for (uint32_t i = 0; i < 1500; ++i) {
-    models.push_back({fixture::NumberedGuid(i), 10, "model " + std::to_string(i), {"t.dds"}, {}});
+  for (uint32_t i = 0; i < 300; ++i) {
+    const std::string texture = "texture number " + std::to_string(i) + " of the library.dds";
+    ASSERT_TRUE(fixture::WriteFileBytes(
+        (box.Tree() / ("lib" + std::to_string(i) + ".bgl")).string(),
+        fixture::LibraryFile({{fixture::NumberedGuid(i), 10, "model", {texture}, {}}})));
   }
-  const std::vector<uint8_t> library = fixture::LibraryFile(models);
-  for (const char* name : {"a.bgl", "b.bgl", "c.bgl"}) {
-    ASSERT_TRUE(fixture::WriteFileBytes((box.Tree() / name).string(), library));
+  const Reference reference = RunReference(box);
+  for (const std::string& report : reference.Reports) ASSERT_GT(report.size(), 8192u);
+
+  const fs::path full = box.Root() / "full";
+  uintmax_t before = 0;  // the pages the reports before the failing one take
+  for (size_t failing = 0; failing < std::size(kReports); ++failing) {
+    SCOPED_TRACE(kReports[failing]);
+    // Room for the reports before it and all but one page of its own.
+    const SmallFileSystem disk(full, before + Pages(reference.Reports[failing].size()) - 4096);
+    ASSERT_TRUE(disk.Mounted()) << std::strerror(disk.Error());
+    const RunResult run = app_test::RunProgram(app_test::BinDir() / "tarnwick",
+                                               {box.Tree().string()}, full, box.Root() / "capture");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out.find(" Done!"), std::string::npos);
+    EXPECT_NE(run.Err.find("cannot write " + std::string(kReports[failing]) + ": "),
+              std::string::npos)
+        << run.Err;
+    for (size_t i = 0; i < failing; ++i) {
+      EXPECT_EQ(ReadBytes(full / kReports[i]), reference.Reports[i]) << kReports[i];
+    }
+    for (size_t i = failing + 1; i < std::size(kReports); ++i) {
+      EXPECT_FALSE(fs::exists(full / kReports[i])) << kReports[i];
+    }
+    before += Pages(reference.Reports[failing].size());
   }
-  fs::create_symlink("/dev/full", box.Cwd() / "tarnwick.csv");
-  const RunResult run = box.Run();
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(run.Out.find(" Done!"), std::string::npos);
-  EXPECT_NE(run.Err.find("tarnwick.csv:"), std::string::npos) << run.Err;
-  // The summaries were never begun.
-  EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_g.csv"));
 }
 #endif
 

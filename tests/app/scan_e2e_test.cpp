@@ -77,6 +77,19 @@ TEST(ScanEndToEndTest, RelativeScanFolderGivesRelativePathsAndTheSameFindings) {
   EXPECT_EQ(box.ReadReports(), scan_scenarios::ExpectAreaTree(ScanPaths("../tree/")));
 }
 
+// A folder name holding a line feed and a GUID's text cannot forge a line in any report.
+TEST(ScanEndToEndTest, FolderNameWithControlBytesForgesNoLine) {
+  using namespace scan_scenarios;
+  Sandbox box;
+  const std::string evil = "x\n" + kGuid2 + ",1,forged\r";
+  PutLibrary(box.Tree() / evil / "a.bgl", {Model(kGuid1, 9, "real")});
+  const RunResult result = box.Scan(box.Tree().string());
+  EXPECT_EQ(result.ExitCode, 0);
+  const std::string shown = box.Tree().string() + "/x?" + kGuid2 + ",1,forged?/a.bgl";
+  EXPECT_EQ(box.ReadReports(), (Reports{Lines({"BGL file:," + shown, kGuid1 + ",FS9,real"}),
+                                        GuidReport({kGuid1 + ",1," + shown}), TextureReport({})}));
+}
+
 // The file's block in the report: its file line and every line up to the next file line.
 std::vector<std::string> Blocks(const std::string& report) {
   std::vector<std::string> blocks;

@@ -208,13 +208,12 @@ TEST(TarnwickAppTest, ReportThatCannotBeWrittenEndsTheRun) {
 }
 
 #ifdef __linux__
-TEST(TarnwickAppTest, FullDiskUnderThePerFileReportEndsTheRun) {
+// A link under the report's name is refused before anything is written through it.
+TEST(TarnwickAppTest, LinkToDevFullAsThePerFileReportEndsTheRun) {
   Sandbox box;
   MakeSceneryWithModels(box.Path("tree"));
   ASSERT_EQ(box.Run({"$S/tree"}).ExitCode, 0);
-  if (ReadBytes(box.Cwd() / "tarnwick.csv").empty()) {
-    GTEST_SKIP() << "the scan writes no per-file lines yet";
-  }
+  ASSERT_NE(ReadBytes(box.Cwd() / "tarnwick.csv"), "") << "the scan listed no file";
   fs::remove(box.Cwd() / "tarnwick.csv");
   fs::create_symlink("/dev/full", box.Cwd() / "tarnwick.csv");
   const RunResult result = box.Run({"$S/tree"});

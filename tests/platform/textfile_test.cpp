@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -197,17 +201,93 @@ TEST(TextFile, CreateFailureNamesTheFile) {
   EXPECT_FALSE(error.empty());
 }
 
-#ifndef _WIN32
-TEST(TextFile, FullDiskIsFatal) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  TextFile file = TextFile::Create("/dev/full");
-  file.WriteLine("x");
-  try {
+TEST(TextFile, NamesGetAStandInForEachControlByte) {
+  struct Case {
+    std::string name;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain name.dds", "plain name.dds"},
+      {"a\r\nBGL file:,fake.bgl", "a??BGL file:,fake.bgl"},
+      {std::string("\x01\x1f\t\x7f\xe9", 5), std::string("???\x7f\xe9", 5)},
+      {std::string("zero\0kept", 9), std::string("zero\0kept", 9)},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    std::string out;
+    TextFile file(std::make_unique<MemorySink>(out), "memory");
+    file.WriteName(c.name);
     file.Close();
-    FAIL() << "no error";
-  } catch (const FatalError& error) {
-    EXPECT_NE(std::string(error.what()).find("/dev/full"), std::string::npos) << error.what();
+    EXPECT_EQ(out, c.written);
+    EXPECT_EQ(PrintableName(c.name), c.written);
   }
+}
+
+#ifndef _WIN32
+// A report's name that another user may have taken: a link is never followed (its target keeps
+// its bytes), a FIFO or a device is never opened, and each is the fatal "cannot create" error.
+TEST(TextFile, ReportNameTakenByALinkOrSpecialFileIsRefused) {
+  struct Case {
+    const char* name;
+    void (*make)(const ScratchFolder& scratch, const std::string& report);
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"link to a file of the user",
+       [](const ScratchFolder& s, const std::string& report) {
+         std::filesystem::create_symlink(s.File("profile", "keep me"), report);
+       },
+       "symbolic link"},
+      {"link to a file not yet there",
+       [](const ScratchFolder& s, const std::string& report) {
+         std::filesystem::create_symlink(s.Path("absent"), report);
+       },
+       "symbolic link"},
+      {"link to /dev/full",
+       [](const ScratchFolder&, const std::string& report) {
+         std::filesystem::create_symlink("/dev/full", report);
+       },
+       "symbolic link"},
+      {"FIFO",
+       [](const ScratchFolder&, const std::string& report) { mkfifo(report.c_str(), 0644); },
+       "not a regular file"},
+      {"folder",
+       [](const ScratchFolder&, const std::string& report) {
+         std::filesystem::create_directory(report);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder scratch;
+    const std::string report = scratch.Path("tarnwick.csv");
+    c.make(scratch, report);
+    try {
+      TextFile::Create(report);
+      ADD_FAILURE() << "created";
+    } catch (const FatalError& error) {
+      const std::string message = error.what();
+      EXPECT_EQ(message.find("cannot create " + report + ": "), 0u) << message;
+      EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    }
+    if (std::filesystem::exists(scratch.Path("profile"))) {
+      EXPECT_EQ(ReadFile(scratch.Path("profile")), "keep me");
+    }
+  }
+}
+
+// A hard link under the report's name is replaced by a new file: the other name keeps its bytes.
+TEST(TextFile, HardLinkUnderTheReportNameIsReplaced) {
+  ScratchFolder scratch;
+  const std::string other = scratch.File("profile", "keep me");
+  const std::string report = scratch.Path("tarnwick.csv");
+  std::filesystem::create_hard_link(other, report);
+  TextFile file = TextFile::Create(report);
+  file.WriteLine("a,b");
+  file.Close();
+  EXPECT_EQ(ReadFile(other), "keep me");
+  EXPECT_EQ(ReadFile(report), "a,b\r\n");
+  EXPECT_EQ(std::filesystem::hard_link_count(report), 1u);
 }
 #endif
 

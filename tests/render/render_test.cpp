@@ -169,6 +169,17 @@ TEST(AirportRender, NamesAreInsertedAsTheyAre) {
                                               "Seattle", "A \"quoted\" <name>"));
 }
 
+// A control byte in a name would end the attribute's line where the renderer does not.
+TEST(AirportRender, ControlBytesInNamesAreWrittenAsStandIns) {
+  auto airport = ReadRecord<TAirportBGLItem>(AirportRecord(Seattle()).Bytes());
+  NameCells cells;
+  cells.city = "Sea\r\n\tname=\"forged\"";
+  const std::vector<TAirportNameLink> links = {cells.Link(kKsea << 5)};
+  airport->NameLinks = &links;
+  EXPECT_EQ(RenderText(*airport), LinkedBlock("North America", "United States", "Washington",
+                                              "Sea???name=\"forged\"", "Seattle-Tacoma Intl"));
+}
+
 TEST(AirportRender, OtherIdsWriteALineAndSomeAClose) {
   // Id 25 has no children and closes silently; id 7 closes with "/>"; id 4 has children.
   auto record25 = ReadRecord<TAirportBGLItem>(WithFixedPart(25, 8).Bytes());
@@ -360,6 +371,14 @@ TEST(NamelistRender, MissingNamesAreEmptyLines) {
   EXPECT_EQ(RenderText(*names),
             "<!-- \r\n\tRegions:\r\n\t\tNorth America\r\n\t\t\r\n\tCountries:\r\n\t\t\r\n"
             "\tCities:\r\n\t\t\r\n\t\t\r\n\tAirports:\r\n\t\t\r\n -->\r\n\r\n");
+}
+
+TEST(NamelistRender, ControlBytesInNamesAreWrittenAsStandIns) {
+  fixture::NameListLayout layout;
+  layout.tables[fixture::kRegions] = {"North\r\n\tAirports:"};
+  const std::vector<uint8_t> bytes = fixture::NameListRecord(layout);
+  auto names = ReadRecord<TNamelistBGLItem>(bytes, static_cast<int32_t>(bytes.size()));
+  EXPECT_EQ(RenderText(*names), "<!-- \r\n\tRegions:\r\n\t\tNorth???Airports:\r\n -->\r\n\r\n");
 }
 
 TEST(NamelistRender, OtherIdsWriteNothing) {

@@ -105,7 +105,7 @@ inline const std::string kGuid3 = "{ABCDEF01-2345-6789-ABCD-EF0123456789}";
 inline const std::string kZeroGuid = "{00000000-0000-0000-0000-000000000000}";
 
 inline fixture::ModelLayout Model(const std::string& guid, int version, std::string name,
-                                std::vector<std::string> textures = {}) {
+                                  std::vector<std::string> textures = {}) {
   return {fixture::GuidFromText(guid), version, std::move(name), std::move(textures), {}};
 }
 
@@ -320,6 +320,23 @@ inline Reports ExpectSafeForm(const ScanPaths& p) {
                          "inner.dds", "sub", "sub/inner.dds"})};
 }
 
+// Control bytes inside names from the file: each is written as "?", so no name can end a line or
+// forge one; the texture list sorts and merges the names as they stand.
+inline const std::string kForgingTexture = "a\r\nBGL file:,fake.bgl";
+
+inline void BuildControlBytes(const fs::path& tree, const fs::path&) {
+  PutLibrary(tree / "c" / "scenery" / "c.bgl",
+             {Model(kGuid1, 10, "line\nbreak", {kForgingTexture, "tab\there.dds"})});
+}
+
+inline Reports ExpectControlBytes(const ScanPaths& p) {
+  const std::string file = p("c/scenery/c.bgl");
+  return {Lines({"BGL file:," + file, kGuid1 + ",FS10,line?break",
+                 "required textures:", "a??BGL file:,fake.bgl,missing", "tab?here.dds,missing"}),
+          GuidReport({kGuid1 + ",1," + file}),
+          TextureReport({"a??BGL file:,fake.bgl", "tab?here.dds"})};
+}
+
 inline const std::vector<Scenario>& Scenarios() {
   static const std::vector<Scenario> scenarios = {
       {"blocks in walk order, GUID repeats, local, global and missing textures", BuildAreaTree, 2,
@@ -331,6 +348,7 @@ inline const std::vector<Scenario>& Scenarios() {
       {"model sections without the models they declare", BuildMissingModels, 3,
        ExpectMissingModels},
       {"texture names that are not plain file names", BuildSafeForm, 1, ExpectSafeForm},
+      {"control bytes in model and texture names", BuildControlBytes, 1, ExpectControlBytes},
   };
   return scenarios;
 }

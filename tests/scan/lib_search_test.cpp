@@ -78,6 +78,8 @@ TEST(LibSearchTest, ReportThatCannotBeCreatedIsFatal) {
 // Stands in for the per-file work: one report line per file found.
 class LineWritingScan : public TLibSearch {
  public:
+  LineWritingScan() = default;
+  explicit LineWritingScan(platform::TextFile report) : TLibSearch(std::move(report)) {}
   void FoundFile(const std::string& folder, const std::string& name) override {
     Report.WriteLine(folder + name);
   }
@@ -96,24 +98,33 @@ TEST(LibSearchTest, FinishWritesOutTheReport) {
   EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick.csv"), root + "a.bgl\r\n");
 }
 
-#ifdef __linux__
-TEST(LibSearchTest, FailureToWriteOutTheReportIsFatalAtFinish) {
+// A disk that takes nothing: every write fails.
+class FullDiskSink : public platform::ByteSink {
+ public:
+  bool Write(const char*, size_t) override { return false; }
+  bool Close() override { return true; }
+  std::string Error() const override { return "No space left on device"; }
+};
+
+// What is still buffered of the per-file report is written out before the first summary is
+// created: the failure names it, and no summary is begun.
+TEST(LibSearchTest, FailureToWriteOutTheReportIsFatalBeforeTheSummaries) {
   TempWorkingDir cwd;
   fs::create_directory(cwd.Path() / "tree");
   std::ofstream(cwd.Path() / "tree" / "a.bgl") << "x";
-  fs::create_symlink("/dev/full", cwd.Path() / "tarnwick.csv");
 
-  LineWritingScan scan;
+  LineWritingScan scan(platform::TextFile(std::make_unique<FullDiskSink>(), "tarnwick.csv"));
   scan.SearchTree((cwd.Path() / "tree").string() + platform::kPathSeparator, "*.bgl");
-  scan.WriteSummaries();
   try {
-    scan.Finish();
+    scan.WriteSummaries();
     ADD_FAILURE() << "no error";
   } catch (const platform::FatalError& error) {
-    EXPECT_NE(std::string(error.what()).find("tarnwick.csv"), std::string::npos) << error.what();
+    EXPECT_NE(std::string(error.what()).find("tarnwick.csv: No space left on device"),
+              std::string::npos)
+        << error.what();
   }
+  EXPECT_FALSE(fs::exists(cwd.Path() / "tarnwick_g.csv"));
 }
-#endif
 
 // ---- Whole scans in this process: the same trees as the binary's tests, on every host ----------
 
