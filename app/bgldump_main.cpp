@@ -164,6 +164,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace tarnwick
 
 int main(int argc, char** argv) {
+  tarnwick::platform::PrepareStandardStreams();
   // The one handler: the standard output cannot be written.
   try {
     return tarnwick::Run(std::vector<std::string>(argv + 1, argv + argc));

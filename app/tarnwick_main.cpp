@@ -57,6 +57,7 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace tarnwick
 
 int main(int argc, char** argv) {
+  tarnwick::platform::PrepareStandardStreams();
   // The run's one handler: a report or registry value that the host cannot serve.
   try {
     return tarnwick::Run(std::vector<std::string>(argv + 1, argv + argc));

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -32,6 +34,16 @@ class StandardErrorNotifier : public Notifier {
   void Notify(std::string_view text) override { ErrorWriteLine(text); }
 };
 }  // namespace
+
+void PrepareStandardStreams() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // open takes the lowest free number, which is fd: the lower ones are open by now.
+    const int opened = open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened >= 0 && opened != fd) close(opened);
+  }
+  signal(SIGPIPE, SIG_IGN);
+}
 
 void ConsoleWrite(std::string_view text) {
   WriteAll(STDOUT_FILENO, text);

@@ -24,6 +24,8 @@ void WriteAndFlush(std::FILE* stream, std::string_view text) {
 
 }  // namespace
 
+void PrepareStandardStreams() {}
+
 void ConsoleWrite(std::string_view text) {
   WriteAndFlush(stdout, text);
 }

@@ -63,8 +63,11 @@ class Sandbox : public app_test::TempArea {
   // The program on the tree, with an empty Wine prefix; a run of more than 120 s is blocked.
   RunResult Run(bool unprivileged = false) const {
     app_test::RunOptions options;
-    options.Env = {{"WINEPREFIX", (Root() / "prefix").string()}};
     options.Unprivileged = unprivileged;
+    return Run(options);
+  }
+  RunResult Run(app_test::RunOptions options) const {
+    options.Env.push_back({"WINEPREFIX", (Root() / "prefix").string()});
     return app_test::RunProgram(app_test::BinDir() / "tarnwick", {Tree().string()}, Cwd(),
                                 Root() / "capture", options);
   }
@@ -243,6 +246,66 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
   }
 }
 #endif
+
+// ---- Standard streams
+// ----------------------------------------------------------------------------
+
+// Console output has nobody to report a failure to: a closed standard stream, or an output pipe
+// whose reader has gone, neither ends the scan nor lets a report take the stream's place.
+TEST(HostFaultTest, ClosedOrBrokenStandardStreamsNeitherEndNorMisdirectTheScan) {
+  using app_test::Stream;
+  struct Case {
+    const char* name;
+    Stream in, out, err;
+  };
+  const Case cases[] = {
+      {"standard output closed", Stream::Captured, Stream::Closed, Stream::Captured},
+      {"standard output a broken pipe", Stream::Captured, Stream::BrokenPipe, Stream::Captured},
+      {"all three closed", Stream::Closed, Stream::Closed, Stream::Closed},
+  };
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunReference(box);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const char* report : kReports) fs::remove(box.Cwd() / report);
+    app_test::RunOptions options;
+    options.In = c.in;
+    options.Out = c.out;
+    options.Err = c.err;
+    const RunResult run = box.Run(options);
+    EXPECT_EQ(run.Signal, 0);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(box.ReadReports(), reference.Reports);
+  }
+}
+
+// bgldump likewise: a closed standard output is the null device, so the run ends well; a broken
+// pipe fails the output, which the run reports with exit code 1 instead of dying on the signal.
+TEST(HostFaultTest, BgldumpWithAClosedOrBrokenStandardOutput) {
+  using app_test::Stream;
+  Sandbox box;
+  const fs::path file = box.Tree() / "airport.bgl";
+  fixture::BglLayout layout;
+  layout.Sections.push_back(
+      fixture::Section(fixture::kTypeAirport,
+                       {fixture::RecordGroup({fixture::Record6(0x3, fixture::Pattern(46))})}));
+  ASSERT_TRUE(fixture::WriteFileBytes(file.string(), fixture::BuildBgl(layout)));
+  const auto dump = [&](Stream out) {
+    app_test::RunOptions options;
+    options.Out = out;
+    return app_test::RunProgram(app_test::BinDir() / "bgldump", {file.string()}, box.Cwd(),
+                                box.Root() / "capture", options);
+  };
+  const RunResult closed = dump(Stream::Closed);
+  EXPECT_EQ(closed.Signal, 0);
+  EXPECT_EQ(closed.ExitCode, 0) << closed.Err;
+  EXPECT_EQ(closed.Err, "");
+  const RunResult broken = dump(Stream::BrokenPipe);
+  EXPECT_EQ(broken.Signal, 0);
+  EXPECT_EQ(broken.ExitCode, 1);
+  EXPECT_NE(broken.Err.find("cannot write the standard output"), std::string::npos) << broken.Err;
+}
 
 // ---- Special files -----------------------------------------------------------------------------
 

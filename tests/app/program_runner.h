@@ -43,6 +43,13 @@ inline void WriteBytes(const fs::path& file, const std::string& bytes) {
 // The temporary area of an end-to-end test, with the given subfolders.
 using TempArea = test_support::TempFolder;
 
+// How a child's standard stream is set up.
+enum class Stream {
+  Captured,    // a file of the capture folder (stdin: the null device)
+  Closed,      // no descriptor at all
+  BrokenPipe,  // a pipe whose reading end is closed (stdout only)
+};
+
 struct RunOptions {
   // Set on top of this process's environment.
   std::vector<std::pair<std::string, std::string>> Env;
@@ -50,15 +57,38 @@ struct RunOptions {
   bool Unprivileged = false;
   // A run that takes longer is killed and taken as blocked.
   std::chrono::seconds Limit{120};
+  Stream In = Stream::Captured;
+  Stream Out = Stream::Captured;
+  Stream Err = Stream::Captured;
 };
 
 struct RunResult {
   std::string Out;
   std::string Err;
-  int ExitCode = -1;
+  int ExitCode = -1;  // -1 when the program did not exit by itself
+  int Signal = 0;     // the signal that ended it, if one did
   bool TimedOut = false;
   bool NoUnprivilegedUser = false;
 };
+
+// In a child before exec: the stream fd as asked; false on failure.
+inline bool SetUpStream(int fd, Stream stream, const fs::path& file) {
+  switch (stream) {
+    case Stream::Closed:
+      return close(fd) == 0;
+    case Stream::BrokenPipe: {
+      int ends[2];
+      if (pipe(ends) != 0) return false;
+      close(ends[0]);
+      return dup2(ends[1], fd) >= 0 && (ends[1] == fd || close(ends[1]) == 0);
+    }
+    case Stream::Captured:
+      break;
+  }
+  const int opened = fd == STDIN_FILENO ? open(file.c_str(), O_RDONLY)
+                                        : open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  return opened >= 0 && dup2(opened, fd) >= 0 && (opened == fd || close(opened) == 0);
+}
 
 // Runs program with arguments in folder cwd; stdout and stderr are caught in files of captureDir.
 inline RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
@@ -73,11 +103,17 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
   for (std::string& text : argvText) argv.push_back(text.data());
   argv.push_back(nullptr);
 
+  std::error_code ignored;
+  fs::remove(outFile, ignored);  // a stream that is not captured reads as empty
+  fs::remove(errFile, ignored);
   const pid_t child = fork();
   if (child == 0) {
-    const int out = open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
+    if (!SetUpStream(STDIN_FILENO, options.In, "/dev/null") ||
+        !SetUpStream(STDOUT_FILENO, options.Out, outFile) ||
+        !SetUpStream(STDERR_FILENO, options.Err, errFile)) {
+      _exit(126);
+    }
     if (options.Unprivileged && geteuid() == 0 &&
         (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
       _exit(125);
@@ -102,6 +138,7 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   if (done == child && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
+  if (done == child && WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
   result.NoUnprivilegedUser = result.ExitCode == 125 || result.ExitCode == 124;
   result.Out = ReadBytes(outFile);
   result.Err = ReadBytes(errFile);
