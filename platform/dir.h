@@ -35,13 +35,36 @@ class DirEnumeration {
 };
 
 // Identity of a folder (device and inode; on Windows volume serial and file index), following
-// links. Used to keep a link loop from making the walk endless.
+// links. Lets the walk enter each folder once, whatever links lead to it.
 struct FolderIdentity {
   uint64_t Volume = 0;
   uint64_t Index = 0;
   bool operator==(const FolderIdentity&) const = default;
 };
+struct FolderIdentityHash {
+  size_t operator()(const FolderIdentity& identity) const {
+    return static_cast<size_t>(identity.Index * 0x9E3779B97F4A7C15ull ^ identity.Volume);
+  }
+};
 std::optional<FolderIdentity> IdentifyFolder(const std::string& folder);
+
+// Tells the folders of the host's pseudo file systems: on POSIX /proc, /sys, /dev and the file
+// systems of their kind, which hold no scenery and whose walk through a link could take minutes.
+// What a volume is, is learnt once per volume. On Windows no folder is one.
+class PseudoFolders {
+ public:
+  PseudoFolders();
+  ~PseudoFolders();
+  PseudoFolders(const PseudoFolders&) = delete;
+  PseudoFolders& operator=(const PseudoFolders&) = delete;
+
+  // identity is IdentifyFolder(folder).
+  bool Holds(const std::string& folder, const FolderIdentity& identity);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
 
 // The path exists and is a folder.
 bool FolderExists(const std::string& path);

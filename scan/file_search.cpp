@@ -1,6 +1,5 @@
 #include "scan/file_search.h"
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -19,20 +18,6 @@ bool IsEnterableFolder(const platform::DirEntry& entry) {
          entry.Name.front() != '.';
 }
 
-// Pops the folder pushed on entry, also when the walk is left by an exception.
-class PathLevel {
- public:
-  explicit PathLevel(std::vector<platform::FolderIdentity>* path) : path_(path) {}
-  PathLevel(const PathLevel&) = delete;
-  PathLevel& operator=(const PathLevel&) = delete;
-  ~PathLevel() {
-    if (path_ != nullptr) path_->pop_back();
-  }
-
- private:
-  std::vector<platform::FolderIdentity>* path_;
-};
-
 }  // namespace
 
 std::string WithTrailingSeparator(std::string folder) {
@@ -50,21 +35,34 @@ void TFileSearchObj::SearchDir(const std::string& folder, const std::string& mas
   while (files->Next(entry)) FoundFile(folder, entry.Name);
 }
 
-void TFileSearchObj::SearchTree(const std::string& folder, const std::string& mask) {
-  // A folder whose identity cannot be taken is still entered: it is most likely one that cannot
-  // be enumerated either and so yields nothing, and should a chain of such folders lead around a
-  // loop, the host's limits on path length and on links followed per path end it.
-  const std::optional<platform::FolderIdentity> identity = platform::IdentifyFolder(folder);
-  if (identity && OnCurrentPath(*identity)) return;
-  if (identity) currentPath_.push_back(*identity);
-  const PathLevel level(identity ? &currentPath_ : nullptr);
+// Counts the SearchTree levels under way; the outermost starts a new walk.
+class TFileSearchObj::WalkLevel {
+ public:
+  explicit WalkLevel(TFileSearchObj& walk) : walk_(walk) {
+    if (walk_.depth_++ == 0) walk_.entered_.clear();
+  }
+  ~WalkLevel() { --walk_.depth_; }
+  WalkLevel(const WalkLevel&) = delete;
+  WalkLevel& operator=(const WalkLevel&) = delete;
 
+ private:
+  TFileSearchObj& walk_;
+};
+
+void TFileSearchObj::SearchTree(const std::string& folder, const std::string& mask) {
+  const WalkLevel level(*this);
+  if (!Enters(folder)) return;
   SearchDir(folder, mask);
   WalkSubfolders(folder, mask);
 }
 
-bool TFileSearchObj::OnCurrentPath(const platform::FolderIdentity& identity) const {
-  return std::find(currentPath_.begin(), currentPath_.end(), identity) != currentPath_.end();
+bool TFileSearchObj::Enters(const std::string& folder) {
+  // A folder whose identity cannot be taken is still entered: it is most likely one that cannot
+  // be enumerated either and so yields nothing, and should a chain of such folders lead around a
+  // loop, the host's limits on path length and on links followed per path end it.
+  const std::optional<platform::FolderIdentity> identity = platform::IdentifyFolder(folder);
+  if (!identity) return true;
+  return !pseudo_.Holds(folder, *identity) && entered_.insert(*identity).second;
 }
 
 void TFileSearchObj::WalkSubfolders(const std::string& folder, const std::string& mask) {

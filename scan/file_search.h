@@ -3,7 +3,7 @@
 // whose name matches a wildcard mask.
 
 #include <string>
-#include <vector>
+#include <unordered_set>
 
 #include "platform/dir.h"
 
@@ -24,19 +24,25 @@ class TFileSearchObj {
   virtual void SearchDir(const std::string& folder, const std::string& mask);
   // The walk over folder and every folder below it, depth-first and pre-order: SearchDir for the
   // folder, then each subfolder with everything below it. Folders whose name begins with "." are
-  // passed over. folder must end in the host separator.
+  // passed over. folder must end in the host separator. Links to folders are followed, but a walk
+  // enters each folder (by identity) at most once, the first time the pre-order meets it, and
+  // never one of the host's pseudo file systems; a tree without links walks as it is.
   virtual void SearchTree(const std::string& folder, const std::string& mask);
 
   // Declared after the three operations so that they keep the first slots.
   virtual ~TFileSearchObj() = default;
 
  private:
-  bool OnCurrentPath(const platform::FolderIdentity& identity) const;
+  class WalkLevel;
+  // False for a folder already entered in this walk, or of a pseudo file system.
+  bool Enters(const std::string& folder);
   void WalkSubfolders(const std::string& folder, const std::string& mask);
 
-  // Identities of the folders on the current path of the walk, root first; empty outside a walk.
-  // Only this keeps a link that leads back up the path from making the walk endless.
-  std::vector<platform::FolderIdentity> currentPath_;
+  // The folders entered by the walk under way: links that lead back up the path or forward into
+  // the tree can neither make it endless nor multiply it.
+  std::unordered_set<platform::FolderIdentity, platform::FolderIdentityHash> entered_;
+  int depth_ = 0;  // of the SearchTree under way; 0 between walks
+  platform::PseudoFolders pseudo_;
 };
 
 }  // namespace tarnwick

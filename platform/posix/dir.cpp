@@ -1,8 +1,12 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef __linux__
+#include <sys/vfs.h>
+#endif
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -91,6 +95,58 @@ std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
   struct stat info;
   if (stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return std::nullopt;
   return FolderIdentity{static_cast<uint64_t>(info.st_dev), static_cast<uint64_t>(info.st_ino)};
+}
+
+namespace {
+#ifdef __linux__
+// Kernel and device views, by their file-system magic number: proc, sysfs, devpts, cgroup,
+// cgroup2, debugfs, tracefs, securityfs, bpf, pstore, configfs, mqueue, fusectl.
+constexpr uint64_t kPseudoTypes[] = {0x9FA0,     0x62656572, 0x1CD1,     0x27E0EB,   0x63677270,
+                                     0x64626720, 0x74726163, 0x73636673, 0xCAFE4A11, 0x6165676C,
+                                     0x62656570, 0x19800202, 0x65735543};
+
+bool OnPseudoFileSystemType(const std::string& folder) {
+  struct statfs info;
+  if (statfs(folder.c_str(), &info) != 0) return false;
+  const auto type = static_cast<uint64_t>(static_cast<uint32_t>(info.f_type));
+  return std::find(std::begin(kPseudoTypes), std::end(kPseudoTypes), type) !=
+         std::end(kPseudoTypes);
+}
+#else
+bool OnPseudoFileSystemType(const std::string&) {
+  return false;
+}
+#endif
+}  // namespace
+
+struct PseudoFolders::Impl {
+  // The mount points themselves; /dev's file system (a tmpfs) is known only by its volume.
+  std::vector<FolderIdentity> roots;
+  std::optional<uint64_t> devVolume;
+  std::vector<std::pair<uint64_t, bool>> volumes;  // learnt so far
+};
+
+PseudoFolders::PseudoFolders() : impl_(std::make_unique<Impl>()) {
+  for (const char* root : {"/proc", "/sys", "/dev"}) {
+    if (const auto identity = IdentifyFolder(root)) impl_->roots.push_back(*identity);
+  }
+  const auto dev = IdentifyFolder("/dev");
+  const auto top = IdentifyFolder("/");
+  if (dev && top && dev->Volume != top->Volume) impl_->devVolume = dev->Volume;
+}
+
+PseudoFolders::~PseudoFolders() = default;
+
+bool PseudoFolders::Holds(const std::string& folder, const FolderIdentity& identity) {
+  Impl& impl = *impl_;
+  if (std::find(impl.roots.begin(), impl.roots.end(), identity) != impl.roots.end()) return true;
+  if (impl.devVolume == identity.Volume) return true;
+  for (const auto& [volume, pseudo] : impl.volumes) {
+    if (volume == identity.Volume) return pseudo;
+  }
+  const bool pseudo = OnPseudoFileSystemType(folder);
+  impl.volumes.emplace_back(identity.Volume, pseudo);
+  return pseudo;
 }
 
 bool FolderExists(const std::string& path) {

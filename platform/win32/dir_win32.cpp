@@ -94,6 +94,14 @@ std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
   return identity;
 }
 
+struct PseudoFolders::Impl {};
+PseudoFolders::PseudoFolders() = default;
+PseudoFolders::~PseudoFolders() = default;
+
+bool PseudoFolders::Holds(const std::string&, const FolderIdentity&) {
+  return false;
+}
+
 bool FolderExists(const std::string& path) {
   if (win32::HoldsNul(path)) return false;
   const DWORD attributes = GetFileAttributesA(path.c_str());

@@ -216,7 +216,10 @@ TEST(WithTrailingSeparatorTest, AppendsTheHostSeparatorOnce) {
 
 #ifndef _WIN32
 
-TEST(FileSearchTest, LinksAreFollowedButNeverBackOntoTheCurrentPath) {
+// A folder is entered once, where the pre-order first meets it: the loops back up the path and
+// onto itself are not followed, and the sibling b is entered through the link a/tob, which the
+// walk meets before b itself.
+TEST(FileSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
   TempDir tree;
   TempDir outside;
   const fs::path& root = tree.Path();
@@ -235,11 +238,92 @@ TEST(FileSearchTest, LinksAreFollowedButNeverBackOntoTheCurrentPath) {
   EXPECT_TRUE(IsPreOrderFrom(r, search.Calls));
   const std::string a = r + "a" + kSep;
   EXPECT_EQ(search.Folders(),
-            (std::multiset<std::string>{r, a, a + "tob" + kSep, r + "b" + kSep, r + "ext" + kSep}));
-  EXPECT_EQ(search.Files(),
-            (std::multiset<std::string>{a + "a.bgl", a + "tob" + kSep + "b.bgl",
-                                        r + "b" + kSep + "b.bgl", r + "ext" + kSep + "x.bgl"}));
+            (std::multiset<std::string>{r, a, a + "tob" + kSep, r + "ext" + kSep}));
+  EXPECT_EQ(search.Files(), (std::multiset<std::string>{a + "a.bgl", a + "tob" + kSep + "b.bgl",
+                                                        r + "ext" + kSep + "x.bgl"}));
 }
+
+// Two links from each level to the next would double the walk per level if only the current
+// path were refused (2^levels passes); each folder entered once, the walk is linear. The walk
+// also starts afresh on the same object.
+TEST(FileSearchTest, LinksForwardIntoTheTreeDoNotMultiplyTheWalk) {
+  constexpr int kLevels = 16;
+  TempDir tree;
+  const fs::path& root = tree.Path();
+  const auto level = [&](int i) { return root / ("level" + std::to_string(i)); };
+  for (int i = 0; i <= kLevels; ++i) {
+    Touch(level(i) / (std::to_string(i) + ".bgl"));
+    if (i == kLevels) continue;
+    fs::create_directory_symlink(level(i + 1), level(i) / "first");
+    fs::create_directory_symlink(level(i + 1), level(i) / "second");
+  }
+  RecordingSearch search;
+  for (int walk = 0; walk < 2; ++walk) {
+    search.Calls.clear();
+    search.SearchTree(tree.Folder(), "*.bgl");
+    // level0, then level1 as level0/first, level2 as level0/first/first, ...
+    std::multiset<std::string> expected;
+    std::string folder = tree.Folder() + "level0" + kSep;
+    for (int i = 0; i <= kLevels; ++i) {
+      expected.insert(folder + std::to_string(i) + ".bgl");
+      folder += "first" + kSep;
+    }
+    EXPECT_EQ(search.Files(), expected);
+    EXPECT_EQ(search.Folders().size(), static_cast<size_t>(kLevels + 2));  // the root as well
+  }
+}
+
+#ifdef __linux__
+// The host's pseudo file systems are never entered: links to them cost nothing, and a link to the
+// root of the host ends with everything but them walked.
+TEST(FileSearchTest, PseudoFileSystemsAreNeverEntered) {
+  TempDir tree;
+  const fs::path& root = tree.Path();
+  for (const char* system : {"proc", "sys", "dev"}) {
+    fs::create_directory_symlink(std::string("/") + system, root / system);
+  }
+  fs::create_directory_symlink("/proc/self", root / "self");
+  fs::create_directory_symlink("/dev/pts", root / "pts");
+  RecordingSearch search;
+  search.SearchTree(tree.Folder(), "*.bgl");
+  EXPECT_EQ(search.Folders(), std::multiset<std::string>{tree.Folder()});
+
+  for (const char* system : {"/proc/", "/sys/", "/dev/"}) {
+    RecordingSearch direct;
+    direct.SearchTree(system, "*.bgl");
+    EXPECT_TRUE(direct.Calls.empty()) << system;
+  }
+}
+
+// A link to the host's root: the walk ends, having entered no pseudo file system. (/dev/shm, a
+// tmpfs of files that users put there, is an ordinary folder.)
+TEST(FileSearchTest, LinkToTheHostRootEnds) {
+  TempDir tree;
+  fs::create_directory_symlink("/", tree.Path() / "root");
+  // Only folders are recorded here, and only their real places matter.
+  class FolderCount : public TFileSearchObj {
+   public:
+    size_t Folders = 0;
+    std::vector<std::string> Pseudo;
+    void FoundFile(const std::string&, const std::string&) override {}
+    void SearchDir(const std::string& folder, const std::string&) override {
+      ++Folders;
+      std::error_code error;
+      const std::string real = fs::canonical(folder, error).string();
+      if (real == "/dev/shm" || real.rfind("/dev/shm/", 0) == 0) return;
+      for (const char* system : {"/proc", "/sys", "/dev"}) {
+        if (real == system || real.rfind(std::string(system) + "/", 0) == 0) {
+          Pseudo.push_back(real);
+        }
+      }
+    }
+  };
+  FolderCount search;
+  search.SearchTree(tree.Folder(), "none");
+  EXPECT_GT(search.Folders, 2u);
+  EXPECT_EQ(search.Pseudo, std::vector<std::string>{});
+}
+#endif
 
 #endif
 
