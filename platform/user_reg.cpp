@@ -302,11 +302,16 @@ bool IsValueLine(std::string_view line) {
   return !line.empty() && (line.front() == '"' || line.front() == '@');
 }
 
+constexpr size_t kSmallLine = 1024 * 1024;
+
 // The logical lines of a hive, read chunk by chunk: each line trimmed of blanks, a value line
 // that ends in "\\" joined to the lines that continue it. Empty lines are passed over.
 class LineReader {
  public:
-  explicit LineReader(HiveSource& source) : source_(source), chunk_(kChunkSize) {}
+  // chunk: the buffer for the hive's bytes, kept from one read of the hive to the next.
+  LineReader(HiveSource& source, std::vector<char>& chunk) : source_(source), chunk_(chunk) {
+    chunk_.resize(kChunkSize);
+  }
 
   // False at the end of the hive or when it cannot be read (Failed).
   bool Next(std::string& line) {
@@ -368,18 +373,23 @@ class LineReader {
   // it again and again and hold the old buffer beside the new one. Pages are only taken as the
   // line fills them.
   void Reserve(std::string& line, size_t size) {
-    constexpr size_t kSmallLine = 1024 * 1024;
     if (size <= line.capacity() || size <= kSmallLine) return;
     line.reserve(std::max(size, static_cast<size_t>(std::max<int64_t>(source_.Size(), 0))));
   }
 
   HiveSource& source_;
-  std::vector<char> chunk_;
+  std::vector<char>& chunk_;
   size_t pos_ = 0;
   size_t end_ = 0;
   bool ended_ = false;
   bool failed_ = false;
 };
+
+// A line buffer that grew past this is let go after a lookup rather than held for the registry's
+// life.
+void ReleaseLongLine(std::string& line) {
+  if (line.capacity() > kSmallLine) std::string().swap(line);
+}
 
 enum class SectionMatch { None, Same, Below };
 
@@ -469,12 +479,12 @@ UserRegistry UserRegistry::FromText(std::string text) {
 bool UserRegistry::KeyExists(std::string_view path) {
   const std::string key = KeyPathFrom(path);
   if (!source_->Restart()) return false;
-  LineReader reader(*source_);
+  LineReader reader(*source_, chunk_);
   bool found = key.empty();
-  std::string line;
-  while (reader.Next(line)) {
-    if (!found && line.front() == '[') found = MatchSection(line, key) != SectionMatch::None;
+  while (reader.Next(line_)) {
+    if (!found && line_.front() == '[') found = MatchSection(line_, key) != SectionMatch::None;
   }
+  ReleaseLongLine(line_);
   return found && !reader.Failed();
 }
 
@@ -482,11 +492,11 @@ std::optional<UserRegValue> UserRegistry::FindValue(std::string_view key, std::s
   const std::string wantedKey = KeyPathFrom(key);
   const std::string wantedName = FoldRegistryName(name);
   if (!source_->Restart()) return std::nullopt;
-  LineReader reader(*source_);
+  LineReader reader(*source_, chunk_);
   std::optional<UserRegValue> found;
   bool inKey = false;
-  std::string line;
-  while (reader.Next(line)) {
+  while (reader.Next(line_)) {
+    const std::string_view line = line_;
     if (IsComment(line)) continue;
     if (line.front() == '[') {
       inKey = MatchSection(line, wantedKey) == SectionMatch::Same;
@@ -497,6 +507,7 @@ std::optional<UserRegValue> UserRegistry::FindValue(std::string_view key, std::s
     if (!data) continue;
     if (std::optional<UserRegValue> value = ParseData(*data)) found = std::move(value);
   }
+  ReleaseLongLine(line_);
   if (reader.Failed()) return std::nullopt;
   return found;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarnwick::platform {
 
@@ -50,6 +51,9 @@ class UserRegistry {
 
  private:
   std::unique_ptr<HiveSource> source_;
+  // Kept from one lookup to the next, so that the lookups do not make them again.
+  std::vector<char> chunk_;
+  std::string line_;
 };
 
 // Folds the letter case of a Windows-1252 text (ASCII and the Latin letters) to lower case, the

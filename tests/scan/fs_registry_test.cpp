@@ -258,8 +258,9 @@ TEST(FSRegistryTest, LookupMemoryStaysBoundedByTheFile) {
     const LookupFootprint footprint = MeasureLookup(c.Found ? prefix.DriveC("FSX/") : "");
     EXPECT_TRUE(footprint.AsExpected);
     ASSERT_GE(footprint.GrowthKiB, 0);
-    // A few MiB above the file's size, whatever the file holds.
-    const long boundKiB = static_cast<long>(size / 1024) + 4 * 1024;
+    // A few MiB above the file's size, whatever the file holds; the allowance leaves room for the
+    // sanitizers' own bookkeeping (about 2 MiB, 4 MiB with the deep key).
+    const long boundKiB = static_cast<long>(size / 1024) + 8 * 1024;
     EXPECT_LT(footprint.GrowthKiB, boundKiB)
         << "file " << size / 1024 << " KiB, peak " << footprint.PeakKiB << " KiB";
   }
