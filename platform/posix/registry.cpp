@@ -20,6 +20,7 @@ namespace {
 // Real hives are well under 10 MB. Every lookup reads the hive from its start, so a file far
 // larger than any real one is taken as unreadable rather than read again and again.
 constexpr int64_t kLargestHive = 16 * 1024 * 1024;
+// No system call takes a longer path: nothing past it is looked up.
 constexpr size_t kLongestPath = 4096;
 
 // $WINEPREFIX, else $HOME/.wine, without a trailing separator; empty when neither is set.
@@ -98,7 +99,7 @@ bool IsSeparator(char c) {
   return c == '\\' || c == '/';
 }
 
-// Text that is no drive path: "\\" as "/", in UTF-8.
+// Text that is no drive path: "\" as "/", in UTF-8.
 std::string HostText(std::string_view text) {
   std::string out = Utf8FromCp1252(text);
   std::replace(out.begin(), out.end(), '\\', '/');
