@@ -1,7 +1,8 @@
 #pragma once
 // Read-only access to the current user's registry: a root key (HKEY_CURRENT_USER) and at most one
 // open key, closed when the object is freed. On POSIX the registry is the Wine prefix's user.reg
-// ($WINEPREFIX, else $HOME/.wine); what cannot be read counts as missing.
+// ($WINEPREFIX, else $HOME/.wine), opened once and read from its start by each lookup; what
+// cannot be read, and a file far larger than any real one, counts as missing.
 
 #include <memory>
 #include <string>
@@ -34,9 +35,13 @@ class RegistryAccess {
   std::unique_ptr<Impl> impl_;
 };
 
-// A path read from the registry as a host path. Windows: unchanged. POSIX: a drive path such as
-// "C:\Program Files\Sim" is translated through the Wine prefix's drive links (dosdevices/c:, with
-// drive_c as the fallback for C:), with "/" as separator; other text is returned with "\" as "/".
+// A path read from the registry (Windows-1252) as a host path. Windows: unchanged. POSIX: a drive
+// path such as "C:\Program Files\Sim" is translated through the Wine prefix's drive links
+// (dosdevices/c:, with drive_c as the fallback for C:) into UTF-8 with "/" as separator: "." and
+// empty parts are dropped, ".." never climbs above the drive's folder, and each part that is not
+// there as spelt takes the name of the entry that is the same without regard to letter case (the
+// first in byte order when several are). A trailing separator is kept. Other text is returned in
+// UTF-8 with "\" as "/".
 std::string HostPathFromRegistry(const std::string& path);
 
 }  // namespace tarnwick::platform

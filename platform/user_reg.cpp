@@ -1,7 +1,10 @@
 #include "platform/user_reg.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/cp1252.h"
@@ -100,27 +103,27 @@ char16_t DecodeEscape(std::string_view s, size_t& pos) {
   }
 }
 
-// Text from pos up to the first unescaped terminator; pos ends just past it. Empty when the
-// terminator is missing.
-std::optional<Units> DecodeUntil(std::string_view s, size_t& pos, char terminator) {
-  Units units;
+// Hands each UTF-16 unit of the text from pos up to the first unescaped terminator to unit; pos
+// ends just past the terminator. False when the terminator is missing.
+template <class UnitSink>
+bool DecodeUntil(std::string_view s, size_t& pos, char terminator, UnitSink&& unit) {
   while (pos < s.size()) {
     const char c = s[pos];
     if (c == terminator) {
       ++pos;
-      return units;
+      return true;
     }
     if (c == '\\') {
       ++pos;
-      units += DecodeEscape(s, pos);
+      unit(DecodeEscape(s, pos));
     } else if (static_cast<uint8_t>(c) < 0x80) {
       ++pos;
-      units += static_cast<char16_t>(c);
+      unit(static_cast<char16_t>(c));
     } else {
-      units += DecodeRaw(s, pos);
+      unit(DecodeRaw(s, pos));
     }
   }
-  return std::nullopt;
+  return false;
 }
 
 bool IsHighSurrogate(char16_t u) {
@@ -130,19 +133,74 @@ bool IsLowSurrogate(char16_t u) {
   return u >= 0xDC00 && u <= 0xDFFF;
 }
 
-// Windows-1252 text of UTF-16 units up to the first NUL; what the code page lacks becomes "?".
+// Turns UTF-16 units, one at a time, into Windows-1252 bytes up to the first NUL; what the code
+// page lacks becomes "?", a surrogate pair a single "?".
+class Cp1252Writer {
+ public:
+  template <class ByteSink>
+  void Put(char16_t unit, ByteSink&& byte) {
+    if (ended_) return;
+    if (afterHigh_) {
+      afterHigh_ = false;
+      if (IsLowSurrogate(unit)) return;
+    }
+    if (unit == 0) {
+      ended_ = true;
+      return;
+    }
+    afterHigh_ = IsHighSurrogate(unit);
+    const int code = Utf16ToCp1252(unit);
+    byte(code < 0 ? '?' : static_cast<char>(code));
+  }
+
+ private:
+  bool ended_ = false;
+  bool afterHigh_ = false;
+};
+
 std::string ToCp1252(const Units& units) {
   std::string text;
   text.reserve(units.size());
-  for (size_t i = 0; i < units.size(); ++i) {
-    const char16_t u = units[i];
-    if (u == 0) break;
-    if (IsHighSurrogate(u) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) ++i;
-    const int byte = Utf16ToCp1252(u);
-    text += byte < 0 ? '?' : static_cast<char>(byte);
-  }
+  Cp1252Writer writer;
+  for (const char16_t unit : units) writer.Put(unit, [&](char c) { text += c; });
   return text;
 }
+
+char FoldRegistryByte(char c) {
+  const uint8_t b = static_cast<uint8_t>(c);
+  if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) {
+    return static_cast<char>(b + 0x20);
+  }
+  if (b == 0x8A || b == 0x8C || b == 0x8E) return static_cast<char>(b + 0x10);
+  if (b == 0x9F) return static_cast<char>(0xFF);
+  return c;
+}
+
+// Compares a Windows-1252 text, fed one byte at a time, with a folded text, without keeping it.
+class FoldedMatch {
+ public:
+  explicit FoldedMatch(std::string_view wanted) : wanted_(wanted) {}
+
+  void Feed(char c) {
+    if (state_ != State::Prefix) return;
+    if (matched_ == wanted_.size()) {
+      state_ = c == '\\' ? State::ContinuesWithSeparator : State::Other;
+    } else if (FoldRegistryByte(c) == wanted_[matched_]) {
+      ++matched_;
+    } else {
+      state_ = State::Other;
+    }
+  }
+  bool Equal() const { return state_ == State::Prefix && matched_ == wanted_.size(); }
+  // The text is the wanted one followed by a backslash and more.
+  bool ContinuesWithSeparator() const { return state_ == State::ContinuesWithSeparator; }
+
+ private:
+  enum class State { Prefix, ContinuesWithSeparator, Other };
+  std::string_view wanted_;
+  size_t matched_ = 0;
+  State state_ = State::Prefix;
+};
 
 std::string KeyPathFrom(std::string_view path) {
   while (!path.empty() && path.front() == '\\') path.remove_prefix(1);
@@ -150,10 +208,10 @@ std::string KeyPathFrom(std::string_view path) {
   return FoldRegistryName(path);
 }
 
-UserRegValue TextValue(const Units& units) {
+UserRegValue TextValue(std::string text) {
   UserRegValue value;
-  value.Text = ToCp1252(units);
-  value.Type = value.Text.empty() ? UserRegValue::Kind::Empty : UserRegValue::Kind::Text;
+  value.Type = text.empty() ? UserRegValue::Kind::Empty : UserRegValue::Kind::Text;
+  value.Text = std::move(text);
   return value;
 }
 
@@ -163,13 +221,18 @@ UserRegValue OfType(UserRegValue::Kind kind) {
   return value;
 }
 
-// A quoted text that must end the data: "..."
-std::optional<Units> QuotedData(std::string_view data) {
+// The Windows-1252 text of a quoted text that must end the data: "..."
+std::optional<std::string> QuotedData(std::string_view data) {
   if (data.empty() || data.front() != '"') return std::nullopt;
   size_t pos = 1;
-  std::optional<Units> units = DecodeUntil(data, pos, '"');
-  if (!units || !TrimBlanks(data.substr(pos)).empty()) return std::nullopt;
-  return units;
+  std::string text;
+  Cp1252Writer writer;
+  const auto byte = [&](char c) { text += c; };
+  if (!DecodeUntil(data, pos, '"', [&](char16_t unit) { writer.Put(unit, byte); }) ||
+      !TrimBlanks(data.substr(pos)).empty()) {
+    return std::nullopt;
+  }
+  return text;
 }
 
 // Comma-separated hex bytes: "01,02,ff"; a trailing comma is allowed.
@@ -211,23 +274,23 @@ std::optional<UserRegValue> HexValue(std::string_view data) {
   for (size_t i = 0; i + 1 < bytes->size(); i += 2) {
     units += static_cast<char16_t>((*bytes)[i] | ((*bytes)[i + 1] << 8));
   }
-  return TextValue(units);
+  return TextValue(ToCp1252(units));
 }
 
 std::optional<UserRegValue> ParseData(std::string_view data) {
   data = TrimBlanks(data);
   if (!data.empty() && data.front() == '"') {
-    std::optional<Units> units = QuotedData(data);
-    if (!units) return std::nullopt;
-    return TextValue(*units);
+    std::optional<std::string> text = QuotedData(data);
+    if (!text) return std::nullopt;
+    return TextValue(std::move(*text));
   }
   if (data.substr(0, 4) == "str(") {
     const size_t close = data.find("):");
     if (close == std::string_view::npos) return std::nullopt;
     const std::string_view type = data.substr(4, close - 4);
-    std::optional<Units> units = QuotedData(data.substr(close + 2));
-    if (!units) return std::nullopt;
-    if (type == "1" || type == "2") return TextValue(*units);
+    std::optional<std::string> text = QuotedData(data.substr(close + 2));
+    if (!text) return std::nullopt;
+    if (type == "1" || type == "2") return TextValue(std::move(*text));
     return OfType(UserRegValue::Kind::WrongType);
   }
   if (data.substr(0, 6) == "dword:") return OfType(UserRegValue::Kind::WrongType);
@@ -239,91 +302,214 @@ bool IsValueLine(std::string_view line) {
   return !line.empty() && (line.front() == '"' || line.front() == '@');
 }
 
-// The file's lines, with a value line that ends in "\" joined to the lines that continue it.
-std::vector<std::string> LogicalLines(std::string_view content) {
-  std::vector<std::string> lines;
-  bool continuing = false;
-  size_t start = 0;
-  while (start < content.size()) {
-    size_t end = content.find('\n', start);
-    if (end == std::string_view::npos) end = content.size();
-    const std::string_view line = TrimBlanks(content.substr(start, end - start));
-    start = end + 1;
-    if (continuing) {
-      lines.back().append(line);
-    } else {
-      lines.emplace_back(line);
-    }
-    std::string& last = lines.back();
-    continuing = IsValueLine(last) && !last.empty() && last.back() == '\\';
-    if (continuing) last.pop_back();
+constexpr size_t kSmallLine = 1024 * 1024;
+
+// The logical lines of a hive, read chunk by chunk: each line trimmed of blanks, a value line
+// that ends in "\\" joined to the lines that continue it. Empty lines are passed over.
+class LineReader {
+ public:
+  // chunk: the buffer for the hive's bytes, kept from one read of the hive to the next.
+  LineReader(HiveSource& source, std::vector<char>& chunk) : source_(source), chunk_(chunk) {
+    chunk_.resize(kChunkSize);
   }
-  return lines;
+
+  // False at the end of the hive or when it cannot be read (Failed).
+  bool Next(std::string& line) {
+    line.clear();
+    SkipWhile([](char c) { return IsBlank(c) || c == '\n'; });
+    if (!AppendLine(line)) return false;
+    while (IsValueLine(line) && line.back() == '\\') {
+      line.pop_back();
+      SkipWhile(IsBlank);
+      if (!AppendLine(line)) break;  // a continuation that the hive never delivers
+    }
+    return true;
+  }
+  bool Failed() const { return failed_; }
+
+ private:
+  static constexpr size_t kChunkSize = 64 * 1024;
+
+  bool Available() {
+    if (pos_ < end_) return true;
+    if (failed_ || ended_) return false;
+    const int64_t got = source_.Read(chunk_.data(), chunk_.size());
+    if (got < 0) failed_ = true;
+    if (got <= 0) {
+      ended_ = true;
+      return false;
+    }
+    pos_ = 0;
+    end_ = static_cast<size_t>(got);
+    return true;
+  }
+
+  template <class Predicate>
+  void SkipWhile(Predicate&& skip) {
+    while (Available() && skip(chunk_[pos_])) ++pos_;
+  }
+
+  // Appends the rest of the physical line, without its blanks at the end; false when nothing at
+  // all was left of the hive.
+  bool AppendLine(std::string& line) {
+    if (!Available()) return false;
+    while (Available()) {
+      const char* start = chunk_.data() + pos_;
+      const void* newline = std::memchr(start, '\n', end_ - pos_);
+      const size_t length = newline ? static_cast<const char*>(newline) - start : end_ - pos_;
+      Reserve(line, line.size() + length);
+      line.append(start, length);
+      pos_ += length;
+      if (newline) {
+        ++pos_;
+        break;
+      }
+    }
+    while (!line.empty() && IsBlank(line.back())) line.pop_back();
+    return !failed_;
+  }
+
+  // A line that outgrows a small buffer gets room for the whole hive at once: doubling would copy
+  // it again and again and hold the old buffer beside the new one. Pages are only taken as the
+  // line fills them.
+  void Reserve(std::string& line, size_t size) {
+    if (size <= line.capacity() || size <= kSmallLine) return;
+    line.reserve(std::max(size, static_cast<size_t>(std::max<int64_t>(source_.Size(), 0))));
+  }
+
+  HiveSource& source_;
+  std::vector<char>& chunk_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool ended_ = false;
+  bool failed_ = false;
+};
+
+// A line buffer that grew past this is let go after a lookup rather than held for the registry's
+// life.
+void ReleaseLongLine(std::string& line) {
+  if (line.capacity() > kSmallLine) std::string().swap(line);
 }
+
+enum class SectionMatch { None, Same, Below };
+
+// How the section header in line names a key against a folded key path: the key itself, one below
+// it, or neither. The header's leading and trailing backslashes are dropped; a header without its
+// closing bracket, or with an empty path, names no key.
+SectionMatch MatchSection(std::string_view line, std::string_view wantedKey) {
+  FoldedMatch match(wantedKey);
+  Cp1252Writer writer;
+  bool started = false;
+  size_t pendingSeparators = 0;  // fed only once a name follows them
+  const auto byte = [&](char c) {
+    if (c == '\\') {
+      pendingSeparators += started ? 1 : 0;
+      return;
+    }
+    started = true;
+    for (; pendingSeparators > 0; --pendingSeparators) match.Feed('\\');
+    match.Feed(c);
+  };
+  size_t pos = 1;
+  if (!DecodeUntil(line, pos, ']', [&](char16_t unit) { writer.Put(unit, byte); }) || !started) {
+    return SectionMatch::None;
+  }
+  if (match.Equal()) return SectionMatch::Same;
+  return match.ContinuesWithSeparator() ? SectionMatch::Below : SectionMatch::None;
+}
+
+// The data of a value line that names the value wantedName (folded); empty when the line names
+// another value or cannot be read.
+std::optional<std::string_view> DataOfValue(std::string_view line, std::string_view wantedName) {
+  size_t pos = 1;
+  if (line.front() == '"') {
+    FoldedMatch match(wantedName);
+    Cp1252Writer writer;
+    const auto byte = [&](char c) { match.Feed(c); };
+    if (!DecodeUntil(line, pos, '"', [&](char16_t unit) { writer.Put(unit, byte); })) {
+      return std::nullopt;
+    }
+    if (!match.Equal()) return std::nullopt;
+  } else if (!wantedName.empty()) {
+    return std::nullopt;  // @ is the default value, named ""
+  }
+  while (pos < line.size() && IsBlank(line[pos])) ++pos;
+  if (pos >= line.size() || line[pos] != '=') return std::nullopt;
+  return line.substr(pos + 1);
+}
+
+bool IsComment(std::string_view line) {
+  return line.front() == ';' || line.front() == '#';
+}
+
+class TextSource : public HiveSource {
+ public:
+  explicit TextSource(std::string text) : text_(std::move(text)) {}
+  bool Restart() override {
+    pos_ = 0;
+    return true;
+  }
+  int64_t Size() const override { return static_cast<int64_t>(text_.size()); }
+  int64_t Read(char* dst, size_t count) override {
+    const size_t n = std::min(count, text_.size() - pos_);
+    std::memcpy(dst, text_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<int64_t>(n);
+  }
+
+ private:
+  std::string text_;
+  size_t pos_ = 0;
+};
 
 }  // namespace
 
 std::string FoldRegistryName(std::string_view name) {
   std::string folded(name);
-  for (char& c : folded) {
-    const uint8_t b = static_cast<uint8_t>(c);
-    if ((b >= 'A' && b <= 'Z') || (b >= 0xC0 && b <= 0xDE && b != 0xD7)) {
-      c = static_cast<char>(b + 0x20);
-    } else if (b == 0x8A || b == 0x8C || b == 0x8E) {
-      c = static_cast<char>(b + 0x10);
-    } else if (b == 0x9F) {
-      c = static_cast<char>(0xFF);
-    }
-  }
+  for (char& c : folded) c = FoldRegistryByte(c);
   return folded;
 }
 
-UserRegistry UserRegistry::Parse(std::string_view content) {
-  UserRegistry registry;
-  Values* section = nullptr;
-  for (const std::string& text : LogicalLines(content)) {
-    const std::string_view line = text;
-    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+UserRegistry::UserRegistry(std::unique_ptr<HiveSource> source) : source_(std::move(source)) {}
+
+UserRegistry UserRegistry::FromText(std::string text) {
+  return UserRegistry(std::make_unique<TextSource>(std::move(text)));
+}
+
+bool UserRegistry::KeyExists(std::string_view path) {
+  const std::string key = KeyPathFrom(path);
+  if (!source_->Restart()) return false;
+  LineReader reader(*source_, chunk_);
+  bool found = key.empty();
+  while (reader.Next(line_)) {
+    if (!found && line_.front() == '[') found = MatchSection(line_, key) != SectionMatch::None;
+  }
+  ReleaseLongLine(line_);
+  return found && !reader.Failed();
+}
+
+std::optional<UserRegValue> UserRegistry::FindValue(std::string_view key, std::string_view name) {
+  const std::string wantedKey = KeyPathFrom(key);
+  const std::string wantedName = FoldRegistryName(name);
+  if (!source_->Restart()) return std::nullopt;
+  LineReader reader(*source_, chunk_);
+  std::optional<UserRegValue> found;
+  bool inKey = false;
+  while (reader.Next(line_)) {
+    const std::string_view line = line_;
+    if (IsComment(line)) continue;
     if (line.front() == '[') {
-      size_t pos = 1;
-      std::optional<Units> name = DecodeUntil(line, pos, ']');
-      section = nullptr;
-      if (!name) continue;
-      const std::string key = KeyPathFrom(ToCp1252(*name));
-      if (key.empty()) continue;
-      section = &registry.sections_[key];
-      for (size_t cut = key.find('\\'); cut != std::string::npos; cut = key.find('\\', cut + 1)) {
-        registry.keys_.insert(key.substr(0, cut));
-      }
-      registry.keys_.insert(key);
+      inKey = MatchSection(line, wantedKey) == SectionMatch::Same;
       continue;
     }
-    if (!section || !IsValueLine(line)) continue;
-    size_t pos = 1;
-    std::string name;
-    if (line.front() == '"') {
-      std::optional<Units> units = DecodeUntil(line, pos, '"');
-      if (!units) continue;
-      name = FoldRegistryName(ToCp1252(*units));
-    }
-    while (pos < line.size() && IsBlank(line[pos])) ++pos;
-    if (pos >= line.size() || line[pos] != '=') continue;
-    std::optional<UserRegValue> value = ParseData(line.substr(pos + 1));
-    if (value) (*section)[name] = std::move(*value);
+    if (!inKey || !IsValueLine(line)) continue;
+    const std::optional<std::string_view> data = DataOfValue(line, wantedName);
+    if (!data) continue;
+    if (std::optional<UserRegValue> value = ParseData(*data)) found = std::move(value);
   }
-  return registry;
-}
-
-bool UserRegistry::KeyExists(std::string_view path) const {
-  const std::string key = KeyPathFrom(path);
-  return key.empty() || keys_.count(key) != 0;
-}
-
-const UserRegValue* UserRegistry::FindValue(std::string_view key, std::string_view name) const {
-  const auto section = sections_.find(KeyPathFrom(key));
-  if (section == sections_.end()) return nullptr;
-  const auto value = section->second.find(FoldRegistryName(name));
-  return value == section->second.end() ? nullptr : &value->second;
+  ReleaseLongLine(line_);
+  if (reader.Failed()) return std::nullopt;
+  return found;
 }
 
 }  // namespace tarnwick::platform

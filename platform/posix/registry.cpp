@@ -1,18 +1,27 @@
+#include <dirent.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <optional>
+#include <utility>
 
+#include "platform/cp1252.h"
 #include "platform/file.h"
+#include "platform/name_case.h"
 #include "platform/registry.h"
 #include "platform/user_reg.h"
 
 namespace tarnwick::platform {
 
 namespace {
-// A hive far larger than any real one is taken as unreadable rather than held in memory.
-constexpr int64_t kLargestHive = 256 * 1024 * 1024;
+// Real hives are well under 10 MB. Every lookup reads the hive from its start, so a file far
+// larger than any real one is taken as unreadable rather than read again and again.
+constexpr int64_t kLargestHive = 16 * 1024 * 1024;
+// No system call takes a longer path: nothing past it is looked up.
+constexpr size_t kLongestPath = 4096;
 
 // $WINEPREFIX, else $HOME/.wine, without a trailing separator; empty when neither is set.
 std::string WinePrefix() {
@@ -26,37 +35,74 @@ std::string WinePrefix() {
   return prefix;
 }
 
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::unique_ptr<InputFile> file = InputFile::Open(path);
-  if (!file) return std::nullopt;
-  const int64_t size = file->Seek(0, SeekOrigin::End);
-  if (size < 0 || size > kLargestHive || file->Seek(0, SeekOrigin::Begin) != 0) {
-    return std::nullopt;
+// user.reg through a handle held for the life of the registry, so that every lookup reads the same
+// file. A pass that delivers more than the largest hive fails: the file grew while it was read.
+class HiveFile : public HiveSource {
+ public:
+  static std::unique_ptr<HiveFile> Open(const std::string& path) {
+    std::unique_ptr<InputFile> file = InputFile::Open(path);
+    if (!file) return nullptr;
+    const int64_t size = file->Seek(0, SeekOrigin::End);
+    if (size < 0 || size > kLargestHive) return nullptr;
+    return std::make_unique<HiveFile>(std::move(file), size);
   }
-  std::string content(static_cast<size_t>(size), '\0');
-  const int64_t got = file->Read(content.data(), size);
-  if (got < 0) return std::nullopt;
-  content.resize(static_cast<size_t>(got));
-  return content;
-}
+  HiveFile(std::unique_ptr<InputFile> file, int64_t size) : file_(std::move(file)), size_(size) {}
 
-std::optional<UserRegistry> LoadHive() {
+  bool Restart() override {
+    left_ = kLargestHive;
+    return file_->Seek(0, SeekOrigin::Begin) == 0;
+  }
+  int64_t Read(char* dst, size_t count) override {
+    const int64_t got = file_->Read(dst, std::min(static_cast<int64_t>(count), left_ + 1));
+    if (got < 0 || got > left_) return -1;
+    left_ -= got;
+    return got;
+  }
+  int64_t Size() const override { return size_; }
+
+ private:
+  std::unique_ptr<InputFile> file_;
+  int64_t size_;
+  int64_t left_ = kLargestHive;
+};
+
+std::optional<UserRegistry> OpenHive() {
   const std::string prefix = WinePrefix();
   if (prefix.empty()) return std::nullopt;
-  try {
-    std::optional<std::string> content = ReadWhole(prefix + "/user.reg");
-    if (!content) return std::nullopt;
-    return UserRegistry::Parse(*content);
-  } catch (...) {
-    return std::nullopt;  // out of memory: the registry counts as missing
+  std::unique_ptr<HiveFile> file = HiveFile::Open(prefix + "/user.reg");
+  if (!file) return std::nullopt;
+  return UserRegistry(std::move(file));
+}
+
+void AppendUtf8(char16_t unit, std::string& out) {
+  if (unit < 0x80) {
+    out += static_cast<char>(unit);
+  } else if (unit < 0x800) {
+    out += static_cast<char>(0xC0 | (unit >> 6));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
+  } else {
+    out += static_cast<char>(0xE0 | (unit >> 12));
+    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (unit & 0x3F));
   }
 }
 
-std::string ForwardSlashes(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    if (c == '\\') c = '/';
-  }
+// Registry text is Windows-1252; host paths are UTF-8.
+std::string Utf8FromCp1252(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) AppendUtf8(Cp1252ToUtf16(static_cast<uint8_t>(c)), out);
+  return out;
+}
+
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
+
+// Text that is no drive path: "\" as "/", in UTF-8.
+std::string HostText(std::string_view text) {
+  std::string out = Utf8FromCp1252(text);
+  std::replace(out.begin(), out.end(), '\\', '/');
   return out;
 }
 
@@ -78,17 +124,79 @@ std::optional<std::string> DriveFolder(char letter) {
   if (lower == 'c') return prefix + "/drive_c";
   return std::nullopt;
 }
+
+// A path below a drive's root as Windows reads it: its parts joined by single backslashes, with
+// empty and "." parts dropped and ".." taking back the part before it but never climbing above
+// the root.
+std::string NormalPathBelowRoot(std::string_view path) {
+  std::string normal;
+  while (!path.empty()) {
+    const size_t end = std::find_if(path.begin(), path.end(), IsSeparator) - path.begin();
+    const std::string_view part = path.substr(0, end);
+    path.remove_prefix(std::min(end + 1, path.size()));
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      const size_t last = normal.rfind('\\');
+      normal.erase(last == std::string::npos ? 0 : last);
+      continue;
+    }
+    if (!normal.empty()) normal += '\\';
+    normal += part;
+  }
+  return normal;
+}
+
+struct DirCloser {
+  void operator()(DIR* dir) const { closedir(dir); }
+};
+
+void AppendSeparator(std::string& path) {
+  if (path.empty() || path.back() != '/') path += '/';
+}
+
+// The name under which folder holds part, as Wine finds it: part itself when an entry of exactly
+// that name exists, else the entry that is the same name without regard to case (the first in
+// byte order when several are). Empty when there is none or the folder cannot be listed.
+std::optional<std::string> EntryName(const std::string& folder, const std::string& part) {
+  std::string exact = folder;
+  AppendSeparator(exact);
+  exact += part;
+  struct stat info;
+  if (lstat(exact.c_str(), &info) == 0) return part;
+  const std::unique_ptr<DIR, DirCloser> dir(opendir(folder.c_str()));
+  if (!dir) return std::nullopt;
+  std::optional<std::string> found;
+  while (const dirent* entry = readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (SameNameIgnoringCase(name, part) && (!found || name < *found)) found = std::string(name);
+  }
+  return found;
+}
 }  // namespace
 
 struct RegistryAccess::Impl {
   std::optional<UserRegistry> hive;
   std::optional<std::string> openKey;
 
-  bool Exists(std::string_view path) const { return hive && hive->KeyExists(path); }
+  bool Exists(std::string_view path) {
+    try {
+      return hive && hive->KeyExists(path);
+    } catch (...) {
+      return false;  // out of memory: the key counts as missing
+    }
+  }
+  std::optional<UserRegValue> Value(std::string_view name) {
+    try {
+      if (!hive || !openKey) return std::nullopt;
+      return hive->FindValue(*openKey, name);
+    } catch (...) {
+      return std::nullopt;  // out of memory: the value counts as missing
+    }
+  }
 };
 
 RegistryAccess::RegistryAccess() : impl_(std::make_unique<Impl>()) {
-  impl_->hive = LoadHive();
+  impl_->hive = OpenHive();
 }
 
 RegistryAccess::~RegistryAccess() = default;
@@ -105,12 +213,11 @@ bool RegistryAccess::KeyExists(std::string_view path) {
 
 RegistryAccess::ValueState RegistryAccess::ReadString(std::string_view name, std::string& text) {
   text.clear();
-  if (!impl_->hive || !impl_->openKey) return ValueState::Missing;
-  const UserRegValue* value = impl_->hive->FindValue(*impl_->openKey, name);
+  std::optional<UserRegValue> value = impl_->Value(name);
   if (!value) return ValueState::Missing;
   switch (value->Type) {
     case UserRegValue::Kind::Text:
-      text = value->Text;
+      text = std::move(value->Text);
       return ValueState::Text;
     case UserRegValue::Kind::WrongType:
       return ValueState::WrongType;
@@ -121,15 +228,29 @@ RegistryAccess::ValueState RegistryAccess::ReadString(std::string_view name, std
 }
 
 std::string HostPathFromRegistry(const std::string& path) {
-  if (path.size() < 2 || path[1] != ':' || !IsDriveLetter(path[0])) return ForwardSlashes(path);
-  std::optional<std::string> drive = DriveFolder(path[0]);
-  if (!drive) return ForwardSlashes(path);
-  std::string_view rest = std::string_view(path).substr(2);
-  while (!rest.empty() && (rest.front() == '\\' || rest.front() == '/')) rest.remove_prefix(1);
+  if (path.size() < 2 || path[1] != ':' || !IsDriveLetter(path[0])) return HostText(path);
+  const std::optional<std::string> drive = DriveFolder(path[0]);
+  if (!drive) return HostText(path);
+  const std::string_view rest = std::string_view(path).substr(2);
+  if (rest.empty()) return *drive;  // "C:" names the drive, no separator
   std::string host = *drive;
-  if (host.empty() || host.back() != '/') host += '/';
-  if (rest.empty() && path.size() == 2) host.pop_back();  // "C:" names the drive, no separator
-  return host + ForwardSlashes(rest);
+  // Below a part that is not there, or past the longest path the host takes, nothing can be found:
+  // the rest keeps its spelling.
+  bool resolving = true;
+  const std::string normal = NormalPathBelowRoot(rest);
+  for (std::string_view left = normal; !left.empty();) {
+    const size_t end = std::min(left.find('\\'), left.size());
+    const std::string part = Utf8FromCp1252(left.substr(0, end));
+    left.remove_prefix(std::min(end + 1, left.size()));
+    resolving = resolving && host.size() + 1 + part.size() < kLongestPath;
+    const std::optional<std::string> name = resolving ? EntryName(host, part) : std::nullopt;
+    resolving = name.has_value();
+    AppendSeparator(host);
+    host += name ? *name : part;
+  }
+  // The root keeps its separator; a folder keeps one when the registry's path ends in one.
+  if (normal.empty() || IsSeparator(rest.back())) AppendSeparator(host);
+  return host;
 }
 
 }  // namespace tarnwick::platform

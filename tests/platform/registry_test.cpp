@@ -136,9 +136,49 @@ TEST_F(RegistryTest, DrivePathsFollowTheDriveLinks) {
       {"Relative\\Sim\\", "Relative/Sim/"},
       {"\\\\server\\share\\", "//server/share/"},
       {"", ""},
+      // ".." never climbs above the drive's folder; "." and empty parts are dropped.
+      {"C:\\..\\..\\..\\tmp\\x", realC + "/tmp/x"},
+      {"C:\\FSX\\..\\..\\Sim\\.\\Scenery\\", realC + "/Sim/Scenery/"},
+      {"D:\\Sim\\..\\..", realD + "/"},
+      {"C:\\.", realC + "/"},
+      {"C:/Games//FSX/", realC + "/Games/FSX/"},
+      {"C:..\\FSX", realC + "/FSX"},
+      // Windows-1252 text becomes the host's UTF-8.
+      {"C:\\FSX \xC4\\", realC + "/FSX \xC3\x84/"},
+      {"D:\\\x80 \x9A", realD + "/\xE2\x82\xAC \xC5\xA1"},
+      {"Relative\\\xE9", "Relative/\xC3\xA9"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(HostPathFromRegistry(c.registry), c.host) << c.registry;
+  }
+}
+
+TEST_F(RegistryTest, PartsResolveWithoutRegardToCase) {
+  prefix_.Subfolder("drive_c/Program Files/Microsoft Games/FSX");
+  prefix_.Subfolder("drive_c/Jeux \xC3\x89lite");  // Jeux Élite
+  prefix_.Subfolder("drive_c/\xC5\xA0koda");       // Škoda
+  prefix_.Subfolder("drive_c/Sim");
+  prefix_.Subfolder("drive_c/SIM");
+  prefix_.Subfolder("drive_c/sIm");
+  prefix_.File("drive_c/Games/readme.TXT");
+  const std::string c = prefix_.Path("drive_c");
+  struct Case {
+    const char* registry;
+    std::string host;
+  };
+  const Case cases[] = {
+      {"c:\\program files\\MICROSOFT GAMES\\fsx\\", c + "/Program Files/Microsoft Games/FSX/"},
+      {"C:\\JEUX \xE9LITE", c + "/Jeux \xC3\x89lite"},  // é matches É
+      {"C:\\\x9Akoda\\", c + "/\xC5\xA0koda/"},         // š matches Š
+      {"C:\\sIm", c + "/sIm"},                          // the exact spelling first,
+      {"C:\\sim", c + "/SIM"},                          // else the first in byte order
+      {"C:\\games\\README.txt", c + "/Games/readme.TXT"},
+      // What does not exist keeps its spelling, and so does everything below it.
+      {"C:\\Program Files\\missing\\Deeper\\", c + "/Program Files/missing/Deeper/"},
+      {"C:\\nowhere\\fsx", c + "/nowhere/fsx"},
+  };
+  for (const Case& t : cases) {
+    EXPECT_EQ(HostPathFromRegistry(t.registry), t.host) << t.registry;
   }
 }
 

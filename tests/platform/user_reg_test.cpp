@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 namespace tarnwick::platform {
 namespace {
@@ -46,9 +51,9 @@ const char kHive[] =
 
 class UserRegistryTest : public ::testing::Test {
  protected:
-  UserRegistry hive_ = UserRegistry::Parse(kHive);
+  UserRegistry hive_ = UserRegistry::FromText(kHive);
 
-  const UserRegValue* Find(const char* name) const { return hive_.FindValue(kFsxKey, name); }
+  std::optional<UserRegValue> Find(const char* name) { return hive_.FindValue(kFsxKey, name); }
 };
 
 TEST_F(UserRegistryTest, ValueKinds) {
@@ -73,8 +78,8 @@ TEST_F(UserRegistryTest, ValueKinds) {
       {"", Kind::Text, "default text"},  // @ is the default value
   };
   for (const Case& c : cases) {
-    const UserRegValue* value = Find(c.name);
-    ASSERT_NE(value, nullptr) << c.name;
+    const std::optional<UserRegValue> value = Find(c.name);
+    ASSERT_NE(value, std::nullopt) << c.name;
     EXPECT_EQ(value->Type, c.kind) << c.name;
     if (c.kind == Kind::Text) {
       EXPECT_EQ(value->Text, c.text) << c.name;
@@ -83,24 +88,24 @@ TEST_F(UserRegistryTest, ValueKinds) {
 }
 
 TEST_F(UserRegistryTest, EscapesDecodeToWindows1252) {
-  const UserRegValue* value = Find("Escapes");
-  ASSERT_NE(value, nullptr);
+  const std::optional<UserRegValue> value = Find("Escapes");
+  ASSERT_NE(value, std::nullopt);
   // \x00e9 is e-acute (0xE9), \x20ac the euro sign (0x80), \x4e2d has no Windows-1252 form.
   EXPECT_EQ(value->Text, std::string("q\"b\\t\tn\nr\r|\xE9|\x80|?|"));
-  ASSERT_NE(Find("HexShort"), nullptr);
+  ASSERT_NE(Find("HexShort"), std::nullopt);
   EXPECT_EQ(Find("HexShort")->Text, "\xE9t\xE9");  // hex escapes end at the first non-digit
-  ASSERT_NE(Find("Quoted \"name\""), nullptr);
+  ASSERT_NE(Find("Quoted \"name\""), std::nullopt);
   EXPECT_EQ(Find("Quoted \"name\"")->Text, "v");
 }
 
 TEST_F(UserRegistryTest, NamesIgnoreLetterCase) {
-  const UserRegValue* value =
+  const std::optional<UserRegValue> value =
       hive_.FindValue("SOFTWARE\\microsoft\\MICROSOFT GAMES\\flight simulator\\10.0", "APPPATH");
-  ASSERT_NE(value, nullptr);
+  ASSERT_NE(value, std::nullopt);
   EXPECT_EQ(value->Type, Kind::Text);
   EXPECT_EQ(hive_.FindValue("Software\\Wine\\deep\\leaf", "value")->Text, "leaf");
   EXPECT_EQ(hive_.FindValue("Software\\Odd[x]", "V")->Text, "odd");
-  EXPECT_EQ(Find("NoSuchValue"), nullptr);
+  EXPECT_EQ(Find("NoSuchValue"), std::nullopt);
 }
 
 TEST_F(UserRegistryTest, KeysExistAsSectionsOrAboveOne) {
@@ -113,7 +118,7 @@ TEST_F(UserRegistryTest, KeysExistAsSectionsOrAboveOne) {
   EXPECT_FALSE(hive_.KeyExists("Software\\Microsoft\\Microsoft Gam"));  // whole names only
   EXPECT_FALSE(hive_.KeyExists("Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0\\x"));
   // A key without a section of its own holds no values.
-  EXPECT_EQ(hive_.FindValue("Software\\Wine", "Value"), nullptr);
+  EXPECT_EQ(hive_.FindValue("Software\\Wine", "Value"), std::nullopt);
 }
 
 TEST(UserRegistry, MalformedLinesArePassedOver) {
@@ -137,32 +142,100 @@ TEST(UserRegistry, MalformedLinesArePassedOver) {
       "[Software\\\\After] 2\r\n"
       "\"Good\"=\"still read\"\r\n"
       "\"Half\"=hex:01,\\\r\n";  // a continuation that the file never delivers
-  const UserRegistry registry = UserRegistry::Parse(hive);
-  ASSERT_NE(registry.FindValue("Software\\Good", "Good"), nullptr);
+  UserRegistry registry = UserRegistry::FromText(hive);
+  ASSERT_NE(registry.FindValue("Software\\Good", "Good"), std::nullopt);
   EXPECT_EQ(registry.FindValue("Software\\Good", "Good")->Text, "yes");  // CR LF lines
   for (const char* name : {"Orphan", "Unterminated", "NoEquals", "BadString", "Trailing", "BadHex",
                            "BadType", "Unknown"}) {
-    EXPECT_EQ(registry.FindValue("Software\\Good", name), nullptr) << name;
+    EXPECT_EQ(registry.FindValue("Software\\Good", name), std::nullopt) << name;
   }
   EXPECT_FALSE(registry.KeyExists("Software\\Broken"));
   EXPECT_EQ(registry.FindValue("Software\\After", "Good")->Text, "still read");
-  ASSERT_NE(registry.FindValue("Software\\After", "Half"), nullptr);
+  ASSERT_NE(registry.FindValue("Software\\After", "Half"), std::nullopt);
   EXPECT_EQ(registry.FindValue("Software\\After", "Half")->Type, Kind::WrongType);
 }
 
 TEST(UserRegistry, EmptyAndBinaryInputNeverFail) {
-  EXPECT_FALSE(UserRegistry::Parse("").KeyExists("Software"));
+  EXPECT_FALSE(UserRegistry::FromText("").KeyExists("Software"));
   const char raw[] = "\0\xFF[\\\"=\n\\\n@=\n[]\n[\\\\]\n\"x\"=hex(";
   const std::string noise(raw, sizeof raw - 1);
-  const UserRegistry registry = UserRegistry::Parse(noise);
+  UserRegistry registry = UserRegistry::FromText(noise);
   EXPECT_FALSE(registry.KeyExists("Software"));
 }
 
 TEST(UserRegistry, RawUtf8TextIsDecoded) {
-  const UserRegistry registry =
-      UserRegistry::Parse("[Software\\\\Caf\xC3\xA9]\n\"V\"=\"\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD\"\n");
-  ASSERT_NE(registry.FindValue("Software\\Caf\xC9", "v"), nullptr);  // folded with the key case
+  UserRegistry registry = UserRegistry::FromText(
+      "[Software\\\\Caf\xC3\xA9]\n\"V\"=\"\xC3\xA9t\xC3\xA9 \xE4\xB8\xAD\"\n");
+  ASSERT_NE(registry.FindValue("Software\\Caf\xC9", "v"),
+            std::nullopt);  // folded with the key case
   EXPECT_EQ(registry.FindValue("Software\\Caf\xE9", "v")->Text, "\xE9t\xE9 ?");
+}
+
+TEST(UserRegistry, LaterSectionsAndValuesOfTheSameNameCount) {
+  UserRegistry registry = UserRegistry::FromText(
+      "[Software\\\\Twice] 1\n"
+      "\"A\"=\"first\"\n"
+      "\"B\"=\"kept\"\n"
+      "[Software\\\\Other] 1\n"
+      "\"A\"=\"other key\"\n"
+      "[SOFTWARE\\\\twice\\\\] 2\n"  // the same key again, with a trailing backslash
+      "\"a\"=\"second\"\n"
+      "\"B\"=\"open\n"  // unreadable: the value before it stays
+      "[\\\\Software\\\\Deep\\\\\\\\Leaf] 3\n");
+  EXPECT_EQ(registry.FindValue("Software\\Twice", "A")->Text, "second");
+  EXPECT_EQ(registry.FindValue("Software\\Twice", "B")->Text, "kept");
+  EXPECT_TRUE(registry.KeyExists("Software\\Deep"));  // a doubled backslash inside the path
+  EXPECT_TRUE(registry.KeyExists("Software\\Deep\\\\Leaf"));
+  EXPECT_FALSE(registry.KeyExists("Software\\Dee"));
+}
+
+// Hands out a text in pieces of at most a few bytes, and fails once a given count is delivered.
+class PieceSource : public HiveSource {
+ public:
+  PieceSource(std::string text, size_t piece, size_t failAt = std::string::npos)
+      : text_(std::move(text)), piece_(piece), failAt_(failAt) {}
+  bool Restart() override {
+    pos_ = 0;
+    return true;
+  }
+  int64_t Read(char* dst, size_t count) override {
+    if (pos_ >= failAt_) return -1;
+    const size_t n = std::min({count, piece_, text_.size() - pos_, failAt_ - pos_});
+    std::copy_n(text_.data() + pos_, n, dst);
+    pos_ += n;
+    return static_cast<int64_t>(n);
+  }
+  int64_t Size() const override { return static_cast<int64_t>(text_.size()); }
+
+ private:
+  std::string text_;
+  size_t piece_, failAt_;
+  size_t pos_ = 0;
+};
+
+TEST(UserRegistry, LinesAcrossReadsAreWhole) {
+  for (const size_t piece : {1, 2, 3, 7, 64}) {
+    SCOPED_TRACE(piece);
+    UserRegistry registry(std::make_unique<PieceSource>(kHive, piece));
+    for (int pass = 0; pass < 2; ++pass) {  // every lookup reads the hive again
+      ASSERT_NE(registry.FindValue(kFsxKey, "AppPath"), std::nullopt);
+      EXPECT_EQ(registry.FindValue(kFsxKey, "AppPath")->Text,
+                "C:\\Program Files\\Microsoft Games\\FSX\\");
+      EXPECT_EQ(registry.FindValue(kFsxKey, "BinaryLong")->Type, Kind::WrongType);
+      EXPECT_EQ(registry.FindValue(kFsxKey, "")->Text, "default text");
+      EXPECT_TRUE(registry.KeyExists("software\\wine\\deep"));
+      EXPECT_EQ(registry.FindValue("Software\\Odd[x]", "V")->Text, "odd");
+    }
+  }
+}
+
+TEST(UserRegistry, AHiveThatCannotBeReadToItsEndHoldsNothing) {
+  // The read fails after the FSX section, before the last two.
+  const size_t failAt = std::string_view(kHive).find("[software");
+  UserRegistry registry(std::make_unique<PieceSource>(kHive, 5, failAt));
+  EXPECT_EQ(registry.FindValue(kFsxKey, "AppPath"), std::nullopt);
+  EXPECT_FALSE(registry.KeyExists(kFsxKey));
+  EXPECT_FALSE(registry.KeyExists(""));
 }
 
 }  // namespace
