@@ -10,7 +10,7 @@
 #include "platform/locale.h"
 #include "platform/notice.h"
 #include "platform/textfile.h"
-#include "tests/platform/env_guard.h"
+#include "tests/support/env_guard.h"
 
 namespace tarnwick::platform {
 namespace {
@@ -46,11 +46,11 @@ TEST(Console, StandardOutputSinkWritesAndStaysOpen) {
 TEST(DecimalSeparator, ReadsTheLocaleAndLeavesTheProcessLocaleAlone) {
   const std::string before = std::setlocale(LC_ALL, nullptr);
   {
-    platform_test::EnvGuard all("LC_ALL", "C");
+    test_support::EnvGuard all("LC_ALL", "C");
     EXPECT_EQ(ReadDecimalSeparator(), '.');
   }
   {
-    platform_test::EnvGuard all("LC_ALL", "xx_NOWHERE.UTF-8");  // not installed
+    test_support::EnvGuard all("LC_ALL", "xx_NOWHERE.UTF-8");  // not installed
     EXPECT_EQ(ReadDecimalSeparator(), '.');
   }
   EXPECT_EQ(std::setlocale(LC_ALL, nullptr), before);

@@ -10,13 +10,13 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/env_guard.h"
+#include "tests/support/env_guard.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
 namespace {
 
-using platform_test::EnvGuard;
+using test_support::EnvGuard;
 using ScratchFolder = test_support::TempFolder;
 using State = RegistryAccess::ValueState;
 

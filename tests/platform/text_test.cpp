@@ -6,7 +6,7 @@
 #include <vector>
 
 #ifndef _WIN32
-#include "tests/platform/env_guard.h"
+#include "tests/support/env_guard.h"
 #endif
 
 namespace tarnwick::platform {
@@ -62,22 +62,22 @@ TEST(TextComparer, SortKeysAgreeWithCompare) {
 #ifndef _WIN32
 TEST(TextComparer, TakesTheLocaleFromTheEnvironment) {
   {
-    platform_test::EnvGuard all("LC_ALL", "sv_SE.UTF-8");
+    test_support::EnvGuard all("LC_ALL", "sv_SE.UTF-8");
     const TextComparer swedish;
     EXPECT_GT(swedish.Compare("\xE4", "z"), 0);  // ä follows z in Swedish
   }
   {
-    platform_test::EnvGuard all("LC_ALL", nullptr);
-    platform_test::EnvGuard collate("LC_COLLATE", nullptr);
-    platform_test::EnvGuard lang("LANG", "C");
+    test_support::EnvGuard all("LC_ALL", nullptr);
+    test_support::EnvGuard collate("LC_COLLATE", nullptr);
+    test_support::EnvGuard lang("LANG", "C");
     const TextComparer root;
     EXPECT_LT(root.Compare("\xE4", "z"), 0);
     EXPECT_EQ(root.Compare("\xC4", "\xE4"), 0);
   }
   {
-    platform_test::EnvGuard all("LC_ALL", nullptr);
-    platform_test::EnvGuard collate("LC_COLLATE", "sv_SE");
-    platform_test::EnvGuard lang("LANG", "C");
+    test_support::EnvGuard all("LC_ALL", nullptr);
+    test_support::EnvGuard collate("LC_COLLATE", "sv_SE");
+    test_support::EnvGuard lang("LANG", "C");
     const TextComparer swedish;
     EXPECT_GT(swedish.Compare("\xE4", "z"), 0);
   }

@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 
 const std::string kSep = platform::kPathSeparator;
 
-// A scratch tree; Path() is its root, Folder() the root as the walk takes it.
-class TempDir : public test_support::TempFolder {
- public:
-  TempDir() : TempFolder("tarnwick-walk-") {}
-  const fs::path& Path() const { return Root(); }
-};
+using TempDir = test_support::TempFolder;
 
 void Touch(const fs::path& file) {
   fs::create_directories(file.parent_path());
@@ -102,7 +97,7 @@ class RecordingSearch : public TFileSearchObj {
 
 TEST(FileSearchTest, WalksPreOrderAndFindsMatchingFilesWithoutRegardToCase) {
   TempDir tree;
-  const fs::path& root = tree.Path();
+  const fs::path& root = tree.Root();
   Touch(root / "a.bgl");
   Touch(root / "B.BGL");
   Touch(root / "notes.txt");
@@ -146,9 +141,9 @@ TEST(FileSearchTest, WalksPreOrderAndFindsMatchingFilesWithoutRegardToCase) {
 
 TEST(FileSearchTest, DeepChainIsVisitedInPathOrder) {
   TempDir tree;
-  Touch(tree.Path() / "1.bgl");
-  Touch(tree.Path() / "x" / "2.bgl");
-  Touch(tree.Path() / "x" / "y" / "3.bgl");
+  Touch(tree.Root() / "1.bgl");
+  Touch(tree.Root() / "x" / "2.bgl");
+  Touch(tree.Root() / "x" / "y" / "3.bgl");
   RecordingSearch search;
   search.SearchTree(tree.Folder(), "*.bgl");
 
@@ -168,10 +163,10 @@ TEST(FileSearchTest, DeepChainIsVisitedInPathOrder) {
 
 TEST(FileSearchTest, FolderThatCannotBeUsedYieldsNothing) {
   TempDir tree;
-  Touch(tree.Path() / "file.bgl");
+  Touch(tree.Root() / "file.bgl");
   const std::vector<std::string> unusable = {
-      (tree.Path() / "missing").string() + kSep,
-      (tree.Path() / "file.bgl").string() + kSep,  // a file taken as a folder
+      (tree.Root() / "missing").string() + kSep,
+      (tree.Root() / "file.bgl").string() + kSep,  // a file taken as a folder
   };
   for (const std::string& folder : unusable) {
     RecordingSearch search;
@@ -196,8 +191,8 @@ class FailingSearch : public RecordingSearch {
 
 TEST(FileSearchTest, WalkAfterAnAbortedWalkSeesTheWholeTree) {
   TempDir tree;
-  Touch(tree.Path() / "top.bgl");
-  Touch(tree.Path() / "a" / "b" / "deep.bgl");
+  Touch(tree.Root() / "top.bgl");
+  Touch(tree.Root() / "a" / "b" / "deep.bgl");
   FailingSearch search;
   EXPECT_THROW(search.SearchTree(tree.Folder(), "*.bgl"), platform::FatalError);
 
@@ -222,14 +217,14 @@ TEST(WithTrailingSeparatorTest, AppendsTheHostSeparatorOnce) {
 TEST(FileSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
   TempDir tree;
   TempDir outside;
-  const fs::path& root = tree.Path();
+  const fs::path& root = tree.Root();
   Touch(root / "a" / "a.bgl");
   Touch(root / "b" / "b.bgl");
-  Touch(outside.Path() / "x.bgl");
+  Touch(outside.Root() / "x.bgl");
   fs::create_directory_symlink(root, root / "a" / "up");          // loop back to the root
   fs::create_directory_symlink(root / "a", root / "a" / "self");  // loop onto itself
   fs::create_directory_symlink(root / "b", root / "a" / "tob");   // a sibling, not on the path
-  fs::create_directory_symlink(outside.Path(), root / "ext");     // out of the tree
+  fs::create_directory_symlink(outside.Root(), root / "ext");     // out of the tree
 
   RecordingSearch search;
   const std::string r = tree.Folder();
@@ -249,7 +244,7 @@ TEST(FileSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
 TEST(FileSearchTest, LinksForwardIntoTheTreeDoNotMultiplyTheWalk) {
   constexpr int kLevels = 16;
   TempDir tree;
-  const fs::path& root = tree.Path();
+  const fs::path& root = tree.Root();
   const auto level = [&](int i) { return root / ("level" + std::to_string(i)); };
   for (int i = 0; i <= kLevels; ++i) {
     Touch(level(i) / (std::to_string(i) + ".bgl"));
@@ -278,7 +273,7 @@ TEST(FileSearchTest, LinksForwardIntoTheTreeDoNotMultiplyTheWalk) {
 // root of the host ends with everything but them walked.
 TEST(FileSearchTest, PseudoFileSystemsAreNeverEntered) {
   TempDir tree;
-  const fs::path& root = tree.Path();
+  const fs::path& root = tree.Root();
   for (const char* system : {"proc", "sys", "dev"}) {
     fs::create_directory_symlink(std::string("/") + system, root / system);
   }
@@ -299,7 +294,7 @@ TEST(FileSearchTest, PseudoFileSystemsAreNeverEntered) {
 // tmpfs of files that users put there, is an ordinary folder.)
 TEST(FileSearchTest, LinkToTheHostRootEnds) {
   TempDir tree;
-  fs::create_directory_symlink("/", tree.Path() / "root");
+  fs::create_directory_symlink("/", tree.Root() / "root");
   // Only folders are recorded here, and only their real places matter.
   class FolderCount : public TFileSearchObj {
    public:

@@ -15,56 +15,20 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 
 #include "platform/fatal.h"
+#include "tests/support/env_guard.h"
+#include "tests/support/temp_folder.h"
 
 namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir {
- public:
-  TempDir() {
-    std::random_device random;
-    for (;;) {
-      path_ = fs::temp_directory_path() / ("tarnwick-reg-" + std::to_string(random()));
-      if (fs::create_directory(path_)) break;
-    }
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
+using TempDir = test_support::TempFolder;
 
- private:
-  fs::path path_;
-};
-
-// Sets an environment variable for the life of the object, then restores it.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ScopedEnv(const ScopedEnv&) = delete;
-  ScopedEnv& operator=(const ScopedEnv&) = delete;
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using ScopedEnv = test_support::EnvGuard;
 
 constexpr const char* kFS9Section =
     R"([Software\\Microsoft\\Microsoft Games\\Flight Simulator\\9.0] 1700000000)";
@@ -80,14 +44,14 @@ std::string Key(const char* section, const std::string& values) {
 // A throwaway Wine prefix holding user.reg with the given keys, used as WINEPREFIX.
 class WinePrefix {
  public:
-  explicit WinePrefix(const std::string& keys) : env_("WINEPREFIX", dir_.Path().string()) {
+  explicit WinePrefix(const std::string& keys) : env_("WINEPREFIX", dir_.Root().string()) {
     WriteHive("", "", 0, keys);
   }
   // user.reg as the header, before, filler repeated count times, then after: a large hive written
   // piece by piece, so that the test process never holds it. Returns the file's size.
   uintmax_t WriteHive(const std::string& before, const std::string& filler, size_t count,
                       const std::string& after) const {
-    const fs::path hive = dir_.Path() / "user.reg";
+    const fs::path hive = dir_.Root() / "user.reg";
     {
       std::ofstream out(hive, std::ios::binary | std::ios::trunc);
       out << "WINE REGISTRY Version 2\n;; All keys relative to \\\\User\\\\S-1-5-21-0-0-0-1000\n\n"
@@ -99,11 +63,11 @@ class WinePrefix {
   }
   // Makes a folder below drive_c.
   void Folder(const std::string& below) const {
-    fs::create_directories(dir_.Path() / "drive_c" / below);
+    fs::create_directories(dir_.Root() / "drive_c" / below);
   }
   // Where a registry path on drive C: lies on the host.
   std::string DriveC(const std::string& below) const {
-    return (dir_.Path() / "drive_c").string() + "/" + below;
+    return (dir_.Root() / "drive_c").string() + "/" + below;
   }
 
  private:
@@ -149,7 +113,7 @@ TEST(FSRegistryTest, FindsInstallFoldersAndSdk) {
 
 TEST(FSRegistryTest, MissingPrefixMeansNothingInstalled) {
   TempDir empty;
-  const ScopedEnv env("WINEPREFIX", (empty.Path() / "absent").string());
+  const ScopedEnv env("WINEPREFIX", (empty.Root() / "absent").string());
   const TFSRegistry registry;
   EXPECT_EQ(registry.FS9Path, "");
   EXPECT_EQ(registry.FSXPath, "");

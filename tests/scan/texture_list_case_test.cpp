@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "scan/texture_list.h"
-#include "tests/platform/env_guard.h"
+#include "tests/support/env_guard.h"
 
 namespace tarnwick {
 namespace {
@@ -31,7 +31,7 @@ TEST(TextureListCaseTest, OnlyTheComparisonDecidesSameness) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Locale);
-    const platform_test::EnvGuard all("LC_ALL", c.Locale);
+    const test_support::EnvGuard all("LC_ALL", c.Locale);
     TextureList list;
     for (const char* name : {"file.dds", "FILE.dds", "File.dds", "road.dds", "ROAD.DDS"}) {
       list.Add(name);

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace tarnwick::platform_test {
+namespace tarnwick::test_support {
 
 class EnvGuard {
  public:
@@ -36,6 +36,6 @@ class EnvGuard {
   std::optional<std::string> old_;
 };
 
-}  // namespace tarnwick::platform_test
+}  // namespace tarnwick::test_support
 
 #endif
