@@ -2,7 +2,9 @@
 // loaded record, in file order, to the standard output.
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +124,21 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
   return parsed;
 }
 
+// The reader's notices as lines on the standard error stream, each distinct text once: bgldump is
+// a console program (no message box), and a damaged file can raise one notice per group.
+class ConsoleNotifier : public platform::Notifier {
+ public:
+  explicit ConsoleNotifier(const std::string& file) : file_(platform::PrintableName(file)) {}
+  void Notify(std::string_view text) override {
+    if (!shown_.emplace(text).second) return;
+    platform::ErrorWriteLine("bgldump: " + file_ + ": " + std::string(text));
+  }
+
+ private:
+  std::string file_;
+  std::set<std::string, std::less<>> shown_;
+};
+
 // Every record of every group of every section, in file order; sections that were not
 // requested have no groups.
 void RenderRecords(const TNewBGL& bgl, platform::TextFile& out) {
@@ -148,7 +165,8 @@ int Run(const std::vector<std::string>& args) {
 
   SetDecimalSeparator(platform::ReadDecimalSeparator());
   int32_t result = 0;
-  const TNewBGL bgl(parsed->file, result, parsed->kinds, platform::HostNotifier());
+  ConsoleNotifier notifier(parsed->file);
+  const TNewBGL bgl(parsed->file, result, parsed->kinds, notifier);
   platform::TextFile out(platform::StandardOutputSink(), "the standard output");
   RenderRecords(bgl, out);
   out.Close();

@@ -161,6 +161,25 @@ void SkipTrailingBytes(BglImage& file, int64_t rest) {
 
 }  // namespace
 
+NameLinkList::NameLinkList(std::initializer_list<TAirportNameLink> links) {
+  for (const TAirportNameLink& link : links) push_back(link);
+}
+
+void NameLinkList::push_back(const TAirportNameLink& link) {
+  firstOfIdent_.try_emplace(link.Ident, links_.size());  // a later link of an ident is not found
+  links_.push_back(link);
+}
+
+void NameLinkList::clear() {
+  links_.clear();
+  firstOfIdent_.clear();
+}
+
+const TAirportNameLink* NameLinkList::First(uint32_t ident) const {
+  const auto found = firstOfIdent_.find(ident);
+  return found == firstOfIdent_.end() ? nullptr : &links_[found->second];
+}
+
 bool TAirportBGLItem::SetupData() {
   const RecordShape shape = ShapeOf(ID);
   if (shape.fixedPart == kRestOfRecord) {

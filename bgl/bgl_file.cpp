@@ -1,7 +1,5 @@
 #include "bgl/bgl_file.h"
 
-#include <unordered_map>
-
 #include "bgl/namelist.h"
 #include "platform/file.h"
 #include "platform/notice.h"
@@ -36,6 +34,16 @@ const std::string* CellAt(const std::vector<std::unique_ptr<std::string>>& cells
                           int64_t position) {
   if (position < 0 || position >= static_cast<int64_t>(cells.size())) return nullptr;
   return cells[static_cast<size_t>(position)].get();
+}
+
+// The bytes of the five names a link leads to.
+int64_t NameText(const TAirportNameLink& link) {
+  int64_t text = 0;
+  for (const std::string* name :
+       {link.Region, link.Country, link.State, link.City, link.AirportName}) {
+    if (name != nullptr) text += static_cast<int64_t>(name->size());
+  }
+  return text;
 }
 
 }  // namespace
@@ -88,9 +96,9 @@ TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds 
 }
 
 TNewBGL::TNewBGL(const std::string& fileName, std::vector<uint8_t> bytes, int32_t& result,
-                 TBGLSectionKinds kinds, platform::Notifier& notifier)
+                 TBGLSectionKinds kinds, platform::Notifier& notifier, int64_t allowanceFloor)
     : FileName(fileName), RequestedKinds(kinds) {
-  BglImage image(std::move(bytes));
+  BglImage image(std::move(bytes), allowanceFloor);
   FileSize = image.Length() + 1;
   Position = static_cast<int32_t>(image.Seek(0, SeekFrom::Begin));
   result = Load(image, notifier);
@@ -176,21 +184,12 @@ int32_t TNewBGL::LoadSections(BglImage& file, platform::Notifier& notifier) {
 void TNewBGL::ChargeLinkedNames(BglImage& file) {
   const TNewBGLSection* airports = FindSection(TBGLSectionKind::Airport);
   if (airports == nullptr || NameLinks.empty()) return;
-  std::unordered_map<uint32_t, int64_t> textOfIdent;
-  for (const TAirportNameLink& link : NameLinks) {
-    int64_t text = 0;
-    for (const std::string* name :
-         {link.Region, link.Country, link.State, link.City, link.AirportName}) {
-      if (name != nullptr) text += static_cast<int64_t>(name->size());
-    }
-    textOfIdent.emplace(link.Ident, text);  // keeps the first link of an identifier
-  }
   for (const auto& group : airports->Groups) {
     for (const auto& record : group->Items) {
       auto* airport = dynamic_cast<TAirportBGLItem*>(record.get());
       if (airport == nullptr || airport->NameLinks == nullptr) continue;
-      const auto found = textOfIdent.find(LoadU32(airport->Data, kAirportIdentAt));
-      if (found != textOfIdent.end() && !file.Spend(found->second)) airport->NameLinks = nullptr;
+      const TAirportNameLink* link = NameLinks.First(LoadU32(airport->Data, kAirportIdentAt));
+      if (link != nullptr && !file.Spend(NameText(*link))) airport->NameLinks = nullptr;
     }
   }
 }

@@ -41,8 +41,11 @@ class TNewBGL {
   TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
           platform::Notifier& notifier);
   // Loads from bytes already in memory, through the same steps as a file of that content.
+  // allowanceFloor is the fixed part of the load's allowance (allowance.h): tests and fuzz targets
+  // that drive loads into it may give a smaller one than a file's.
   TNewBGL(const std::string& fileName, std::vector<uint8_t> image, int32_t& result,
-          TBGLSectionKinds kinds, platform::Notifier& notifier);
+          TBGLSectionKinds kinds, platform::Notifier& notifier,
+          int64_t allowanceFloor = allowance::kFloor);
   TNewBGL(const TNewBGL&) = delete;
   TNewBGL& operator=(const TNewBGL&) = delete;
 
@@ -56,7 +59,7 @@ class TNewBGL {
   TBGLSectionKinds LoadedKinds;
   TBGLSectionKinds RequestedKinds;
   std::vector<std::unique_ptr<std::string>> NameStrings;
-  std::vector<TAirportNameLink> NameLinks;
+  NameLinkList NameLinks;
   int64_t FileSize = 0;  // length + 1; 0 when the length cannot be taken
   int32_t Position = 0;
 

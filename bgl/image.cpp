@@ -34,7 +34,7 @@ int64_t BglImage::Seek(int64_t offset, SeekFrom origin) {
 }
 
 bool BglImage::Spend(int64_t units) {
-  if (units < 0 || units > Allowance() - spent_) return false;
+  if (units < 0 || units > Unspent()) return false;
   spent_ += units;
   return true;
 }

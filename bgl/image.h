@@ -8,6 +8,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "bgl/allowance.h"
+
 namespace tarnwick {
 
 enum class SeekFrom { Begin, Current, End };
@@ -15,7 +17,10 @@ enum class SeekFrom { Begin, Current, End };
 class BglImage {
  public:
   BglImage() = default;
-  explicit BglImage(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  // floor: the allowance's fixed part (see Allowance); tests and fuzz targets that drive loads
+  // into it may give a smaller one.
+  explicit BglImage(std::vector<uint8_t> bytes, int64_t floor = allowance::kFloor)
+      : bytes_(std::move(bytes)), floor_(floor) {}
 
   // Delivers min(count, bytes left) bytes into dst and advances; 0 at or past the end or for a
   // count of 0 or less. A memory image never fails, so -1 is never returned.
@@ -28,19 +33,16 @@ class BglImage {
   int64_t Length() const { return static_cast<int64_t>(bytes_.size()); }
   const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
-  // Everything a load builds or walks from the image (groups, records, kept text, chunks
-  // visited) is drawn from one allowance of units, roughly bytes: kUnitsPerByte for each byte of
-  // the image plus kUnitsFloor. A sound file uses each of its bytes for a few units; a damaged
-  // one can point many sections, groups or entries at the same bytes, and the allowance keeps
-  // the memory and time of its load proportional to the file. False, spending nothing, once the
-  // units would exceed what is left.
-  static constexpr int64_t kUnitsPerByte = 32;
-  static constexpr int64_t kUnitsFloor = int64_t{1} << 20;
+  // Everything a load builds or walks from the image is drawn from one allowance (allowance.h):
+  // allowance::kUnitsPerByte for each byte of the image plus the floor. False, spending nothing,
+  // once the units would exceed what is left.
   bool Spend(int64_t units);
-  int64_t Allowance() const { return kUnitsPerByte * Length() + kUnitsFloor; }
+  int64_t Allowance() const { return allowance::kUnitsPerByte * Length() + floor_; }
+  int64_t Unspent() const { return Allowance() - spent_; }
 
  private:
   std::vector<uint8_t> bytes_;
+  int64_t floor_ = allowance::kFloor;
   int64_t position_ = 0;
   int64_t spent_ = 0;
 };

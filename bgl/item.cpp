@@ -4,11 +4,6 @@
 
 namespace tarnwick {
 
-namespace {
-// About what a record object costs in memory, its fixed part aside.
-constexpr int64_t kRecordUnits = 64;
-}  // namespace
-
 TNewBGLItem::TNewBGLItem(Passkey, uint16_t id, int32_t size, int nesting)
     : ID(id), Size(size), Nesting(nesting) {}
 
@@ -26,7 +21,7 @@ void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
   }
   // Every record, with its fixed part, draws on the load's allowance, so sections, groups or
   // entries that all point at the same bytes cannot make records without end.
-  if (!file.Spend(kRecordUnits + DataSize)) {
+  if (!file.Spend(allowance::kRecord + DataSize)) {
     result = -6;
     return;
   }

@@ -11,7 +11,6 @@ namespace {
 constexpr int32_t kEntrySize = 24;
 constexpr int64_t kModelOffsetField = 16;
 constexpr int64_t kNameFieldWidth = 64;
-constexpr int64_t kChunkHeaderSize = 8;
 
 constexpr uint32_t Tag(std::string_view text) {
   return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
@@ -109,29 +108,34 @@ class ChunkWalk {
   // The name is the data without its last byte. A name that reaches past the end of the file is
   // not taken (nothing is allocated for it) and ends the walk.
   bool ModelName(uint32_t size) {
-    if (size > file_.Length() - file_.Position() || !file_.Spend(size)) return false;
+    if (size > file_.Length() - file_.Position() || !file_.Spend(allowance::TextBlock(size))) {
+      return false;
+    }
     const char* data = Take(size);
     if (data == nullptr) return false;
     model_.ModelName.assign(data, size == 0 ? 0 : size - 1);
     return true;
   }
 
-  // Room for the n names a texture list declares, as far as the file can hold them: a declared
-  // count reserves no more than the bytes left could deliver.
+  // Room for the n names a texture list declares, as far as the file can hold them and the
+  // allowance pay for their string objects.
   void ReserveTextures(uint64_t n, int64_t entryBytes) {
     const int64_t left = file_.Length() - file_.Position();
     const uint64_t fit = left > 0 ? static_cast<uint64_t>(left / entryBytes) : 0;
-    model_.Textures.reserve(model_.Textures.size() + static_cast<size_t>(std::min(n, fit)));
+    const auto payable = static_cast<uint64_t>(file_.Unspent() / allowance::kStringObject);
+    model_.Textures.reserve(model_.Textures.size() +
+                            static_cast<size_t>(std::min({n, fit, payable})));
   }
 
   // A 64-byte name field; the name ends at its first zero byte.
   bool TextureName() {
-    if (!file_.Spend(kNameFieldWidth)) return false;
     const char* field = Take(kNameFieldWidth);
     if (field == nullptr) return false;
     const void* end = std::memchr(field, '\0', kNameFieldWidth);
-    model_.Textures.emplace_back(field,
-                                 end ? static_cast<const char*>(end) : field + kNameFieldWidth);
+    const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - field)
+                              : static_cast<size_t>(kNameFieldWidth);
+    if (!file_.Spend(allowance::kStringObject + allowance::TextBlock(length))) return false;
+    model_.Textures.emplace_back(field, length);
     return true;
   }
 
@@ -144,7 +148,7 @@ class ChunkWalk {
     return reinterpret_cast<const char*>(at);
   }
   bool ChunkHeader(uint32_t& tag, uint32_t& size) {
-    return file_.Spend(kChunkHeaderSize) && Field(tag) && Field(size);
+    return file_.Spend(allowance::kChunkVisit) && Field(tag) && Field(size);
   }
   template <class T>
   bool Field(T& value) {

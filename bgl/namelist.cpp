@@ -32,8 +32,6 @@ constexpr int64_t kIndexOffsetAt = 32;
 // share bytes. A record's names thus cost at most this multiple of the file plus a fixed amount
 // per name (at most 5 x 65535 names, since the counts are 16-bit).
 constexpr int64_t kNameBytesPerFileByte = 4;
-// About what a kept name costs in memory besides its text.
-constexpr int64_t kNameUnits = 32;
 
 // Reads one zero-terminated name at the current position into text, one byte per read. The name
 // ends at a zero byte, at the end of the file or after limit bytes, and holds the bytes read
@@ -71,7 +69,9 @@ bool ReadNameTables(TNamelistBGLItem& list, BglImage& file, int64_t recordStart)
     for (int64_t i = 0; i < count; ++i) {
       file.Seek(namesAt + LoadU32(offsets, 4 * i), SeekFrom::Begin);
       budget -= ReadNameInto(file, budget, name);
-      if (!file.Spend(kNameUnits + static_cast<int64_t>(name.size()))) return false;
+      if (!file.Spend(allowance::kStringObject + allowance::TextBlock(name.size()))) {
+        return false;
+      }
       list.Names.push_back(name);  // a copy, sized to the name
     }
   }

@@ -6,8 +6,6 @@ namespace tarnwick {
 
 namespace {
 constexpr int64_t kGroupHeaderSize = 16;
-// About what a group object costs in memory.
-constexpr int64_t kGroupUnits = 64;
 }  // namespace
 
 TBGLSectionKind SectionKindOfType(uint32_t typeCode) {
@@ -61,7 +59,7 @@ int32_t TNewBGLSection::LoadGroups(BglImage& file, platform::Notifier& notifier)
   for (int64_t i = 0; i < count; ++i) {
     // Many sections can share one group table; past the load's allowance the table counts as
     // not adding up.
-    if (!file.Spend(kGroupUnits)) return -4;
+    if (!file.Spend(allowance::kGroup)) return -4;
     auto group = std::make_unique<TBGLGroup>(Kind, file, delivered, notifier);
     if (delivered % kGroupHeaderSize != 0) break;  // cut short: the group is dropped
     Groups.push_back(std::move(group));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bgl/bgl_file.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/textfile.h"
 #include "tests/support/recording_notifier.h"
 
@@ -16,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixture::RecordingNotifier notifier;
   int32_t result = 1;
   const TNewBGL bgl("fuzz.bgl", std::vector<uint8_t>(data, data + size), result,
-                    TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier);
+                    TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier, fuzz::kAllowanceFloor);
   // One result code of the known set, and only the one notice text.
   switch (result) {
     case kBglOk:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bgl/bgl_file.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/textfile.h"
 #include "scan/lib_search.h"
 #include "tests/support/recording_notifier.h"
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixture::RecordingNotifier notifier;
   int32_t result = 1;
   const TNewBGL bgl("a.bgl", std::vector<uint8_t>(data, data + size), result,
-                    TBGLSectionKinds{TBGLSectionKind::Model}, notifier);
+                    TBGLSectionKinds{TBGLSectionKind::Model}, notifier, fuzz::kAllowanceFloor);
   // Only model-data sections are loaded, so no notice can be shown.
   if (!notifier.Notices.empty()) std::abort();
   if (result != kBglOk) return 0;

@@ -18,15 +18,6 @@ constexpr int64_t kIdentAt = 34;
 // Airport-tree records with this ID and no children write nothing when closed.
 constexpr uint16_t kSilentCloseId = 25;
 
-// The first link for ident, in list order; null when there is none.
-const TAirportNameLink* FindLink(const std::vector<TAirportNameLink>* links, uint32_t ident) {
-  if (links == nullptr) return nullptr;
-  for (const TAirportNameLink& link : *links) {
-    if (link.Ident == ident) return &link;
-  }
-  return nullptr;
-}
-
 // A link field that leads to no name is an empty text.
 std::string NameText(const TAirportNameLink* link, const std::string* TAirportNameLink::*field) {
   if (link == nullptr || link->*field == nullptr) return {};
@@ -53,7 +44,7 @@ int32_t TAirportBGLItem::RenderOpen(platform::TextFile& out, uint8_t depth) {
     return 0;
   }
   const uint32_t ident = LoadU32(Data, kIdentAt);
-  const TAirportNameLink* link = FindLink(NameLinks, ident);
+  const TAirportNameLink* link = NameLinks == nullptr ? nullptr : NameLinks->First(ident);
   const std::string lines[] = {
       "<Airport",
       Attribute("region", NameText(link, &TAirportNameLink::Region)),

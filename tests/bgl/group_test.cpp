@@ -251,8 +251,8 @@ TEST(ExclusionLoop, RecordCountAndDataSizeMustAgree) {
 
 TEST(ModelLoop, AllRecordsMadeWhateverDataSizeSays) {
   const GroupLayout three = ModelGroup({{NumberedGuid(1), 9, "a", {}, {}},
-                                      {NumberedGuid(2), 9, "b", {}, {}},
-                                      {NumberedGuid(3), 10, "c", {}, {}}});
+                                        {NumberedGuid(2), 9, "b", {}, {}},
+                                        {NumberedGuid(3), 10, "c", {}, {}}});
   for (int32_t dataSize : {*three.DataSize, 72, 10, 0, -5, 0x7FFFFFFF}) {
     Loaded loaded = LoadGroups(kTypeModel, {WithSize(three, dataSize)});
     EXPECT_EQ(loaded.result, 0) << dataSize;

@@ -45,13 +45,18 @@ struct Loaded {
   }
 };
 
+// The tests that spend a load's allowance do it with a floor of 1 MiB instead of a file's 256 MiB:
+// the same bound, reached at a fraction of the cost.
+constexpr int64_t kSmallFloor = 1 << 20;
+
 Loaded LoadBytes(std::vector<uint8_t> bytes,
-                 TBGLSectionKinds kinds = TBGLSectionKinds{TBGLSectionKind::AnySection}) {
+                 TBGLSectionKinds kinds = TBGLSectionKinds{TBGLSectionKind::AnySection},
+                 int64_t floor = allowance::kFloor) {
   RecordingNotifier notifier;
   Loaded loaded;
   loaded.fileSize = bytes.size();
-  loaded.bgl =
-      std::make_unique<TNewBGL>("damaged.bgl", std::move(bytes), loaded.result, kinds, notifier);
+  loaded.bgl = std::make_unique<TNewBGL>("damaged.bgl", std::move(bytes), loaded.result, kinds,
+                                         notifier, floor);
   loaded.notices = notifier.Notices.size();
   return loaded;
 }
@@ -60,10 +65,10 @@ Loaded LoadSpec(const BglLayout& layout) {
   return LoadBytes(BuildBgl(layout));
 }
 
-Loaded LoadGroup(uint32_t type, const GroupLayout& group) {
+Loaded LoadGroup(uint32_t type, const GroupLayout& group, int64_t floor = allowance::kFloor) {
   BglLayout layout;
   layout.Sections.push_back(Section(type, {group}));
-  return LoadSpec(layout);
+  return LoadBytes(BuildBgl(layout), TBGLSectionKinds{TBGLSectionKind::AnySection}, floor);
 }
 
 // ---- Counts larger than the file could hold --------------------------------------------------
@@ -285,15 +290,52 @@ TEST(Guard, EntriesSharingOneModelKeepMemoryProportionalToTheFile) {
   GroupLayout group;
   group.RecordCount = kEntries;
   group.Data = data.Take();
-  Loaded loaded = LoadGroup(kTypeModel, group);
+  Loaded loaded = LoadGroup(kTypeModel, group, kSmallFloor);
   EXPECT_EQ(loaded.result, kBglBadGroup);  // the allowance ran out: later records fail
   size_t kept = 0;
   for (const auto& item : loaded.Section().Groups[0]->Items) {
     kept += dynamic_cast<const TModelBGLItem&>(*item).Textures.size();
   }
-  const size_t allowance = BglImage::kUnitsPerByte * loaded.fileSize + BglImage::kUnitsFloor;
-  EXPECT_LE(kept * 64, allowance);
+  // Each 60-byte name costs 32 + 77 units.
+  EXPECT_LE(kept * 109, 32 * loaded.fileSize + kSmallFloor);
   EXPECT_GE(kept, 400u);  // the first entries have all their names
+}
+
+// The allowance bounds only what damaged files make: one MDLX of 9000 textures shared by 35 entries
+// is a whole result of about 40 MB, far below the floor, and loads whole.
+TEST(Guard, EntriesSharingOneModelLoadWholeBelowTheFloor) {
+  std::vector<std::string> textures;
+  for (int i = 0; i < 9000; ++i) textures.push_back("texture number " + std::to_string(i) + ".dds");
+  const std::vector<uint8_t> mdl = SimpleModel(10, "shared", textures);
+  for (uint32_t entries : {34u, 35u}) {
+    SCOPED_TRACE(entries);
+    ByteWriter data;
+    for (uint32_t i = 0; i < entries; ++i) {
+      WriteModelEntry(data, NumberedGuid(i), 24 * entries, static_cast<uint32_t>(mdl.size()));
+    }
+    data.Bytes(mdl);
+    GroupLayout group;
+    group.RecordCount = static_cast<int32_t>(entries);
+    group.Data = data.Take();
+    Loaded loaded = LoadGroup(kTypeModel, group);
+    ASSERT_EQ(loaded.result, kBglOk);
+    ASSERT_EQ(loaded.Items(), entries);
+    for (const auto& item : loaded.Section().Groups[0]->Items) {
+      EXPECT_EQ(dynamic_cast<const TModelBGLItem&>(*item).Textures, textures);
+    }
+  }
+}
+
+// A sound file packed with small records: 110,000 six-byte records in 660 KB load whole.
+TEST(Guard, DenselyPackedValidFileLoadsWhole) {
+  ByteWriter data;
+  for (int i = 0; i < 110000; ++i) WriteRecord6(data, 1, 6, {});
+  GroupLayout group;
+  group.RecordCount = 110000;
+  group.Data = data.Take();
+  Loaded loaded = LoadGroup(kTypeMarkers, group);
+  EXPECT_EQ(loaded.result, kBglOk);
+  EXPECT_EQ(loaded.Items(), 110000u);
 }
 
 TEST(Guard, SectionsSharingOneGroupTableStayProportionalToTheFile) {
@@ -310,11 +352,11 @@ TEST(Guard, SectionsSharingOneGroupTableStayProportionalToTheFile) {
   }
   for (int i = 0; i < kGroups; ++i) WriteGroupHeader(out, {0, 1, dataAt, 6});
   WriteRecord6(out, 1, 6, {});
-  Loaded loaded = LoadBytes(out.Take());
+  Loaded loaded = LoadBytes(out.Take(), TBGLSectionKinds{TBGLSectionKind::AnySection}, kSmallFloor);
   // The allowance runs out in a group table (-4) or in a group's records (-5).
   EXPECT_TRUE(loaded.result == kBglShortGroupTable || loaded.result == kBglBadGroup);
-  const size_t allowance = BglImage::kUnitsPerByte * loaded.fileSize + BglImage::kUnitsFloor;
-  EXPECT_LE((loaded.AllGroups() + loaded.AllItems()) * 64, allowance);
+  // A group costs 96 units, a record 128.
+  EXPECT_LE(loaded.AllGroups() * 96 + loaded.AllItems() * 128, 32 * loaded.fileSize + kSmallFloor);
   EXPECT_GT(loaded.AllGroups(), static_cast<size_t>(kGroups));
 }
 

@@ -43,11 +43,14 @@ TEST(BglImage, FieldKeepsTheBytesThatWereNotDelivered) {
   EXPECT_EQ(signedValue, -1);
 }
 
+// A file's allowance is 32 units for each of its bytes plus a floor of 256 MiB.
 TEST(BglImage, SpendDrawsOnAnAllowanceProportionalToTheImage) {
-  BglImage file(std::vector<uint8_t>(1000));
-  const int64_t allowance = BglImage::kUnitsPerByte * 1000 + BglImage::kUnitsFloor;
-  EXPECT_EQ(file.Allowance(), allowance);
-  EXPECT_TRUE(file.Spend(allowance - 10));
+  EXPECT_EQ(BglImage(std::vector<uint8_t>(1000)).Allowance(), 32000 + 268435456);
+  EXPECT_EQ(BglImage().Allowance(), 268435456);
+  BglImage file(std::vector<uint8_t>(1000), 500);
+  EXPECT_EQ(file.Allowance(), 32500);
+  EXPECT_TRUE(file.Spend(32490));
+  EXPECT_EQ(file.Unspent(), 10);
   EXPECT_FALSE(file.Spend(11));
   EXPECT_TRUE(file.Spend(10));
   EXPECT_FALSE(file.Spend(1));

@@ -12,8 +12,8 @@ namespace tarnwick {
 namespace {
 
 using fixture::NameIndexEntry;
-using fixture::NameListRecord;
 using fixture::NameListLayout;
+using fixture::NameListRecord;
 using namespace std::string_literals;
 
 const std::string kEmptyName = "\0"s;
@@ -43,7 +43,7 @@ NameListLayout SampleSpec() {
   layout.tables[fixture::kCities] = {"Amsterdam", "", "Rotterdam"};
   layout.tables[fixture::kAirportNames] = {"Schiphol", "Zestienhoven"};
   layout.index = {{.region = 0, .country = 0, .stateWord = 0x0035, .city = 0, .ident = 0xABCDE0},
-                {.region = 1, .city = 2, .airport = 1, .ident = 0x123460}};
+                  {.region = 1, .city = 2, .airport = 1, .ident = 0x123460}};
   return layout;
 }
 

@@ -29,11 +29,16 @@ struct Loaded {
   int32_t result = 1;
 };
 
-Loaded LoadAll(std::vector<uint8_t> bytes) {
+// The tests that spend a load's allowance do it with a floor of 1 MiB instead of a file's 256 MiB:
+// the same bound, reached at a fraction of the cost.
+constexpr int64_t kSmallFloor = 1 << 20;
+
+Loaded LoadAll(std::vector<uint8_t> bytes, int64_t floor = allowance::kFloor) {
   Loaded loaded;
   fixture::RecordingNotifier notifier;
-  loaded.bgl = std::make_unique<TNewBGL>("regression.bgl", std::move(bytes), loaded.result,
-                                         TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier);
+  loaded.bgl =
+      std::make_unique<TNewBGL>("regression.bgl", std::move(bytes), loaded.result,
+                                TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier, floor);
   return loaded;
 }
 
@@ -82,7 +87,7 @@ TEST(ReaderRegression, GroupsSharingOneNameListCannotExhaustMemory) {
   const std::vector<uint8_t> bytes = fixture::BuildBgl(layout);
   ASSERT_EQ(bytes.size(), recordAt + record.size());
 
-  const Loaded loaded = LoadAll(bytes);
+  const Loaded loaded = LoadAll(bytes, kSmallFloor);
   EXPECT_EQ(loaded.result, kBglBadGroup);
   size_t kept = 0;
   for (const auto& group : loaded.bgl->Sections.at(0)->Groups) {
@@ -123,7 +128,7 @@ TEST(ReaderRegression, SharedAirportRecordsCannotMultiplyLongNames) {
   layout.Sections.push_back(Section(fixture::kTypeAirport, groups));
   layout.Sections.push_back(
       Section(fixture::kTypeNamelist, {RecordGroup({fixture::NameListRecord(names)})}));
-  const Loaded loaded = LoadAll(fixture::BuildBgl(layout));
+  const Loaded loaded = LoadAll(fixture::BuildBgl(layout), kSmallFloor);
   ASSERT_EQ(loaded.result, kBglOk);
 
   std::string text;

@@ -240,6 +240,19 @@ TEST_F(BgldumpTest, DamagedFileRendersWhatLoaded) {
   EXPECT_EQ(stderr_, "bgldump: " + file + ": result -5: " + BglResultText(-5) + "\r\n");
 }
 
+// Every Boundary or Geopol group of data size 0 raises the reader's notice; bgldump shows each
+// distinct notice once, on the standard error stream.
+TEST_F(BgldumpTest, EachNoticeShownOnce) {
+  BglLayout layout;
+  for (uint32_t type : {kTypeBoundary, kTypeGeopol, kTypeBoundary}) {
+    layout.Sections.push_back(fixture::Section(type, std::vector<GroupLayout>(40)));
+  }
+  const std::string file = WriteFile("notices.bgl", BuildBgl(layout));
+  EXPECT_EQ(Run(Quote(file)), 0);
+  EXPECT_EQ(stdout_, "");
+  EXPECT_EQ(stderr_, "bgldump: " + file + ": Boundary/Geopol\r\n");
+}
+
 TEST_F(BgldumpTest, UnreadableFiles) {
   const std::string notBgl = WriteFile("text.bgl", {'h', 'e', 'l', 'l', 'o'});
   EXPECT_EQ(Run(Quote(notBgl)), 1);

@@ -136,8 +136,7 @@ TEST(AirportRender, NamesFromTheFirstLinkWithItsIdent) {
   NameCells other;
   other.name = "Elsewhere";
   // The ident is compared in all 32 bits, so a link without the low five bits is no match.
-  const std::vector<TAirportNameLink> links = {other.Link(kKsea), first.Link(kKsea << 5),
-                                               second.Link(kKsea << 5)};
+  const NameLinkList links = {other.Link(kKsea), first.Link(kKsea << 5), second.Link(kKsea << 5)};
   airport->NameLinks = &links;
   EXPECT_EQ(RenderText(*airport), LinkedBlock("North America", "United States", "Washington",
                                               "Seattle", "Seattle-Tacoma Intl"));
@@ -145,7 +144,7 @@ TEST(AirportRender, NamesFromTheFirstLinkWithItsIdent) {
 
 TEST(AirportRender, NoMatchingLinkOrNullFieldsGiveEmptyNames) {
   auto airport = ReadRecord<TAirportBGLItem>(AirportRecord(Seattle()).Bytes());
-  const std::vector<TAirportNameLink> none;
+  const NameLinkList none;
   airport->NameLinks = &none;
   EXPECT_EQ(RenderText(*airport), "<Airport\r\n" + kNoNames + kSeattleValues + "</Airport>\r\n");
 
@@ -153,7 +152,7 @@ TEST(AirportRender, NoMatchingLinkOrNullFieldsGiveEmptyNames) {
   TAirportNameLink partial = cells.Link(kKsea << 5);
   partial.Country = nullptr;
   partial.AirportName = nullptr;
-  const std::vector<TAirportNameLink> links = {partial};
+  const NameLinkList links = {partial};
   airport->NameLinks = &links;
   EXPECT_EQ(RenderText(*airport), LinkedBlock("North America", "", "Washington", "Seattle", ""));
 }
@@ -163,7 +162,7 @@ TEST(AirportRender, NamesAreInsertedAsTheyAre) {
   NameCells cells;
   cells.region = std::string(1, '\0');  // an empty name of the name list
   cells.name = "A \"quoted\" <name>";
-  const std::vector<TAirportNameLink> links = {cells.Link(kKsea << 5)};
+  const NameLinkList links = {cells.Link(kKsea << 5)};
   airport->NameLinks = &links;
   EXPECT_EQ(RenderText(*airport), LinkedBlock(std::string(1, '\0'), "United States", "Washington",
                                               "Seattle", "A \"quoted\" <name>"));
@@ -174,7 +173,7 @@ TEST(AirportRender, ControlBytesInNamesAreWrittenAsStandIns) {
   auto airport = ReadRecord<TAirportBGLItem>(AirportRecord(Seattle()).Bytes());
   NameCells cells;
   cells.city = "Sea\r\n\tname=\"forged\"";
-  const std::vector<TAirportNameLink> links = {cells.Link(kKsea << 5)};
+  const NameLinkList links = {cells.Link(kKsea << 5)};
   airport->NameLinks = &links;
   EXPECT_EQ(RenderText(*airport), LinkedBlock("North America", "United States", "Washington",
                                               "Sea???name=\"forged\"", "Seattle-Tacoma Intl"));
