@@ -17,12 +17,16 @@ case "${1:-}" in
 esac
 "$root/tools/deps.sh" native windows package
 programs=(tarnwick bgldump)
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+# A command whose output is kept, and shown only when it fails.
+quiet() { "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "package: failed: $*" >&2; exit 1; }; }
 
 native="$root/build/package"
 cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTARNWICK_TESTS=OFF >/dev/null
 cmake --build "$native" --target "${programs[@]}"
 rm -rf "$native/packages"
-(cd "$native" && cpack >/dev/null)
+(cd "$native" && quiet cpack)
 
 windows="$root/build/windows"
 if [ ! -f "$windows/build.ninja" ]; then
@@ -31,7 +35,7 @@ if [ ! -f "$windows/build.ninja" ]; then
 fi
 cmake --build "$windows" --target "${programs[@]}"
 rm -rf "$windows/packages"
-(cd "$windows" && cpack >/dev/null)
+(cd "$windows" && quiet cpack)
 
 deb=$(echo "$native"/packages/tarnwick_*.deb)
 zip=$(echo "$windows"/packages/tarnwick-*-win64.zip)
@@ -54,15 +58,15 @@ work=$(mktemp -d)
 installed_here=0
 dpkg-query -W -f='${Status}' tarnwick 2>/dev/null | grep -q 'install ok installed' || installed_here=1
 cleanup() {
-  rm -rf "$work"
+  rm -rf "$work" "$log"
   if [ "$installed_here" -eq 1 ]; then
     apt-get -o DPkg::Lock::Timeout=300 remove -y -qq tarnwick >/dev/null || true
   fi
 }
 trap cleanup EXIT
 echo "package: installing $deb"
-DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq --reinstall \
-  --no-install-recommends "$deb" >/dev/null
+export DEBIAN_FRONTEND=noninteractive
+quiet apt-get -o DPkg::Lock::Timeout=300 install -y -qq --reinstall --no-install-recommends "$deb"
 for program in "${programs[@]}"; do
   [ "$(command -v "$program")" = "/usr/bin/$program" ] || {
     echo "package: $program is not installed in /usr/bin" >&2; exit 1; }
@@ -95,7 +99,7 @@ for page in "${programs[@]}"; do
     file="$work/deb/usr/share/man/man1/$page.1"
     echo "package: the manual page of $page is not installed here; checking the packaged one"
   }
-  MANWIDTH=80 man --warnings -l "$file" >"$work/$page.txt" 2>"$work/$page.warnings"
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" >"$work/$page.txt" 2>"$work/$page.warnings"
   if [ -s "$work/$page.warnings" ]; then
     echo "package: man warns on $file:" >&2
     cat "$work/$page.warnings" >&2
