@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/version.h"
 #include "bgl/bgl_file.h"
 #include "bgl/kinds.h"
 #include "platform/console.h"
@@ -35,6 +36,7 @@ constexpr const char* kUsage[] = {
     "                Namelist, Model, AddApt, Exclusion, AnySection (the default: every",
     "                section)",
     "  --help        this text",
+    "  --version     the version",
     "",
     "Exit codes: 0 loaded and written; 1 the file did not load whole (what loaded is still",
     "written) or the output failed; 2 bad arguments.",
@@ -48,6 +50,7 @@ constexpr std::array<std::string_view, 13> kKindNames = {
 
 struct Arguments {
   bool help = false;
+  bool version = false;
   TBGLSectionKinds kinds{TBGLSectionKind::AnySection};
   std::string file;
 };
@@ -96,6 +99,10 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
     const std::string& arg = args[i];
     if (arg == "--help") {
       parsed.help = true;
+      return parsed;
+    }
+    if (arg == "--version") {
+      parsed.version = true;
       return parsed;
     }
     if (arg == "--kinds") {
@@ -160,6 +167,10 @@ int Run(const std::vector<std::string>& args) {
   }
   if (parsed->help) {
     for (const char* line : kUsage) platform::ConsoleWriteLine(line);
+    return kExitOk;
+  }
+  if (parsed->version) {
+    platform::ConsoleWriteLine("bgldump (Tarnwick) " TARNWICK_VERSION);
     return kExitOk;
   }
 

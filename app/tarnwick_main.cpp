@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "platform/console.h"
 #include "platform/dir.h"
 #include "platform/fatal.h"
@@ -16,7 +17,7 @@ namespace tarnwick {
 namespace {
 
 constexpr const char* kBanner =
-    " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery";
+    " Tarnwick V" TARNWICK_VERSION " - library object and texture check for FS9 and FSX scenery";
 constexpr const char* kNotFound = " FS application not found or invalid scan folder!";
 
 // The single argument, or the install folder: FSX before FS9.

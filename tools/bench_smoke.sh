@@ -4,5 +4,5 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh" native bench
-BENCH_RUNS=1 bash "$root/bench/run" small
+BENCH_RUNS=1 BENCH_FIGURES_ONLY=1 bash "$root/bench/run" small
 cmake --build "$root/build/bench" -j "${BENCH_JOBS:-4}" --target tarnwick_microbench >/dev/null

@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
-# Installs the Debian packages a build needs, when missing. Usage: tools/deps.sh [native|windows|fuzz|bench]...
+# Installs the Debian packages (Debian 12) a build needs, when missing; the package lists are
+# updated only then. Usage: tools/deps.sh [native|windows|clang|fuzz|bench|package]...
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libicu-dev pkg-config)
 for leg in "$@"; do
   case "$leg" in
     native) ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
-    clang|fuzz) packages+=(clang-14 libclang-rt-14-dev) ;;
+    # llvm-14 brings the symbolizer that puts source lines into sanitizer and fuzzer reports.
+    clang|fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
     bench) packages+=(libbenchmark-dev) ;;
+    package) packages+=(dpkg-dev man-db) ;;
     *) echo "unknown leg: $leg" >&2; exit 2 ;;
   esac
 done
@@ -21,5 +24,19 @@ if [ "$(id -u)" -ne 0 ]; then
   exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
-apt-get update -qq
-apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install may be running: wait for its lock rather than fail.
+apt=(apt-get -o DPkg::Lock::Timeout=300)
+# The lock of the package lists has no timeout of its own: try again while another update holds it.
+for ((waited = 0; ; waited += 5)); do
+  status=0
+  log=$("${apt[@]}" update -qq 2>&1) || status=$?
+  if [ "$status" -ne 0 ] && [ "$waited" -lt 300 ] && grep -q 'Could not get lock' <<<"$log"; then
+    [ "$waited" -gt 0 ] || echo "deps: waiting for another update of the package lists" >&2
+    sleep 5
+    continue
+  fi
+  [ -z "$log" ] || echo "$log" >&2
+  [ "$status" -eq 0 ] || exit "$status"
+  break
+done
+"${apt[@]}" install -y -qq --no-install-recommends "${missing[@]}"

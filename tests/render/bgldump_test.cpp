@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/version.h"
 #include "bgl/bgl_file.h"
 #include "platform/notice.h"
 #include "platform/textfile.h"
@@ -275,6 +276,12 @@ TEST_F(BgldumpTest, HelpAndBadArguments) {
   EXPECT_EQ(Run("--help"), 0);
   EXPECT_EQ(stdout_.rfind("usage: bgldump [--kinds LIST] FILE\r\n", 0), 0u);
   EXPECT_EQ(stderr_, "");
+  // The version, from project(), wherever the option stands; nothing is loaded.
+  for (const std::string arguments : {"--version", "missing.bgl --version"}) {
+    EXPECT_EQ(Run(arguments), 0) << arguments;
+    EXPECT_EQ(stdout_, "bgldump (Tarnwick) " TARNWICK_VERSION "\r\n") << arguments;
+    EXPECT_EQ(stderr_, "") << arguments;
+  }
 
   const std::string file = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
   const std::string bad[] = {
