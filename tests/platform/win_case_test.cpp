@@ -16,20 +16,28 @@ TEST(WindowsUpcase, MapsAsWindowsDoes) {
     char16_t upper;  // RtlUpcaseUnicodeChar's answer under Wine
   };
   const Case cases[] = {
+      // ASCII letters only, not the bytes around them.
       {u'a', u'A'},
       {u'z', u'Z'},
       {u'A', u'A'},
       {u'`', u'`'},
       {u'{', u'{'},
-      {0x00E9, 0x00C9},  // é
-      {0x00F7, 0x00F7},  // ÷ between the Latin-1 letters
-      {0x00FF, 0x0178},  // ÿ to Ÿ, outside Latin-1
+      // Latin-1: é to É, ÷ stays, ÿ to Ÿ outside Latin-1.
+      {0x00E9, 0x00C9},
+      {0x00F7, 0x00F7},
+      {0x00FF, 0x0178},
+      // Runs of alternating pairs (ā Ā ă Ă ...): the upper-case units between stay.
       {0x0101, 0x0100},
-      {0x0100, 0x0100},  // ā, Ā: pairs that alternate
+      {0x0100, 0x0100},
+      {0x0103, 0x0102},
+      {0x0102, 0x0102},
+      {0x0135, 0x0134},
+      {0x0134, 0x0134},
       {0x0138, 0x0138},
-      {0x0149, 0x0149},  // ĸ, ŉ: no upper case, inside such a run
+      {0x0149, 0x0149},
+      // Far deltas and other scripts.
       {0x0180, 0x0243},
-      {0x01C6, 0x01C4},  // ǆ to Ǆ
+      {0x01C6, 0x01C4},
       {0x03C9, 0x03A9},
       {0x044F, 0x042F},
       {0x0450, 0x0400},
@@ -38,20 +46,21 @@ TEST(WindowsUpcase, MapsAsWindowsDoes) {
       {0x2C65, 0x023A},
       {0x1D79, 0xA77D},
       {0xFF41, 0xFF21},
-      {0x10D0, 0x1C90},  // Georgian to Mtavruli
+      {0x10D0, 0x1C90},
       {0xAB70, 0x13A0},
       {0xA7C1, 0xA7C0},
-      // Simple one-unit mapping only: no folding of ß, no special forms, no Turkish rule.
+      // One unit for one unit: no ß to SS, no special or titlecase forms, no Turkish rule.
       {0x00DF, 0x00DF},
       {0x1E9E, 0x1E9E},
       {0x00B5, 0x00B5},
       {0x017F, 0x017F},
       {0x03C2, 0x03C2},
       {0x03B0, 0x03B0},
-      {0x01C5, 0x01C5},  // titlecase ǅ
+      {0x01C5, 0x01C5},
       {0x0131, 0x0131},
       {0x0130, 0x0130},
       {u'i', u'I'},
+      // Surrogates and the ends of the range.
       {0xD83D, 0xD83D},
       {0xDE00, 0xDE00},
       {0xFFFF, 0xFFFF},
