@@ -44,6 +44,7 @@ char16_t WindowsUpcase(char16_t unit) {
 int CompareUpcased(std::u16string_view a, std::u16string_view b) {
   const size_t common = std::min(a.size(), b.size());
   for (size_t i = 0; i < common; ++i) {
+    if (a[i] == b[i]) continue;
     const char16_t x = WindowsUpcase(a[i]);
     const char16_t y = WindowsUpcase(b[i]);
     if (x != y) return x < y ? -1 : 1;

@@ -1,5 +1,6 @@
 #include "platform/win_sort.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace tarnwick::platform {
@@ -30,33 +31,52 @@ constexpr ByteWeights kByteWeights[256] = {
 #include "platform/win_sort_table.inc"
 };
 
-constexpr char kPartEnd = 0x01;
+constexpr uint8_t kPartEnd = 0x01;
 constexpr uint8_t kUnmarked = 0x02;
+// Texts shorter than this have fewer than 65,536 primary weights: no position wraps.
+constexpr size_t kNoWrap = 0x8000;
 
 const ByteWeights& WeightsOf(char byte) {
   return kByteWeights[static_cast<uint8_t>(byte)];
 }
 
-void AppendWord(uint16_t word, std::string& key) {
-  key += static_cast<char>(word >> 8);
-  key += static_cast<char>(word & 0xFF);
-}
+// Writes a key into a buffer sized for the longest key, so that no byte checks the capacity.
+class KeyWriter {
+ public:
+  explicit KeyWriter(char* out) : out_(out) {}
 
-// One mark per primary weight, trailing unmarked ones dropped, then the part's end.
-template <typename Mark>
-void AppendMarks(std::string_view text, Mark mark, std::string& key) {
-  const size_t start = key.size();
-  size_t kept = start;
-  for (char byte : text) {
-    const ByteWeights& w = WeightsOf(byte);
-    for (int i = 0; i < w.units; ++i) {
-      const uint8_t value = mark(w, i);
-      key += static_cast<char>(value);
-      if (value != kUnmarked) kept = key.size();
-    }
+  void Byte(uint8_t value) { *out_++ = static_cast<char>(value); }
+  void Word(uint16_t value) {
+    Byte(static_cast<uint8_t>(value >> 8));
+    Byte(static_cast<uint8_t>(value & 0xFF));
   }
-  key.resize(kept);
-  key += kPartEnd;
+
+  // One mark per primary weight, trailing unmarked ones dropped, then the part's end.
+  template <typename Mark>
+  void Marks(std::string_view text, Mark mark) {
+    char* kept = out_;
+    for (char byte : text) {
+      const ByteWeights& w = WeightsOf(byte);
+      for (int i = 0; i < w.units; ++i) {
+        const uint8_t value = mark(w, i);
+        Byte(value);
+        if (value != kUnmarked) kept = out_;
+      }
+    }
+    out_ = kept;
+    Byte(kPartEnd);
+  }
+
+  char* End() const { return out_; }
+
+ private:
+  char* out_;
+};
+
+// Per byte at most two primary weights of two bytes and their two marks, or one special weight
+// of four bytes; then the ends of four parts.
+size_t LongestKey(size_t textSize) {
+  return 8 * textSize + 4;
 }
 
 // The primary-weighted units of a text, one after the other.
@@ -128,31 +148,41 @@ int CompareSpecials(std::string_view a, std::string_view b) {
 }  // namespace
 
 void AppendWindowsSortKey(std::string_view cp1252Text, std::string& key) {
+  const size_t start = key.size();
+  key.resize(start + LongestKey(cp1252Text.size()));
+  KeyWriter out(key.data() + start);
   for (char byte : cp1252Text) {
     const ByteWeights& w = WeightsOf(byte);
-    for (int i = 0; i < w.units; ++i) AppendWord(w.primary[i], key);
+    for (int i = 0; i < w.units; ++i) out.Word(w.primary[i]);
   }
-  key += kPartEnd;
-  AppendMarks(
-      cp1252Text, [](const ByteWeights& w, int i) { return w.diacritic[i]; }, key);
-  AppendMarks(
-      cp1252Text, [](const ByteWeights& w, int i) { return w.caseWeight[i]; }, key);
-  key += kPartEnd;  // no extra weights
+  out.Byte(kPartEnd);
+  out.Marks(cp1252Text, [](const ByteWeights& w, int i) { return w.diacritic[i]; });
+  out.Marks(cp1252Text, [](const ByteWeights& w, int i) { return w.caseWeight[i]; });
+  out.Byte(kPartEnd);  // no extra weights
   SpecialCursor specials(cp1252Text);
   for (uint32_t value = 0; specials.Next(value);) {
-    AppendWord(static_cast<uint16_t>(value >> 16), key);
-    AppendWord(static_cast<uint16_t>(value & 0xFFFF), key);
+    out.Word(static_cast<uint16_t>(value >> 16));
+    out.Word(static_cast<uint16_t>(value & 0xFFFF));
   }
+  key.resize(static_cast<size_t>(out.End() - key.data()));
 }
 
 std::string WindowsSortKey(std::string_view cp1252Text) {
   std::string key;
-  key.reserve(2 * cp1252Text.size() + 8);
   AppendWindowsSortKey(cp1252Text, key);
   return key;
 }
 
 int WindowsCompare(std::string_view a, std::string_view b) {
+  // Equal leading bytes weigh alike on both sides, at every part and position, so the walk can
+  // start after them, as long as no special weight's position can wrap.
+  if (a.size() < kNoWrap && b.size() < kNoWrap) {
+    const size_t common = std::min(a.size(), b.size());
+    size_t same = 0;
+    while (same < common && a[same] == b[same]) ++same;
+    a.remove_prefix(same);
+    b.remove_prefix(same);
+  }
   // One walk over both texts: the first primary difference decides at once; the first
   // diacritic and case differences are kept for a tie of all primary weights. Equal primary
   // weights mean as many units on both sides, so the marks line up one to one.
