@@ -38,9 +38,17 @@ std::string Escaped(std::string_view text) {
   return out + "\"";
 }
 
+// The user's locale as the Windows build compares in it; Wine takes it from the environment
+// (LC_ALL, LANG), and where that is not English (United States), whose sort may differ, the
+// default sort is asked for by name.
+LCID SortLocale() {
+  const LCID englishUs = MAKELCID(MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), SORT_DEFAULT);
+  return GetUserDefaultLCID() == englishUs ? LOCALE_USER_DEFAULT : englishUs;
+}
+
 int SystemCompare(const std::string& a, const std::string& b) {
   const int result =
-      CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
+      CompareStringA(SortLocale(), NORM_IGNORECASE, a.c_str(), static_cast<int>(a.size()),
                      b.c_str(), static_cast<int>(b.size()));
   return result == 0 ? 2 : result - CSTR_EQUAL;  // 2: the call failed, matching no answer
 }
@@ -50,7 +58,7 @@ std::string SystemKey(const std::string& text) {
   const DWORD flags = LCMAP_SORTKEY | NORM_IGNORECASE;
   const int length = text.empty() ? -1 : static_cast<int>(text.size());
   char key[1024];
-  const int size = LCMapStringA(LOCALE_USER_DEFAULT, flags, text.c_str(), length, key, sizeof key);
+  const int size = LCMapStringA(SortLocale(), flags, text.c_str(), length, key, sizeof key);
   return size > 0 ? std::string(key, static_cast<size_t>(size) - 1) : "(no key)";
 }
 
@@ -187,7 +195,9 @@ constexpr uint32_t kSeed = 20240611;
 constexpr int kRandomPairs = 200000;
 
 TEST(Win32WindowsSortTest, RandomPairsOrderAsCompareStringA) {
-  std::printf("random pairs: seed %u, %d pairs\n", static_cast<unsigned>(kSeed), kRandomPairs);
+  std::printf("random pairs: seed %u, %d pairs, user locale %04lX%s\n",
+              static_cast<unsigned>(kSeed), kRandomPairs, GetUserDefaultLCID(),
+              SortLocale() == LOCALE_USER_DEFAULT ? "" : ", compared in en-US");
   TextMaker maker(kSeed);
   for (int round = 0; round < kRandomPairs; ++round) {
     const std::string a = maker.Text();
