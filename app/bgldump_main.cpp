@@ -15,6 +15,7 @@
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/locale.h"
+#include "platform/names.h"
 #include "platform/notice.h"
 #include "platform/textfile.h"
 #include "render/format.h"
@@ -135,7 +136,8 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
 // a console program (no message box), and a damaged file can raise one notice per group.
 class ConsoleNotifier : public platform::Notifier {
  public:
-  explicit ConsoleNotifier(const std::string& file) : file_(platform::PrintableName(file)) {}
+  explicit ConsoleNotifier(const std::string& file)
+      : file_(platform::PrintableName(platform::ReportPath(file))) {}
   void Notify(std::string_view text) override {
     if (!shown_.emplace(text).second) return;
     platform::ErrorWriteLine("bgldump: " + file_ + ": " + std::string(text));
@@ -182,8 +184,9 @@ int Run(const std::vector<std::string>& args) {
   RenderRecords(bgl, out);
   out.Close();
   if (result != kBglOk) {
-    platform::ErrorWriteLine("bgldump: " + platform::PrintableName(parsed->file) + ": result " +
-                             std::to_string(result) + ": " + BglResultText(result));
+    platform::ErrorWriteLine(
+        "bgldump: " + platform::PrintableName(platform::ReportPath(parsed->file)) + ": result " +
+        std::to_string(result) + ": " + BglResultText(result));
     return kExitLoadFailed;
   }
   return kExitOk;

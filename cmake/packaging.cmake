@@ -43,7 +43,7 @@ else()
   set(CPACK_GENERATOR DEB)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-  # The library dependencies (the C++ runtime, ICU) as dpkg-shlibdeps finds them in the programs.
+  # The library dependencies (the C and C++ runtimes) as dpkg-shlibdeps finds them in the programs.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 endif()
 include(CPack)

@@ -1,14 +1,25 @@
 #pragma once
-// Comparison of file names without regard to letter case, as Windows compares them.
+// File names as Windows matches and orders them: without regard to letter case, by the upper case
+// of their UTF-16 units (RtlUpcaseUnicodeChar's mapping, which NTFS uses). Names are UTF-8, as
+// POSIX file names are.
 
+#include <string>
 #include <string_view>
 
 namespace tarnwick::platform {
 
-// Whether two names of one path part, in UTF-8, are the same without regard to letter case: both
-// are decoded to UTF-16 and compared unit by unit in upper case. The upper case covers ASCII and
-// the letters of Windows-1252 (Latin-1, and Š Œ Ž Ÿ with their small forms); a name that is not
-// valid UTF-8 is only the same as itself, byte for byte.
+// The name as Windows matches it without regard to case: every UTF-16 unit upper-cased, then
+// UTF-8 again. A name that is not valid UTF-8 folds to itself behind a 0xFF byte (which valid
+// UTF-8 never holds), so that it matches only itself.
+std::string FoldedName(std::string_view name);
+
+// Whether two names of one path part are the same name to Windows: FoldedName(a) == FoldedName(b).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+// <0, 0 or >0: the order in which Windows lists a folder's names on NTFS, the upper-cased UTF-16
+// units compared one by one; names that are the same name to Windows (possible on POSIX only) in
+// the order of their bytes, so that only equal names tie. Bytes that are not valid UTF-8 count
+// as U+FFFD.
+int CompareListingOrder(std::string_view a, std::string_view b);
 
 }  // namespace tarnwick::platform

@@ -14,9 +14,10 @@ class PresenceTest {
   PresenceTest& operator=(const PresenceTest&) = delete;
 
   // True when path names an existing file that is not a folder. On Windows a query of the file's
-  // last-write time. On POSIX names match without regard to the case of ASCII letters, in the
-  // file name and in each folder name of the path; a folder's listing is read once and kept for
-  // the life of this object. A path that cannot be examined counts as absent.
+  // last-write time. On POSIX names match without regard to letter case as Windows matches them
+  // (name_case.h), in the file name and in each folder name of the path; a folder's listing is
+  // read once and kept for the life of this object. A path that cannot be examined counts as
+  // absent.
   bool FileExists(const std::string& path);
 
  private:

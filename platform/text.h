@@ -1,5 +1,6 @@
 #pragma once
-// The locale-aware, case-insensitive comparison of the user's default locale.
+// The case-insensitive comparison of the user's default locale, as Windows sorts: the same answer
+// on every host for the default (English, neutral) sort.
 
 #include <memory>
 #include <string>
@@ -9,9 +10,9 @@ namespace tarnwick::platform {
 
 class TextComparer {
  public:
-  // Windows: CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE). POSIX: ICU's collator for the
-  // user's locale (LC_ALL, LC_COLLATE, LANG; root when unset) at secondary strength, on text
-  // decoded from Windows-1252.
+  // Windows: CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE). POSIX: the same comparison
+  // built from Windows' sort weights (win_sort.h), for the default sort whatever the locale of
+  // the environment.
   TextComparer();
   ~TextComparer();
   TextComparer(const TextComparer&) = delete;

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/dir.h"
 #include "platform/guid.h"
+#include "platform/names.h"
 
 namespace tarnwick {
 
@@ -66,8 +67,10 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
 
   if (onFileHandled_) onFileHandled_();
   FollowTextureFolders();
+  // The reports show paths as the Windows build does; the file is opened by its host path.
+  const std::string shown = platform::ReportPath(path);
   Report.Write("BGL file:,");
-  Report.WriteName(path);
+  Report.WriteName(shown);
   Report.WriteLine();
   // Only the first group is listed. A section without groups lists no model, and a group lists
   // no more records than it holds, whatever its RecordCount says.
@@ -79,7 +82,7 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   for (size_t i = 0; i < listed; ++i) {
     // A Model group's records are model records, made only by the reader's factory.
     if (const auto* model = dynamic_cast<const TModelBGLItem*>(group.Items[i].get())) {
-      ReportModel(path, *model);
+      ReportModel(shown, *model);
     }
   }
   return true;
@@ -144,7 +147,7 @@ bool TLibSearch::TextureFound(const std::string& texture, TextureState& state) {
 const std::string& TLibSearch::LookupPath(const std::string& folder, const std::string& texture) {
   // One buffer for every lookup: no allocation per presence test.
   lookupPath_.assign(folder);
-  lookupPath_.append(texture);
+  lookupPath_.append(platform::HostFileName(texture));
   return lookupPath_;
 }
 

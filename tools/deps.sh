@@ -2,7 +2,7 @@
 # Installs the Debian packages (Debian 12) a build needs, when missing; the package lists are
 # updated only then. Usage: tools/deps.sh [native|windows|clang|fuzz|bench|package]...
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev libicu-dev pkg-config)
+packages=(cmake ninja-build g++ libgtest-dev)
 for leg in "$@"; do
   case "$leg" in
     native) ;;

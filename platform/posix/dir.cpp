@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/dir.h"
+#include "platform/name_case.h"
 #include "platform/wildcard.h"
 
 namespace tarnwick::platform {
@@ -31,15 +32,11 @@ uint32_t AttributesOf(DIR* dir, const dirent& found) {
   return 0;
 }
 
-// The order NTFS delivers names in: by their upper-case form, byte by byte. readdir's own order
-// differs between file systems and machines; this one makes a scan's reports the same wherever
-// the tree lies, and the same as on Windows.
+// The order NTFS delivers names in (name_case.h). readdir's own order differs between file
+// systems and machines; this one makes a scan's reports the same wherever the tree lies, and the
+// same as on Windows. Only equal names tie, so the order is total.
 bool DeliveredBefore(const DirEntry& a, const DirEntry& b) {
-  const auto upper = [](unsigned char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; };
-  return std::lexicographical_compare(
-      a.Name.begin(), a.Name.end(), b.Name.begin(), b.Name.end(), [&](char x, char y) {
-        return upper(static_cast<unsigned char>(x)) < upper(static_cast<unsigned char>(y));
-      });
+  return CompareListingOrder(a.Name, b.Name) < 0;
 }
 
 // The listing is read whole when the enumeration opens, so no folder handle stays open while the

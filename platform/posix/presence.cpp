@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/name_case.h"
 #include "platform/presence.h"
 
 namespace tarnwick::platform {
@@ -21,13 +22,6 @@ Kind KindOf(const std::string& path) {
   struct stat info;
   if (stat(path.empty() ? "." : path.c_str(), &info) != 0) return Kind::Missing;
   return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
-}
-
-void FoldAscii(std::string_view name, std::string& folded) {
-  folded.assign(name);
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
 }
 
 // Lookups use absolute paths; an empty folder would stand for the current one.
@@ -59,8 +53,9 @@ struct Entry {
   std::string Name;
   Kind What = Kind::Missing;
 };
-// A folder's entries by their case-folded name, each with what it is: taken once, when the
-// listing is read. A folder that can be searched but not read keeps no entries.
+// A folder's entries by their name as Windows matches it without regard to case (FoldedName),
+// each with what it is: taken once, when the listing is read. A folder that can be searched but
+// not read keeps no entries.
 struct Listing {
   bool Read = false;
   TextMap<std::vector<Entry>> Entries;
@@ -80,10 +75,8 @@ Listing ReadListing(const std::string& folder) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return listing;
   listing.Read = true;
-  std::string folded;
   while (const dirent* entry = readdir(dir)) {
-    FoldAscii(entry->d_name, folded);
-    listing.Entries[folded].push_back({entry->d_name, KindOf(dir, *entry)});
+    listing.Entries[FoldedName(entry->d_name)].push_back({entry->d_name, KindOf(dir, *entry)});
   }
   closedir(dir);
   return listing;
@@ -115,7 +108,6 @@ struct PresenceTest::Cache {
 
   TextMap<Listing> listings;  // by real folder path
   TextMap<Folders> folders;   // by folder path as asked
-  std::string folded;         // scratch for the name looked up
   // The folder of the previous lookup: most lookups in a row are in the same folder, and its
   // entry in folders stays where it is while the map grows.
   std::string lastPath;
@@ -139,8 +131,7 @@ struct PresenceTest::Cache {
 
   // The entries of a listing that match name without regard to case; null when none does.
   const std::vector<Entry>* Matches(const Listing& listing, std::string_view name) {
-    FoldAscii(name, folded);
-    const auto found = listing.Entries.find(folded);
+    const auto found = listing.Entries.find(FoldedName(name));
     return found == listing.Entries.end() ? nullptr : &found->second;
   }
 

@@ -8,11 +8,11 @@
 #include <optional>
 #include <utility>
 
-#include "platform/cp1252.h"
 #include "platform/file.h"
 #include "platform/name_case.h"
 #include "platform/registry.h"
 #include "platform/user_reg.h"
+#include "platform/utf8.h"
 
 namespace tarnwick::platform {
 
@@ -72,27 +72,6 @@ std::optional<UserRegistry> OpenHive() {
   std::unique_ptr<HiveFile> file = HiveFile::Open(prefix + "/user.reg");
   if (!file) return std::nullopt;
   return UserRegistry(std::move(file));
-}
-
-void AppendUtf8(char16_t unit, std::string& out) {
-  if (unit < 0x80) {
-    out += static_cast<char>(unit);
-  } else if (unit < 0x800) {
-    out += static_cast<char>(0xC0 | (unit >> 6));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (unit >> 12));
-    out += static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (unit & 0x3F));
-  }
-}
-
-// Registry text is Windows-1252; host paths are UTF-8.
-std::string Utf8FromCp1252(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) AppendUtf8(Cp1252ToUtf16(static_cast<uint8_t>(c)), out);
-  return out;
 }
 
 bool IsSeparator(char c) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -153,6 +154,39 @@ TEST(DirEnumerationOrder, ByUpperCaseName) {
                                              "C.bgl", "Z.BGL",  "_x.bgl"};
   EXPECT_EQ(order, expected);
 }
+
+#ifndef _WIN32
+// Names outside ASCII by their upper-cased UTF-16 units (\xC3\x84 is U+00C4 after "_"; € U+20AC
+// after it; an emoji's surrogates, U+D83D, before the fullwidth z, U+FF5A); names that are one
+// name to Windows, which only POSIX can hold side by side, by their bytes: A before a, from every
+// order the file system gives them in.
+TEST(DirEnumerationOrder, ByUpperCasedUtf16UnitsAndThenByBytes) {
+  const std::vector<std::string> expected = {"A.bgl",
+                                             "a.bgl",
+                                             "b.bgl",
+                                             "Z.bgl",
+                                             "_.bgl",
+                                             "\xC3\x84.bgl",
+                                             "\xC3\xA4.bgl",
+                                             "\xC3\xA9.bgl",
+                                             "\xE2\x82\xAC.bgl",
+                                             "\xF0\x9F\x98\x80.bgl",
+                                             "\xEF\xBD\x9A.bgl"};
+  for (int round = 0; round < 3; ++round) {
+    test_support::TempFolder scratch;
+    std::vector<std::string> made = expected;
+    std::rotate(made.begin(), made.begin() + 4 * round, made.end());
+    if (round == 2) std::reverse(made.begin(), made.end());
+    for (const std::string& name : made) scratch.File(name);
+    std::vector<std::string> order;
+    auto enumeration = DirEnumeration::Open(scratch.Path("*.bgl"), 47);
+    ASSERT_TRUE(enumeration);
+    DirEntry entry;
+    while (enumeration->Next(entry)) order.push_back(entry.Name);
+    EXPECT_EQ(order, expected);
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace tarnwick::platform

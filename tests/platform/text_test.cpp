@@ -59,27 +59,48 @@ TEST(TextComparer, SortKeysAgreeWithCompare) {
   }
 }
 
+// The names on which a general collator and Windows disagree: both hosts give Windows' answer.
+TEST(TextComparer, GivesWindowsAnswerOnTheNamesOfRealScenery) {
+  const TextComparer comparer;
+  struct Case {
+    const char* a;
+    const char* b;
+    int order;
+  };
+  const Case cases[] = {
+      {"BRA_ABRI.BMP", "BRA_ABRI_LM.BMP", -1},  // "." before "_"
+      {"MONOLITO.BMP", "MONOLITO_0.BMP", -1},
+      {"ab", "a-b", -1},  // hyphen and apostrophe weigh only at the end
+      {"coop", "co'op", -1},
+      {"co'op", "co-op", -1},
+      {"stra\xDF"
+       "e",
+       "strasse", 0},         // ß ss
+      {"\xE6on", "aeon", 0},  // æ ae
+      {"\x9C"
+       "uf",
+       "oeuf", 0},              // œ oe
+      {"\xFEorn", "thorn", 0},  // þ th
+      {"a\x01"
+       "b",
+       "ab", 1},  // control bytes are not ignored
+      {"a\tb", "a b", 1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Sign(comparer.Compare(c.a, c.b)), c.order) << c.a << " / " << c.b;
+    EXPECT_EQ(Sign(comparer.Compare(c.b, c.a)), -c.order) << c.b << " / " << c.a;
+  }
+}
+
 #ifndef _WIN32
-TEST(TextComparer, TakesTheLocaleFromTheEnvironment) {
-  {
-    test_support::EnvGuard all("LC_ALL", "sv_SE.UTF-8");
-    const TextComparer swedish;
-    EXPECT_GT(swedish.Compare("\xE4", "z"), 0);  // ä follows z in Swedish
-  }
-  {
-    test_support::EnvGuard all("LC_ALL", nullptr);
-    test_support::EnvGuard collate("LC_COLLATE", nullptr);
-    test_support::EnvGuard lang("LANG", "C");
-    const TextComparer root;
-    EXPECT_LT(root.Compare("\xE4", "z"), 0);
-    EXPECT_EQ(root.Compare("\xC4", "\xE4"), 0);
-  }
-  {
-    test_support::EnvGuard all("LC_ALL", nullptr);
-    test_support::EnvGuard collate("LC_COLLATE", "sv_SE");
-    test_support::EnvGuard lang("LANG", "C");
-    const TextComparer swedish;
-    EXPECT_GT(swedish.Compare("\xE4", "z"), 0);
+// Windows' default sort whatever the locale of the environment: a user whose Windows locale sorts
+// otherwise (Swedish ä after z) gets the default order on POSIX.
+TEST(TextComparer, IgnoresTheLocaleOfTheEnvironment) {
+  for (const char* locale : {"sv_SE.UTF-8", "C", "de_DE.UTF-8"}) {
+    test_support::EnvGuard all("LC_ALL", locale);
+    const TextComparer comparer;
+    EXPECT_LT(comparer.Compare("\xE4", "z"), 0) << locale;
+    EXPECT_EQ(comparer.Compare("\xC4", "\xE4"), 0) << locale;
   }
 }
 #endif

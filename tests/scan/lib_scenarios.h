@@ -337,6 +337,74 @@ inline Reports ExpectControlBytes(const ScanPaths& p) {
           TextureReport({"a??BGL file:,fake.bgl", "tab?here.dds"})};
 }
 
+// A name in Windows-1252, as BGL files and the reports hold it, as the host's file system takes
+// it: the same bytes on Windows, UTF-8 on POSIX. Knows ASCII, the Latin-1 letters and the euro
+// sign, which the scenarios use.
+inline std::string OnDisk(std::string_view cp1252) {
+#ifdef _WIN32
+  return std::string(cp1252);
+#else
+  std::string utf8;
+  for (const char c : cp1252) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      utf8 += c;
+    } else if (byte == 0x80) {
+      utf8 += "\xE2\x82\xAC";
+    } else {
+      utf8 += static_cast<char>(0xC0 | (byte >> 6));
+      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return utf8;
+#endif
+}
+
+// Names outside ASCII, as real scenery holds them: texture names in Windows-1252 find their files
+// whatever the case of the name on disk, trailing dots and spaces are dropped as Windows drops
+// them, paths are written in Windows-1252, and a folder's files come in the order Windows lists
+// them (upper-cased UTF-16: "_" after the letters, "\xE4" after "z").
+inline std::string OrderGuid(int n) {
+  return "{11111111-2222-3333-4444-5555555555A" + std::to_string(n) + "}";
+}
+
+inline void BuildNonAscii(const fs::path& tree, const fs::path&) {
+  const fs::path cafe = tree / OnDisk("Caf\xE9");
+  for (const char* texture : {"\xC4.DDS", "\xC9T\xC9.dds", "\xDF.dds", "\x80.dds", "t.dds"}) {
+    PutTexture(cafe / "texture" / OnDisk(texture));
+  }
+  PutLibrary(cafe / "scenery" / "lib.bgl",
+             {Model(kGuid1, 10, "caf\xE9",
+                    {"\xE4.dds", "\xE9t\xE9.dds", "\xDF.dds", "\x80.dds", "t.dds.", "t.dds ",
+                     "missing\xFC.dds", "SS.dds"})});
+  int n = 0;
+  for (const char* name : {"z.bgl", "\xE4.bgl", "_x.bgl", "B.bgl", "a.bgl"}) {
+    ++n;
+    PutLibrary(tree / "order" / OnDisk(name), {Model(OrderGuid(n), 9, "order")});
+  }
+}
+
+inline Reports ExpectNonAscii(const ScanPaths& p) {
+  const std::string lib = p("Caf\xE9/scenery/lib.bgl");
+  std::string blocks =
+      Lines({"BGL file:," + lib, kGuid1 + ",FS10,caf\xE9", "required textures:", "\xE4.dds,found",
+             "\xE9t\xE9.dds,found", "\xDF.dds,found", "\x80.dds,found", "t.dds.,found",
+             "t.dds ,found", "missing\xFC.dds,missing", "SS.dds,missing"});
+  std::string guids = Lines({kGuid1 + ",1," + lib});
+  // Made as z, \xE4, _x, B, a (GUIDs 1 to 5); listed as a, B, z, _x, \xE4.
+  const std::pair<const char*, int> listed[] = {
+      {"a.bgl", 5}, {"B.bgl", 4}, {"z.bgl", 1}, {"_x.bgl", 3}, {"\xE4.bgl", 2}};
+  for (const auto& [name, n] : listed) {
+    const std::string file = p(std::string("order/") + name);
+    blocks += Lines({"BGL file:," + file, OrderGuid(n) + ",FS9,order"});
+    guids += Lines({OrderGuid(n) + ",1," + file});
+  }
+  // "SS.dds" is "\xDF.dds" to the comparison (ss), though not to the file system.
+  return {blocks, GuidReport({}) + guids,
+          TextureReport({"\x80.dds", "\xE4.dds", "\xE9t\xE9.dds", "missing\xFC.dds", "\xDF.dds",
+                         "t.dds ", "t.dds."})};
+}
+
 inline const std::vector<Scenario>& Scenarios() {
   static const std::vector<Scenario> scenarios = {
       {"blocks in walk order, GUID repeats, local, global and missing textures", BuildAreaTree, 2,
@@ -349,6 +417,7 @@ inline const std::vector<Scenario>& Scenarios() {
        ExpectMissingModels},
       {"texture names that are not plain file names", BuildSafeForm, 1, ExpectSafeForm},
       {"control bytes in model and texture names", BuildControlBytes, 1, ExpectControlBytes},
+      {"names outside ASCII", BuildNonAscii, 6, ExpectNonAscii},
   };
   return scenarios;
 }

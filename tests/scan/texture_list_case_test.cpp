@@ -1,6 +1,5 @@
-// The texture list where letter case parts names: a locale whose collation orders I and i as two
-// letters keeps both spellings, even though the list spares most names met again in other case
-// their sort key.
+// The texture list and letter case: names that differ only in case are one entry, in the spelling
+// met first, whatever the locale of the environment (a Turkish one parts I and i elsewhere).
 
 #ifndef _WIN32
 
@@ -21,22 +20,15 @@ std::vector<std::string> Entries(const TextureList& list) {
   return entries;
 }
 
-TEST(TextureListCaseTest, OnlyTheComparisonDecidesSameness) {
-  const struct {
-    const char* Locale;
-    std::vector<std::string> Expected;
-  } cases[] = {
-      {"C", {"file.dds", "road.dds"}},
-      {"tr_TR.UTF-8", {"FILE.dds", "file.dds", "road.dds"}},  // I and dotless i differ
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.Locale);
-    const test_support::EnvGuard all("LC_ALL", c.Locale);
+TEST(TextureListCaseTest, NamesDifferingOnlyInCaseAreOneEntryInEveryLocale) {
+  for (const char* locale : {"C", "tr_TR.UTF-8"}) {
+    SCOPED_TRACE(locale);
+    const test_support::EnvGuard all("LC_ALL", locale);
     TextureList list;
     for (const char* name : {"file.dds", "FILE.dds", "File.dds", "road.dds", "ROAD.DDS"}) {
       list.Add(name);
     }
-    EXPECT_EQ(Entries(list), c.Expected);
+    EXPECT_EQ(Entries(list), (std::vector<std::string>{"file.dds", "road.dds"}));
   }
 }
 

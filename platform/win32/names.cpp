@@ -1,0 +1,15 @@
+#include "platform/names.h"
+
+namespace tarnwick::platform {
+
+// The ANSI calls take and give Windows-1252 names, and the system itself drops trailing dots and
+// spaces.
+std::string HostFileName(std::string_view ansiName) {
+  return std::string(ansiName);
+}
+
+std::string ReportPath(std::string_view hostPath) {
+  return std::string(hostPath);
+}
+
+}  // namespace tarnwick::platform
