@@ -28,7 +28,7 @@ done
 # scanned natively too: the reports must agree apart from the drive prefix and the separator.
 native="$root/build/test"
 [ -f "$native/CMakeCache.txt" ] || cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
-cmake --build "$native" --target tarnwick bgldump make_sample >/dev/null
+cmake --build "$native" --target tarnwick bgldump make_sample make_crosshost >/dev/null
 sim="$work/sim"   # not "scenery": that folder name decides the local texture folders
 "$native/tools/make_sample" "$sim"
 winpath="Z:$(printf '%s' "$sim" | tr '/' '\\')"
@@ -55,4 +55,6 @@ airport="$sim/Addon Scenery/Harbour/scenery/HARBOUR_AP.BGL"
 "$native/bgldump" "$airport" >"$work/dump.posix"
 cmp "$work/dump.win" "$work/dump.posix" || { echo "bgldump output differs"; exit 1; }
 grep -q 'name="Tarnhaven Harbour"' "$work/dump.win" || { echo "bgldump lost the airport names"; exit 1; }
-echo "Windows leg passed: unit tests, the registry-chosen scan and bgldump matching the native output"
+# A tree made to break sameness, through one prefix, with no argument on either host.
+bash "$root/tools/crosshost.sh" "$build" "$native" "$work"
+echo "Windows leg passed: unit tests, the registry-chosen scans and bgldump matching the native output"
