@@ -337,26 +337,33 @@ inline Reports ExpectControlBytes(const ScanPaths& p) {
           TextureReport({"a??BGL file:,fake.bgl", "tab?here.dds"})};
 }
 
-// A name in Windows-1252, as BGL files and the reports hold it, as the host's file system takes
-// it: the same bytes on Windows, UTF-8 on POSIX. Knows ASCII, the Latin-1 letters and the euro
-// sign, which the scenarios use.
-inline std::string OnDisk(std::string_view cp1252) {
-#ifdef _WIN32
-  return std::string(cp1252);
-#else
-  std::string utf8;
+// A name in Windows-1252, as BGL files and the reports hold it, as a path of the host's file
+// system: its characters in UTF-16 on Windows (a narrow path there would be read as Latin-1), in
+// UTF-8 on POSIX. Knows ASCII, the Latin-1 letters and the euro sign, which the scenarios use.
+inline fs::path OnDisk(std::string_view cp1252) {
+  std::u32string characters;
   for (const char c : cp1252) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x80) {
-      utf8 += c;
-    } else if (byte == 0x80) {
-      utf8 += "\xE2\x82\xAC";
+    characters += byte == 0x80 ? U'\u20AC' : static_cast<char32_t>(byte);
+  }
+#ifdef _WIN32
+  std::u16string units(characters.begin(), characters.end());
+  return fs::path(units);
+#else
+  std::string utf8;
+  for (const char32_t character : characters) {
+    if (character < 0x80) {
+      utf8 += static_cast<char>(character);
+    } else if (character < 0x800) {
+      utf8 += static_cast<char>(0xC0 | (character >> 6));
+      utf8 += static_cast<char>(0x80 | (character & 0x3F));
     } else {
-      utf8 += static_cast<char>(0xC0 | (byte >> 6));
-      utf8 += static_cast<char>(0x80 | (byte & 0x3F));
+      utf8 += static_cast<char>(0xE0 | (character >> 12));
+      utf8 += static_cast<char>(0x80 | ((character >> 6) & 0x3F));
+      utf8 += static_cast<char>(0x80 | (character & 0x3F));
     }
   }
-  return utf8;
+  return fs::path(utf8);
 #endif
 }
 
