@@ -12,12 +12,14 @@
 #include "app/version.h"
 #include "bgl/bgl_file.h"
 #include "bgl/kinds.h"
+#include "bgl/model.h"
 #include "platform/console.h"
 #include "platform/fatal.h"
 #include "platform/locale.h"
 #include "platform/names.h"
 #include "platform/notice.h"
 #include "platform/textfile.h"
+#include "render/file_render.h"
 #include "render/format.h"
 
 namespace tarnwick {
@@ -28,7 +30,7 @@ constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage[] = {
-    "usage: bgldump [--kinds LIST] FILE",
+    "usage: bgldump [--kinds LIST] [--fs9 | --sections | --models] FILE",
     "",
     "Loads the BGL file FILE and writes the text of every loaded record to the standard output.",
     "",
@@ -36,6 +38,11 @@ constexpr const char* kUsage[] = {
     "                Airport, VOR, NDB, Markers, Boundary, Waypoint, Geopol, Scenery,",
     "                Namelist, Model, AddApt, Exclusion, AnySection (the default: every",
     "                section)",
+    "  --fs9         airport blocks for the FS9 form (record ID 3) alone; by default the",
+    "                FSX form (0x3C) and the later one (0xAB) are drawn too",
+    "  --sections    instead of the records: the header, the section table and the groups",
+    "  --models      instead of the records: each listed model with its GUID, format, name",
+    "                and textures, as tarnwick.csv lists them (without the presence test)",
     "  --help        this text",
     "  --version     the version",
     "",
@@ -43,37 +50,18 @@ constexpr const char* kUsage[] = {
     "written) or the output failed; 2 bad arguments.",
 };
 
-// Kind names in kind order, so that a name's index is its kind.
-constexpr std::array<std::string_view, 13> kKindNames = {
-    "Airport", "VOR",      "NDB",   "Markers", "Boundary",  "Waypoint",   "Geopol",
-    "Scenery", "Namelist", "Model", "AddApt",  "Exclusion", "AnySection",
-};
+// What is written of the loaded file.
+enum class Output { Records, Sections, Models };
 
 struct Arguments {
   bool help = false;
   bool version = false;
+  Output output = Output::Records;
+  AirportForms forms = AirportForms::Newer;
+  bool kindsGiven = false;
   TBGLSectionKinds kinds{TBGLSectionKind::AnySection};
   std::string file;
 };
-
-char AsciiLower(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
-
-std::optional<TBGLSectionKind> KindOfName(std::string_view name) {
-  for (size_t k = 0; k < kKindNames.size(); ++k) {
-    if (EqualsIgnoringCase(name, kKindNames[k])) return static_cast<TBGLSectionKind>(k);
-  }
-  return std::nullopt;
-}
 
 // The set named by a comma-separated list; an error text for an empty list or an unknown name.
 std::optional<TBGLSectionKinds> ParseKinds(std::string_view list, std::string& error) {
@@ -114,6 +102,15 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
       std::optional<TBGLSectionKinds> kinds = ParseKinds(args[++i], error);
       if (!kinds) return std::nullopt;
       parsed.kinds = *kinds;
+      parsed.kindsGiven = true;
+    } else if (arg == "--fs9") {
+      parsed.forms = AirportForms::Fs9;
+    } else if (arg == "--sections" || arg == "--models") {
+      if (parsed.output != Output::Records) {
+        error = "--sections and --models cannot be combined";
+        return std::nullopt;
+      }
+      parsed.output = arg == "--sections" ? Output::Sections : Output::Models;
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option \"" + arg + "\"";
       return std::nullopt;
@@ -128,6 +125,13 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
   if (!haveFile) {
     error = "no FILE given";
     return std::nullopt;
+  }
+  if (parsed.output == Output::Models) {
+    if (parsed.kindsGiven) {
+      error = "--models loads the model data alone and takes no --kinds";
+      return std::nullopt;
+    }
+    parsed.kinds = TBGLSectionKinds{TBGLSectionKind::Model};
   }
   return parsed;
 }
@@ -148,14 +152,65 @@ class ConsoleNotifier : public platform::Notifier {
   std::set<std::string, std::less<>> shown_;
 };
 
-// Every record of every group of every section, in file order; sections that were not
-// requested have no groups.
-void RenderRecords(const TNewBGL& bgl, platform::TextFile& out) {
-  for (const auto& section : bgl.Sections) {
-    for (const auto& group : section->Groups) {
-      for (const auto& item : group->Items) item->Render(out, 0);
+std::string Hex(uint64_t value, int digits) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text = "0x" + std::string(static_cast<size_t>(digits), '0');
+  for (int i = digits + 1; i >= 2; --i, value >>= 4)
+    text[static_cast<size_t>(i)] = kDigits[value & 0xF];
+  return text;
+}
+
+// The header's figures, the section table as the reader kept it (one line per section), then each
+// section's groups; a section whose kind was not loaded shows none. A file that failed to load
+// shows what was read before the failure; one that is not of this format, nothing.
+void WriteSections(const TNewBGL& bgl, int32_t result, platform::TextFile& out) {
+  if (result == kBglBadMarker) return;
+  out.WriteLine("header: word " + Hex(bgl.HeaderWord, 4) + ", section table at " +
+                Hex(bgl.SectionTableOffset, 8) + ", sections " + std::to_string(bgl.SectionCount) +
+                ", values " + Hex(bgl.HeaderValue1, 8) + " " + Hex(bgl.HeaderValue2, 8) +
+                ", size " + std::to_string(bgl.FileSize > 0 ? bgl.FileSize - 1 : 0));
+  for (size_t i = 0; i < bgl.Sections.size(); ++i) {
+    const TNewBGLSection& section = *bgl.Sections[i];
+    out.WriteLine("section " + std::to_string(i) + ": " + std::string(KindName(section.Kind)) +
+                  ", type " + Hex(section.TypeCode, 2) + ", groups " +
+                  std::to_string(section.GroupCount) + ", group table at " +
+                  Hex(section.GroupTableOffset, 8) + ", size " +
+                  std::to_string(section.GroupTableSize));
+  }
+  for (size_t i = 0; i < bgl.Sections.size(); ++i) {
+    const TNewBGLSection& section = *bgl.Sections[i];
+    out.WriteLine("groups of section " + std::to_string(i) + " (" +
+                  std::string(KindName(section.Kind)) +
+                  "):" + (section.Groups.empty() ? " none loaded" : ""));
+    for (size_t g = 0; g < section.Groups.size(); ++g) {
+      const TBGLGroup& group = *section.Groups[g];
+      out.WriteLine("\tgroup " + std::to_string(g) + ": records " +
+                    std::to_string(group.RecordCount) + " (" + std::to_string(group.Items.size()) +
+                    " loaded), data at " + Hex(group.DataOffset, 8) + ", size " +
+                    std::to_string(group.DataSize));
     }
   }
+}
+
+// The file's block as tarnwick.csv lists it, each texture line without its presence test. False,
+// writing nothing, for a file without a model-data section.
+bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, platform::TextFile& out) {
+  if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
+  out.WriteLine("BGL file:," + shownPath);
+  const TBGLGroup* group = ListedModelGroup(bgl);
+  if (group == nullptr) return true;
+  for (size_t i = 0; i < ListedModelCount(*group); ++i) {
+    const auto* model = dynamic_cast<const TModelBGLItem*>(group->Items[i].get());
+    if (model == nullptr) continue;
+    WriteModelLine(out, ModelGuidText(*model), *model);
+    if (model->Textures.empty()) continue;
+    out.WriteLine("required textures:");
+    for (const std::string& texture : model->Textures) {
+      out.WriteName(texture);
+      out.WriteLine();
+    }
+  }
+  return true;
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -179,14 +234,27 @@ int Run(const std::vector<std::string>& args) {
   SetDecimalSeparator(platform::ReadDecimalSeparator());
   int32_t result = 0;
   ConsoleNotifier notifier(parsed->file);
-  const TNewBGL bgl(parsed->file, result, parsed->kinds, notifier);
+  TNewBGL bgl(parsed->file, result, parsed->kinds, notifier);
+  bgl.DrawAirportForms(parsed->forms);
+  const std::string shown = platform::PrintableName(platform::ReportPath(parsed->file));
   platform::TextFile out(platform::StandardOutputSink(), "the standard output");
-  RenderRecords(bgl, out);
+  switch (parsed->output) {
+    case Output::Records:
+      RenderRecords(bgl, out);
+      break;
+    case Output::Sections:
+      WriteSections(bgl, result, out);
+      break;
+    case Output::Models:
+      if (result == kBglOk && !WriteModels(bgl, shown, out)) {
+        platform::ErrorWriteLine("bgldump: " + shown + ": no model-data section");
+      }
+      break;
+  }
   out.Close();
   if (result != kBglOk) {
-    platform::ErrorWriteLine(
-        "bgldump: " + platform::PrintableName(platform::ReportPath(parsed->file)) + ": result " +
-        std::to_string(result) + ": " + BglResultText(result));
+    platform::ErrorWriteLine("bgldump: " + shown + ": result " + std::to_string(result) + ": " +
+                             BglResultText(result));
     return kExitLoadFailed;
   }
   return kExitOk;

@@ -12,8 +12,6 @@ constexpr uint16_t kMarker = 0x0201;
 constexpr int64_t kHeaderSize = 32;
 constexpr int64_t kSectionEntrySize = 20;
 constexpr uint16_t kNameListID = 0x27;
-// Fixed-part offset of an airport record's identifier.
-constexpr int64_t kAirportIdentAt = 34;
 
 // The file's bytes as the reader needs them: the whole file when it is short enough to be
 // accepted, else only the header, which decides every result up to and including the size test,
@@ -116,9 +114,8 @@ int32_t TNewBGL::ReadHeader(BglImage& file) {
   ReadField(file, marker);
   if (marker != kMarker) return kBglBadMarker;
 
-  uint32_t tableOffset = 0;
   ReadField(file, HeaderWord);
-  ReadField(file, tableOffset);
+  ReadField(file, SectionTableOffset);
   file.Read(HeaderBytes.data(), static_cast<int64_t>(HeaderBytes.size()));
   ReadField(file, SectionCount);
   ReadField(file, HeaderValue1);
@@ -126,9 +123,9 @@ int32_t TNewBGL::ReadHeader(BglImage& file) {
 
   // Position is 32-bit signed: a table offset of 2^31 or more cannot be held there, so it
   // differs from the offset and the table counts as not found.
-  const int64_t landed = file.Seek(tableOffset, SeekFrom::Begin);
+  const int64_t landed = file.Seek(SectionTableOffset, SeekFrom::Begin);
   Position = static_cast<int32_t>(landed);
-  if (landed == -1 || Position != static_cast<int64_t>(tableOffset) || SectionCount < 1) {
+  if (landed == -1 || Position != static_cast<int64_t>(SectionTableOffset) || SectionCount < 1) {
     return kBglBadSectionTable;
   }
   // Tested last, so a large file with a bad marker or table still reports that. The length is
@@ -188,7 +185,7 @@ void TNewBGL::ChargeLinkedNames(BglImage& file) {
     for (const auto& record : group->Items) {
       auto* airport = dynamic_cast<TAirportBGLItem*>(record.get());
       if (airport == nullptr || airport->NameLinks == nullptr) continue;
-      const TAirportNameLink* link = NameLinks.First(LoadU32(airport->Data, kAirportIdentAt));
+      const TAirportNameLink* link = NameLinks.First(airport->Ident());
       if (link != nullptr && !file.Spend(NameText(*link))) airport->NameLinks = nullptr;
     }
   }
@@ -199,6 +196,19 @@ TNewBGLSection* TNewBGL::FindSection(TBGLSectionKind kind) const {
     if (section->Kind == kind) return section.get();
   }
   return nullptr;
+}
+
+void TNewBGL::DrawAirportForms(AirportForms forms) {
+  for (const auto& section : Sections) {
+    if (section->Kind != TBGLSectionKind::Airport && section->Kind != TBGLSectionKind::AddApt) {
+      continue;
+    }
+    for (const auto& group : section->Groups) {
+      for (const auto& record : group->Items) {
+        if (auto* airport = dynamic_cast<TAirportBGLItem*>(record.get())) airport->Forms = forms;
+      }
+    }
+  }
 }
 
 void TNewBGL::LinkAirportNames() {
@@ -242,7 +252,7 @@ void TNewBGL::LinkAirportNames() {
 
   for (const auto& group : airports->Groups) {
     for (const auto& record : group->Items) {
-      if (record->ID != kAirportRecordID) continue;
+      if (!IsAirportRecordID(record->ID)) continue;
       if (auto* airport = dynamic_cast<TAirportBGLItem*>(record.get()))
         airport->NameLinks = &NameLinks;
     }

@@ -52,6 +52,7 @@ class TNewBGL {
   std::string FileName;
   std::vector<std::unique_ptr<TNewBGLSection>> Sections;
   uint16_t HeaderWord = 0;
+  uint32_t SectionTableOffset = 0;  // as the header gives it
   std::array<uint8_t, 12> HeaderBytes{};
   int32_t SectionCount = 0;
   uint32_t HeaderValue1 = 0;
@@ -66,6 +67,9 @@ class TNewBGL {
   // The first section of that kind, or null.
   TNewBGLSection* FindSection(TBGLSectionKind kind) const;
   void LinkAirportNames();
+  // Chooses which airport records render an airport block (AirportForms), for the top-level
+  // records of every Airport and AddApt section; a load leaves the FS9 form alone.
+  void DrawAirportForms(AirportForms forms);
 
  private:
   int32_t Load(BglImage& file, platform::Notifier& notifier);

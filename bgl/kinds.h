@@ -1,8 +1,13 @@
 #pragma once
 // Section kinds and sets of them.
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
+#include <string_view>
+
+#include "platform/ascii.h"
 
 namespace tarnwick {
 
@@ -38,5 +43,25 @@ struct TBGLSectionKinds {
   constexpr void Add(TBGLSectionKind kind) { Bits = static_cast<uint16_t>(Bits | Bit(kind)); }
   constexpr bool operator==(const TBGLSectionKinds&) const = default;
 };
+
+// Kind names in kind order, so that a name's index is its kind.
+inline constexpr std::array<std::string_view, 13> kKindNames = {
+    "Airport", "VOR",      "NDB",   "Markers", "Boundary",  "Waypoint",   "Geopol",
+    "Scenery", "Namelist", "Model", "AddApt",  "Exclusion", "AnySection",
+};
+
+constexpr std::string_view KindName(TBGLSectionKind kind) {
+  return kKindNames[static_cast<size_t>(kind)];
+}
+
+// The kind of a name, without regard to ASCII letter case.
+constexpr std::optional<TBGLSectionKind> KindOfName(std::string_view name) {
+  for (size_t k = 0; k < kKindNames.size(); ++k) {
+    if (platform::EqualsIgnoringAsciiCase(name, kKindNames[k])) {
+      return static_cast<TBGLSectionKind>(k);
+    }
+  }
+  return std::nullopt;
+}
 
 }  // namespace tarnwick

@@ -40,14 +40,13 @@ TBGLSectionKind SectionKindOfType(uint32_t typeCode) {
 }
 
 TNewBGLSection::TNewBGLSection(BglImage& file, int64_t& delivered) {
-  uint32_t typeCode = 0;
   uint32_t unused = 0;
-  delivered += ReadField(file, typeCode);
+  delivered += ReadField(file, TypeCode);
   delivered += ReadField(file, unused);
   delivered += ReadField(file, GroupCount);
   delivered += ReadField(file, GroupTableOffset);
   delivered += ReadField(file, GroupTableSize);
-  Kind = SectionKindOfType(typeCode);
+  Kind = SectionKindOfType(TypeCode);
 }
 
 int32_t TNewBGLSection::LoadGroups(BglImage& file, platform::Notifier& notifier) {

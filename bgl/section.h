@@ -20,6 +20,7 @@ class TNewBGLSection {
   TNewBGLSection(BglImage& file, int64_t& delivered);
 
   TBGLSectionKind Kind = TBGLSectionKind::Airport;
+  uint32_t TypeCode = 0;  // as the table gives it; Kind is its kind
   int32_t GroupCount = 0;
   std::vector<std::unique_ptr<TBGLGroup>> Groups;
   uint32_t GroupTableOffset = 0;

@@ -10,6 +10,7 @@
 #include "bgl/bgl_file.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/textfile.h"
+#include "render/file_render.h"
 #include "tests/support/recording_notifier.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -37,11 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   std::string text;
   platform::TextFile out(std::make_unique<platform::MemorySink>(text), "fuzz output");
-  for (const auto& section : bgl.Sections) {
-    for (const auto& group : section->Groups) {
-      for (const auto& item : group->Items) item->Render(out, 0);
-    }
-  }
+  RenderRecords(bgl, out);
   out.Close();
   return 0;
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -9,14 +10,9 @@ namespace tarnwick {
 
 namespace {
 
-// Fixed-part offsets of an airport record (ID 3).
-constexpr int64_t kLongitudeAt = 6;
-constexpr int64_t kLatitudeAt = 10;
-constexpr int64_t kAltitudeAt = 14;
-constexpr int64_t kMagVarAt = 30;
-constexpr int64_t kIdentAt = 34;
-// Airport-tree records with this ID and no children write nothing when closed.
-constexpr uint16_t kSilentCloseId = 25;
+// Airport-tree records with this ID and no children write nothing when closed. In FSX files such
+// a child of an airport record holds the airport's name.
+constexpr uint16_t kNameChildId = 25;
 
 // A link field that leads to no name is an empty text.
 std::string NameText(const TAirportNameLink* link, const std::string* TAirportNameLink::*field) {
@@ -24,8 +20,22 @@ std::string NameText(const TAirportNameLink* link, const std::string* TAirportNa
   return *(link->*field);
 }
 
-float LoadFloat(const std::vector<uint8_t>& data, int64_t offset) {
-  const uint32_t bits = LoadU32(data, offset);
+// A name of the name list, or of a name child: an empty one is no name to take.
+bool IsNoName(const std::string& name) {
+  return name.empty() || name == std::string(1, '\0');
+}
+
+// The text of an airport's first name child, up to its first zero byte; empty without one.
+std::string ChildName(const TAirportBGLItem& airport) {
+  for (const auto& child : airport.Children) {
+    if (child->ID != kNameChildId) continue;
+    const auto end = std::find(child->Data.begin(), child->Data.end(), uint8_t{0});
+    return std::string(child->Data.begin(), end);
+  }
+  return {};
+}
+
+float FloatOfBits(uint32_t bits) {
   float value;
   std::memcpy(&value, &bits, sizeof value);
   return value;
@@ -37,26 +47,35 @@ std::string Attribute(const char* name, const std::string& text) {
 
 }  // namespace
 
+// ID 3 always; the FSX form (0x3C) and the later one (0xAB) when asked for and when their fixed
+// part holds the fields.
+bool TAirportBGLItem::DrawsAirportBlock() const {
+  if (ID == kAirportRecordID) return true;
+  return Forms == AirportForms::Newer &&
+         (ID == kFsxAirportRecordID || ID == kLaterAirportRecordID) && DataSize >= kFieldsSize;
+}
+
 int32_t TAirportBGLItem::RenderOpen(platform::TextFile& out, uint8_t depth) {
   const std::string indent(depth, '\t');
-  if (ID != kAirportRecordID) {
+  if (!DrawsAirportBlock()) {
     out.WriteLine(indent);
     return 0;
   }
-  const uint32_t ident = LoadU32(Data, kIdentAt);
-  const TAirportNameLink* link = NameLinks == nullptr ? nullptr : NameLinks->First(ident);
+  const TAirportNameLink* link = NameLinks == nullptr ? nullptr : NameLinks->First(Ident());
+  std::string name = NameText(link, &TAirportNameLink::AirportName);
+  if (ID != kAirportRecordID && IsNoName(name)) name = ChildName(*this);
   const std::string lines[] = {
       "<Airport",
       Attribute("region", NameText(link, &TAirportNameLink::Region)),
       Attribute("country", NameText(link, &TAirportNameLink::Country)),
       Attribute("state", NameText(link, &TAirportNameLink::State)),
       Attribute("city", NameText(link, &TAirportNameLink::City)),
-      Attribute("name", NameText(link, &TAirportNameLink::AirportName)),
-      Attribute("lat", PackedCoordToText(LoadU32(Data, kLatitudeAt), true, 0)),
-      Attribute("lon", PackedCoordToText(LoadU32(Data, kLongitudeAt), false, 0)),
-      Attribute("alt", FixedText(ExactDecimal::FromScaled(LoadI32(Data, kAltitudeAt), 3), 5, 2)),
-      Attribute("magvar", FixedText(LoadFloat(Data, kMagVarAt), 3, 1)),
-      Attribute("ident", PackedIdentToText(ident, 5)) + '>',
+      Attribute("name", name),
+      Attribute("lat", PackedCoordToText(Latitude(), true, 0)),
+      Attribute("lon", PackedCoordToText(Longitude(), false, 0)),
+      Attribute("alt", FixedText(ExactDecimal::FromScaled(Altitude(), 3), 5, 2)),
+      Attribute("magvar", FixedText(FloatOfBits(MagVarBits()), 3, 1)),
+      Attribute("ident", PackedIdentToText(Ident(), 5)) + '>',
   };
   std::string block;
   for (const std::string& line : lines) {
@@ -70,9 +89,9 @@ int32_t TAirportBGLItem::RenderOpen(platform::TextFile& out, uint8_t depth) {
 
 int32_t TAirportBGLItem::RenderClose(platform::TextFile& out, uint8_t depth) {
   const std::string indent(depth, '\t');
-  if (AllowsSubs) {
-    out.WriteLine(indent + (ID == kAirportRecordID ? "</Airport>" : "/>"));
-  } else if (ID != kSilentCloseId) {
+  if (DrawsAirportBlock()) {
+    out.WriteLine(indent + "</Airport>");
+  } else if (AllowsSubs || ID != kNameChildId) {
     out.WriteLine(indent + "/>");
   }
   return 0;

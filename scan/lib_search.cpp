@@ -1,7 +1,5 @@
 #include "scan/lib_search.h"
 
-#include <algorithm>
-#include <array>
 #include <cstdint>
 #include <utility>
 
@@ -9,8 +7,8 @@
 #include "bgl/model.h"
 #include "platform/console.h"
 #include "platform/dir.h"
-#include "platform/guid.h"
 #include "platform/names.h"
+#include "render/file_render.h"
 
 namespace tarnwick {
 
@@ -19,13 +17,6 @@ namespace {
 constexpr const char* kReportName = "tarnwick.csv";
 constexpr const char* kGuidReportName = "tarnwick_g.csv";
 constexpr const char* kTextureReportName = "tarnwick_t.csv";
-
-// The GUID text of a record's first 16 bytes; bytes a short fixed part lacks count as zero.
-std::string RecordGuid(const TNewBGLItem& record) {
-  std::array<uint8_t, 16> bytes{};
-  std::copy_n(record.Data.begin(), std::min(record.Data.size(), bytes.size()), bytes.begin());
-  return platform::GuidToText(bytes.data());
-}
 
 }  // namespace
 
@@ -72,16 +63,12 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   Report.Write("BGL file:,");
   Report.WriteName(shown);
   Report.WriteLine();
-  // Only the first group is listed. A section without groups lists no model, and a group lists
-  // no more records than it holds, whatever its RecordCount says.
-  if (section->Groups.empty()) return true;
-  const TBGLGroup& group = *section->Groups.front();
-  const size_t listed = group.RecordCount <= 0
-                            ? 0
-                            : std::min(static_cast<size_t>(group.RecordCount), group.Items.size());
-  for (size_t i = 0; i < listed; ++i) {
+  // Only the first group is listed; a section without groups lists no model.
+  const TBGLGroup* group = ListedModelGroup(bgl);
+  if (group == nullptr) return true;
+  for (size_t i = 0; i < ListedModelCount(*group); ++i) {
     // A Model group's records are model records, made only by the reader's factory.
-    if (const auto* model = dynamic_cast<const TModelBGLItem*>(group.Items[i].get())) {
+    if (const auto* model = dynamic_cast<const TModelBGLItem*>(group->Items[i].get())) {
       ReportModel(shown, *model);
     }
   }
@@ -89,14 +76,9 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
 }
 
 void TLibSearch::ReportModel(const std::string& path, const TModelBGLItem& model) {
-  const std::string guid = RecordGuid(model);
+  const std::string guid = ModelGuidText(model);
   GuidList.Add(guid, path);
-  Report.Write(guid);
-  Report.Write(",FS");
-  Report.Write(std::to_string(model.ModelVersion));
-  Report.Write(",");
-  Report.WriteName(model.ModelName);
-  Report.WriteLine();
+  WriteModelLine(Report, guid, model);
   if (model.Textures.empty()) return;
   Report.WriteLine("required textures:");
   for (const std::string& texture : model.Textures) {

@@ -179,6 +179,90 @@ TEST(AirportRender, ControlBytesInNamesAreWrittenAsStandIns) {
                                               "Sea???name=\"forged\"", "Seattle-Tacoma Intl"));
 }
 
+// ---- The newer airport forms ----------------------------------------------------------------
+
+// The FSX form (0x3C: 50-byte fixed part, headed children) and the later one (0xAB: the table's
+// row, the whole body as fixed part, no children), with KSEA's fields at the ID-3 offsets.
+fixture::RecordBytes FsxAirport() {
+  return fixture::RecordBytes(kFsxAirportRecordID)
+      .Append(fixture::AirportFixedPart(Seattle()))
+      .AppendZeros(4);
+}
+fixture::RecordBytes LaterAirport() {
+  return fixture::RecordBytes(kLaterAirportRecordID).Append(fixture::AirportFixedPart(Seattle()));
+}
+
+// A name child (0x19) holding text, a zero byte and then more bytes.
+fixture::RecordBytes NameChild(const std::string& name) {
+  std::vector<uint8_t> body(name.begin(), name.end());
+  body.push_back(0);
+  body.push_back('x');
+  return fixture::RecordBytes(25).Append(body);
+}
+
+std::unique_ptr<TAirportBGLItem> Drawn(const fixture::RecordBytes& record, AirportForms forms) {
+  auto airport = ReadRecord<TAirportBGLItem>(record.Bytes());
+  airport->Forms = forms;
+  return airport;
+}
+
+TEST(AirportRender, NewerFormsDrawTheAirportBlockWhenAskedFor) {
+  const std::string block = "<Airport\r\n" + kNoNames + kSeattleValues;
+  // 0x3C has headed children: its name child renders a line and closes silently.
+  auto fsx = Drawn(FsxAirport().Child(WithFixedPart(7, 10)), AirportForms::Newer);
+  EXPECT_EQ(RenderText(*fsx), block + "\t\r\n\t/>\r\n</Airport>\r\n");
+  auto later = Drawn(LaterAirport(), AirportForms::Newer);
+  ASSERT_EQ(later->ChildCount, 0);
+  EXPECT_EQ(RenderText(*later), block + "</Airport>\r\n");
+  EXPECT_EQ(RenderText(*later, 2),
+            "\t\t<Airport\r\n\t\t\tregion=\"\"\r\n\t\t\tcountry=\"\"\r\n\t\t\tstate=\"\"\r\n"
+            "\t\t\tcity=\"\"\r\n\t\t\tname=\"\"\r\n\t\t\tlat=\"47.44900\"\r\n"
+            "\t\t\tlon=\"-122.30900\"\r\n\t\t\talt=\"131.00\"\r\n\t\t\tmagvar=\"12.4\"\r\n"
+            "\t\t\tident=\"KSEA\">\r\n\t\t</Airport>\r\n");
+  // The FS9 form alone, as the record classes draw by default: today's lines.
+  auto fs9Fsx = Drawn(FsxAirport().Child(WithFixedPart(7, 10)), AirportForms::Fs9);
+  EXPECT_EQ(RenderText(*fs9Fsx), "\r\n\t\r\n\t/>\r\n/>\r\n");
+  auto fs9Later = Drawn(LaterAirport(), AirportForms::Fs9);
+  EXPECT_EQ(RenderText(*fs9Later), "\r\n/>\r\n");
+}
+
+// A later-form record whose fixed part is shorter than the 38 bytes of the fields is drawn as
+// any other airport-tree record.
+TEST(AirportRender, NewerFormWithAShortFixedPartIsNoBlock) {
+  auto shortLater = Drawn(WithFixedPart(kLaterAirportRecordID, 37), AirportForms::Newer);
+  EXPECT_EQ(RenderText(*shortLater), "\r\n/>\r\n");
+  auto justLater = Drawn(WithFixedPart(kLaterAirportRecordID, 38), AirportForms::Newer);
+  EXPECT_EQ(RenderText(*justLater).rfind("<Airport\r\n", 0), 0u);
+}
+
+// Without a name from the name list, the FSX form takes its name from its first name child, up
+// to the child's first zero byte; a name from the list comes first.
+TEST(AirportRender, FsxFormTakesItsNameFromANameChild) {
+  auto airport = Drawn(FsxAirport().Child(NameChild("Lakeside Field")).Child(NameChild("Other")),
+                       AirportForms::Newer);
+  // The two name children render a line each and close silently.
+  const auto block = [](const std::string& names) {
+    return "<Airport\r\n" + names + kSeattleValues + "\t\r\n\t\r\n</Airport>\r\n";
+  };
+  const std::string lakeside =
+      "\tregion=\"\"\r\n\tcountry=\"\"\r\n\tstate=\"\"\r\n\tcity=\"\"\r\n"
+      "\tname=\"Lakeside Field\"\r\n";
+  EXPECT_EQ(RenderText(*airport), block(lakeside));
+
+  NameCells cells;
+  const NameLinkList named = {cells.Link(kKsea << 5)};
+  airport->NameLinks = &named;
+  EXPECT_EQ(RenderText(*airport),
+            block("\tregion=\"North America\"\r\n\tcountry=\"United States\"\r\n"
+                  "\tstate=\"Washington\"\r\n\tcity=\"Seattle\"\r\n"
+                  "\tname=\"Seattle-Tacoma Intl\"\r\n"));
+  cells.name = std::string(1, '\0');  // an empty name of the list is no name
+  EXPECT_EQ(RenderText(*airport),
+            block("\tregion=\"North America\"\r\n\tcountry=\"United States\"\r\n"
+                  "\tstate=\"Washington\"\r\n\tcity=\"Seattle\"\r\n"
+                  "\tname=\"Lakeside Field\"\r\n"));
+}
+
 TEST(AirportRender, OtherIdsWriteALineAndSomeAClose) {
   // Id 25 has no children and closes silently; id 7 closes with "/>"; id 4 has children.
   auto record25 = ReadRecord<TAirportBGLItem>(WithFixedPart(25, 8).Bytes());
