@@ -61,14 +61,17 @@ class Sandbox : public app_test::TempArea {
   fs::path Tree() const { return Root() / "tree"; }
   fs::path Cwd() const { return Root() / "cwd"; }
 
-  // The program on the tree, with an empty Wine prefix; a run of more than 120 s is blocked.
+  // The program on the tree (on POSIX with an empty Wine prefix); a run of more than 120 s is
+  // blocked.
   RunResult Run(bool unprivileged = false) const {
     app_test::RunOptions options;
     options.Unprivileged = unprivileged;
     return Run(options);
   }
   RunResult Run(app_test::RunOptions options) const {
+#ifndef _WIN32
     options.Env.push_back({"WINEPREFIX", (Root() / "prefix").string()});
+#endif
     return app_test::RunProgram(app_test::ProgramPath(app_test::BinDir(), "tarnwick"),
                                 {Tree().string()}, Cwd(), Root() / "capture", options);
   }
