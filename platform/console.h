@@ -9,8 +9,8 @@ namespace tarnwick::platform {
 // Called first thing by a program: a closed or broken standard stream must neither end the run
 // nor misdirect it. POSIX: descriptors 0-2 that are closed are opened on the null device (so that
 // no file the program opens takes their number), and SIGPIPE is ignored (a write to a closed pipe
-// fails quietly instead of ending the process). Windows: nothing to do, as files never take the
-// standard streams' places there.
+// fails quietly instead of ending the process). Windows: a stream that the process was started
+// without is opened on the null device as well.
 void PrepareStandardStreams();
 
 void ConsoleWrite(std::string_view text);

@@ -18,11 +18,31 @@ wineserver_kill() { [ -d "$WINEPREFIX" ] && WINEPREFIX="$WINEPREFIX" /usr/lib/wi
 
 # Unit tests: one Wine process per test binary.
 failed=0
+mkdir -p "$work/results"
 for exe in "$build"/tests/*_tests.exe; do
-  echo "== $(basename "$exe") under Wine"
-  if ! (cd "$work" && "$wine" "$exe" --gtest_brief=1); then failed=1; fi
+  name=$(basename "$exe" .exe)
+  echo "== $name.exe under Wine"
+  if ! (cd "$work" && "$wine" "$exe" --gtest_brief=1 "--gtest_output=xml:results/$name.xml"); then
+    failed=1
+  fi
 done
 [ "$failed" -eq 0 ] || { echo "Windows unit tests failed" >&2; exit 1; }
+
+# A skipped test fails the leg unless tests/windows_skips.txt lists it with its reason; a listed
+# test that ran fails it too, so the list stays true.
+skips="$root/tests/windows_skips.txt"
+skipped=$(sed -n 's/.*<testcase name="\([^"]*\)".* result="skipped".* classname="\([^"]*\)".*/\2.\1/p' \
+  "$work"/results/*.xml | sort)
+listed=$(sed -e 's/#.*//' "$skips" | awk 'NF >= 2 { print $1 }' | sort)
+echo "Skipped under Wine: $(printf '%s\n' "$skipped" | grep -c . || true)"
+for test in $skipped; do
+  reason=$(awk -v test="$test" '$1 == test { $1 = ""; sub(/^ +/, ""); print; exit }' "$skips")
+  echo "  $test: ${reason:-NOT LISTED in tests/windows_skips.txt}"
+done
+unlisted=$(comm -23 <(printf '%s\n' "$skipped" | grep .) <(printf '%s\n' "$listed" | grep .))
+stale=$(comm -13 <(printf '%s\n' "$skipped" | grep .) <(printf '%s\n' "$listed" | grep .))
+[ -z "$stale" ] || echo "listed in tests/windows_skips.txt but not skipped: $stale" >&2
+[ -z "$unlisted$stale" ] || { echo "Windows skip list and skipped tests differ" >&2; exit 1; }
 
 # End to end: no argument, the FSX AppPath set in the prefix's registry. The same sample tree is
 # scanned natively too: the reports must agree apart from the drive prefix and the separator.

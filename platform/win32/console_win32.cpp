@@ -1,7 +1,5 @@
-#include <fcntl.h>
-#include <io.h>
-
-#include <cstdio>
+#include <algorithm>
+#include <string>
 
 #include "platform/console.h"
 #include "platform/win32/win32_host.h"
@@ -10,36 +8,57 @@ namespace tarnwick::platform {
 
 namespace {
 
-// The C runtime would turn every "\n" into "\r\n"; text goes out as given.
-std::FILE* Binary(std::FILE* stream) {
-  _setmode(_fileno(stream), _O_BINARY);
-  return stream;
+// WriteFile takes a 32-bit count; larger writes are split.
+constexpr size_t kMaxChunk = size_t{1} << 30;
+
+// Unbuffered and as given (no "\n" made "\r\n"): each call reaches the stream at once, in order
+// with the standard output sink, which writes through the same handle. Console output has no one
+// to report a failure to.
+void WriteAll(DWORD stream, std::string_view text) {
+  const HANDLE handle = GetStdHandle(stream);
+  while (!text.empty()) {
+    const auto chunk = static_cast<DWORD>(std::min(text.size(), kMaxChunk));
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data(), chunk, &written, nullptr) || written == 0) return;
+    text.remove_prefix(written);
+  }
 }
 
-void WriteAndFlush(std::FILE* stream, std::string_view text) {
-  Binary(stream);
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+std::string Line(std::string_view text) {
+  std::string line(text);
+  line += "\r\n";
+  return line;
 }
 
 }  // namespace
 
-void PrepareStandardStreams() {}
+void PrepareStandardStreams() {
+  const struct {
+    DWORD stream;
+    DWORD access;
+  } streams[] = {{STD_INPUT_HANDLE, GENERIC_READ},
+                 {STD_OUTPUT_HANDLE, GENERIC_WRITE},
+                 {STD_ERROR_HANDLE, GENERIC_WRITE}};
+  for (const auto& [stream, access] : streams) {
+    const HANDLE handle = GetStdHandle(stream);
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) continue;
+    // Open for the rest of the run.
+    const HANDLE null = CreateFileA("NUL", access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (null != INVALID_HANDLE_VALUE) SetStdHandle(stream, null);
+  }
+}
 
 void ConsoleWrite(std::string_view text) {
-  WriteAndFlush(stdout, text);
+  WriteAll(STD_OUTPUT_HANDLE, text);
 }
 
 void ConsoleWriteLine(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  WriteAndFlush(stdout, line);
+  WriteAll(STD_OUTPUT_HANDLE, Line(text));
 }
 
 void ErrorWriteLine(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  WriteAndFlush(stderr, line);
+  WriteAll(STD_ERROR_HANDLE, Line(text));
 }
 
 }  // namespace tarnwick::platform

@@ -1,10 +1,4 @@
-#include <fcntl.h>
-#include <io.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 
 #include "platform/textfile.h"
 #include "platform/win32/win32_host.h"
@@ -16,11 +10,12 @@ namespace {
 // WriteFile takes a 32-bit count; larger writes are split.
 constexpr size_t kMaxChunk = size_t{1} << 30;
 
+// A file's handle, closed with the sink when owned; the standard output's is only written.
 class FileSink : public ByteSink {
  public:
-  explicit FileSink(HANDLE handle) : handle_(handle) {}
+  FileSink(HANDLE handle, bool owned) : handle_(handle), owned_(owned) {}
   ~FileSink() override {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    if (owned_ && handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
   }
   FileSink(const FileSink&) = delete;
   FileSink& operator=(const FileSink&) = delete;
@@ -39,7 +34,7 @@ class FileSink : public ByteSink {
   }
 
   bool Close() override {
-    if (handle_ == INVALID_HANDLE_VALUE) return error_.empty();
+    if (!owned_ || handle_ == INVALID_HANDLE_VALUE) return error_.empty();
     const bool closed = CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
     return closed || Fail(GetLastError());
@@ -54,28 +49,7 @@ class FileSink : public ByteSink {
   }
 
   HANDLE handle_;
-  std::string error_;
-};
-
-// The standard output stream through the C runtime, so that its bytes keep their order with
-// everything else written there; binary mode keeps "\r\n" as given.
-class StandardOutput : public ByteSink {
- public:
-  StandardOutput() { _setmode(_fileno(stdout), _O_BINARY); }
-
-  bool Write(const char* bytes, size_t count) override {
-    if (std::fwrite(bytes, 1, count, stdout) == count) return true;
-    return Fail();
-  }
-  bool Close() override { return std::fflush(stdout) == 0 || Fail(); }
-  std::string Error() const override { return error_; }
-
- private:
-  bool Fail() {
-    error_ = std::strerror(errno);
-    return false;
-  }
-
+  bool owned_;
   std::string error_;
 };
 
@@ -136,11 +110,13 @@ std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& e
   }
   HANDLE handle = OpenRegularFile(path, error);
   if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<FileSink>(handle);
+  return std::make_unique<FileSink>(handle, true);
 }
 
+// Unbuffered through the standard output's handle, like the console lines, so that their bytes
+// keep their order; a failed write is reported with the system's text.
 std::unique_ptr<ByteSink> StandardOutputSink() {
-  return std::make_unique<StandardOutput>();
+  return std::make_unique<FileSink>(GetStdHandle(STD_OUTPUT_HANDLE), false);
 }
 
 }  // namespace tarnwick::platform

@@ -3,13 +3,12 @@
 // host's path limit. Files and folders that vanish or shrink after the walk listed them are met
 // through the library scan itself, with a subclass that changes the tree at that moment. In every
 // case the other files' lines must stay complete and correct: each run is compared with a run
-// over the same tree without the fault.
+// over the same tree without the fault. Special files, permissions, links and the over-long chain
+// are tested on POSIX hosts only.
 
 #include <gtest/gtest.h>
 
-// POSIX only: special files, privileges and paths relative to an open folder.
 #ifndef _WIN32
-
 #include <fcntl.h>
 #include <limits.h>
 #include <sys/socket.h>
@@ -19,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstring>
@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dir.h"
 #include "platform/textfile.h"
 #include "scan/lib_search.h"
 #include "tests/app/program_runner.h"
@@ -60,16 +61,19 @@ class Sandbox : public app_test::TempArea {
   fs::path Tree() const { return Root() / "tree"; }
   fs::path Cwd() const { return Root() / "cwd"; }
 
-  // The program on the tree, with an empty Wine prefix; a run of more than 120 s is blocked.
+  // The program on the tree (on POSIX with an empty Wine prefix); a run of more than 120 s is
+  // blocked.
   RunResult Run(bool unprivileged = false) const {
     app_test::RunOptions options;
     options.Unprivileged = unprivileged;
     return Run(options);
   }
   RunResult Run(app_test::RunOptions options) const {
+#ifndef _WIN32
     options.Env.push_back({"WINEPREFIX", (Root() / "prefix").string()});
-    return app_test::RunProgram(app_test::BinDir() / "tarnwick", {Tree().string()}, Cwd(),
-                                Root() / "capture", options);
+#endif
+    return app_test::RunProgram(app_test::ProgramPath(app_test::BinDir(), "tarnwick"),
+                                {Tree().string()}, Cwd(), Root() / "capture", options);
   }
   ReportTexts ReadReports() const {
     ReportTexts reports;
@@ -110,14 +114,6 @@ Reference RunReference(const Sandbox& box, bool unprivileged = false) {
   return reference;
 }
 
-void ExpectSameAsReference(const Sandbox& box, const RunResult& run, const Reference& reference) {
-  EXPECT_FALSE(run.TimedOut) << "the run was blocked";
-  EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(run.Out, reference.Run.Out);
-  EXPECT_EQ(run.Err, "");
-  EXPECT_EQ(box.ReadReports(), reference.Reports);
-}
-
 // ---- Reports -----------------------------------------------------------------------------------
 
 // A report that cannot be created, or whose writes fail, ends the run with exit code 1 and the
@@ -135,8 +131,10 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
       {"folder in place of the per-file report", "tarnwick.csv", InPlace::Folder},
       {"folder in place of the GUID list", "tarnwick_g.csv", InPlace::Folder},
       {"folder in place of the texture list", "tarnwick_t.csv", InPlace::Folder},
+#ifndef _WIN32
       {"FIFO in place of the per-file report", "tarnwick.csv", InPlace::Fifo},
       {"FIFO in place of the texture list", "tarnwick_t.csv", InPlace::Fifo},
+#endif
 #ifdef __linux__
       {"link to /dev/full as the per-file report", "tarnwick.csv", InPlace::LinkToDevFull},
       {"link to /dev/full as the GUID list", "tarnwick_g.csv", InPlace::LinkToDevFull},
@@ -158,7 +156,11 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
         fs::create_symlink("/dev/full", inPlace);
         break;
       case InPlace::Fifo:
+#ifndef _WIN32
         ASSERT_EQ(mkfifo(inPlace.c_str(), 0644), 0) << std::strerror(errno);
+#else
+        FAIL() << "Windows has no FIFOs";
+#endif
         break;
     }
     const RunResult run = box.Run();
@@ -229,8 +231,9 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
     // Room for the reports before it and all but one page of its own.
     const SmallFileSystem disk(full, before + Pages(reference.Reports[failing].size()) - 4096);
     ASSERT_TRUE(disk.Mounted()) << std::strerror(disk.Error());
-    const RunResult run = app_test::RunProgram(app_test::BinDir() / "tarnwick",
-                                               {box.Tree().string()}, full, box.Root() / "capture");
+    const RunResult run =
+        app_test::RunProgram(app_test::ProgramPath(app_test::BinDir(), "tarnwick"),
+                             {box.Tree().string()}, full, box.Root() / "capture");
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Out.find(" Done!"), std::string::npos);
     EXPECT_NE(run.Err.find("cannot write " + std::string(kReports[failing]) + ": "),
@@ -294,8 +297,8 @@ TEST(HostFaultTest, BgldumpWithAClosedOrBrokenStandardOutput) {
   const auto dump = [&](Stream out) {
     app_test::RunOptions options;
     options.Out = out;
-    return app_test::RunProgram(app_test::BinDir() / "bgldump", {file.string()}, box.Cwd(),
-                                box.Root() / "capture", options);
+    return app_test::RunProgram(app_test::ProgramPath(app_test::BinDir(), "bgldump"),
+                                {file.string()}, box.Cwd(), box.Root() / "capture", options);
   };
   const RunResult closed = dump(Stream::Closed);
   EXPECT_EQ(closed.Signal, 0);
@@ -305,6 +308,15 @@ TEST(HostFaultTest, BgldumpWithAClosedOrBrokenStandardOutput) {
   EXPECT_EQ(broken.Signal, 0);
   EXPECT_EQ(broken.ExitCode, 1);
   EXPECT_NE(broken.Err.find("cannot write the standard output"), std::string::npos) << broken.Err;
+}
+
+#ifndef _WIN32
+void ExpectSameAsReference(const Sandbox& box, const RunResult& run, const Reference& reference) {
+  EXPECT_FALSE(run.TimedOut) << "the run was blocked";
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, reference.Run.Out);
+  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(box.ReadReports(), reference.Reports);
 }
 
 // ---- Special files -----------------------------------------------------------------------------
@@ -447,6 +459,7 @@ TEST(HostFaultTest, TreeDeeperThanThePathLimitEndsCleanly) {
 
   ExpectSameAsReference(box, box.Run(), reference);
 }
+#endif  // _WIN32
 
 // ---- Changes between the walk and the read ---------------------------------------------------
 
@@ -478,8 +491,8 @@ std::string ScanInMemory(const fs::path& tree, std::function<void(const fs::path
   HookedScan scan(report);
   scan.beforeRead = std::move(beforeRead);
   scan.beforeListing = std::move(beforeListing);
-  const std::string root = tree.string() + "/";
-  scan.TextureRoot = root + "texture/";
+  const std::string root = tree.string() + platform::kPathSeparator;
+  scan.TextureRoot = root + "texture" + platform::kPathSeparator;
   scan.SearchTree(root, "*.bgl");
   platform::TextFile out(std::make_unique<platform::MemorySink>(summaries), "summaries");
   scan.WriteGuidSummary(out);
@@ -558,5 +571,3 @@ TEST(HostFaultTest, FolderThatVanishesDuringTheWalkContributesNothing) {
 
 }  // namespace
 }  // namespace tarnwick
-
-#endif

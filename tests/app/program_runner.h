@@ -1,19 +1,12 @@
 #pragma once
-// Runs the project's programs as child processes for the end-to-end tests (POSIX hosts only).
-
-#include <fcntl.h>
-#include <grp.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// Runs the project's programs as child processes for the end-to-end tests: one interface, one
+// implementation per host (fork and exec on POSIX, CreateProcess on Windows).
 
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -22,13 +15,6 @@
 namespace tarnwick::app_test {
 
 namespace fs = std::filesystem;
-
-// The build folder that holds the programs: TARNWICK_BIN_DIR (set by ctest), else the parent of
-// the test binary's own folder.
-inline fs::path BinDir() {
-  if (const char* dir = std::getenv("TARNWICK_BIN_DIR")) return fs::absolute(dir);
-  return fs::read_symlink("/proc/self/exe").parent_path().parent_path();
-}
 
 inline std::string ReadBytes(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -46,103 +32,57 @@ using TempArea = test_support::TempFolder;
 // How a child's standard stream is set up.
 enum class Stream {
   Captured,    // a file of the capture folder (stdin: the null device)
-  Closed,      // no descriptor at all
+  Closed,      // no descriptor (handle) at all
   BrokenPipe,  // a pipe whose reading end is closed (stdout only)
 };
 
 struct RunOptions {
   // Set on top of this process's environment.
   std::vector<std::pair<std::string, std::string>> Env;
-  // As root, the child first takes the user nobody, for whom permissions hold.
+  // As root, the child first takes the user nobody, for whom permissions hold (POSIX; on Windows
+  // the program is not run and the result says there is no such user).
   bool Unprivileged = false;
   // A run that takes longer is killed and taken as blocked.
   std::chrono::seconds Limit{120};
   Stream In = Stream::Captured;
   Stream Out = Stream::Captured;
   Stream Err = Stream::Captured;
+  // When set, a captured standard output goes to this file instead (and reads back as empty).
+  fs::path OutFile;
 };
 
 struct RunResult {
   std::string Out;
   std::string Err;
   int ExitCode = -1;  // -1 when the program did not exit by itself
-  int Signal = 0;     // the signal that ended it, if one did
+  int Signal = 0;     // the signal that ended it, if one did (POSIX)
   bool TimedOut = false;
   bool NoUnprivilegedUser = false;
 };
 
-// In a child before exec: the stream fd as asked; false on failure.
-inline bool SetUpStream(int fd, Stream stream, const fs::path& file) {
-  switch (stream) {
-    case Stream::Closed:
-      return close(fd) == 0;
-    case Stream::BrokenPipe: {
-      int ends[2];
-      if (pipe(ends) != 0) return false;
-      close(ends[0]);
-      return dup2(ends[1], fd) >= 0 && (ends[1] == fd || close(ends[1]) == 0);
-    }
-    case Stream::Captured:
-      break;
-  }
-  const int opened = fd == STDIN_FILENO ? open(file.c_str(), O_RDONLY)
-                                        : open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  return opened >= 0 && dup2(opened, fd) >= 0 && (opened == fd || close(opened) == 0);
-}
+// The build folder that holds the programs: on POSIX TARNWICK_BIN_DIR (set by ctest), else the
+// parent of the test binary's own folder; on Windows always the latter.
+inline fs::path BinDir();
 
 // Runs program with arguments in folder cwd; stdout and stderr are caught in files of captureDir.
+// Each argument reaches the program as one argument, byte for byte.
 inline RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
                             const fs::path& cwd, const fs::path& captureDir,
-                            const RunOptions& options = {}) {
-  constexpr uid_t kNobody = 65534;
-  const fs::path outFile = captureDir / "stdout";
-  const fs::path errFile = captureDir / "stderr";
-  std::vector<std::string> argvText = {program.string()};
-  argvText.insert(argvText.end(), arguments.begin(), arguments.end());
-  std::vector<char*> argv;
-  for (std::string& text : argvText) argv.push_back(text.data());
-  argv.push_back(nullptr);
+                            const RunOptions& options = {});
 
-  std::error_code ignored;
-  fs::remove(outFile, ignored);  // a stream that is not captured reads as empty
-  fs::remove(errFile, ignored);
-  const pid_t child = fork();
-  if (child == 0) {
-    signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
-    if (!SetUpStream(STDIN_FILENO, options.In, "/dev/null") ||
-        !SetUpStream(STDOUT_FILENO, options.Out, outFile) ||
-        !SetUpStream(STDERR_FILENO, options.Err, errFile)) {
-      _exit(126);
-    }
-    if (options.Unprivileged && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
-      _exit(125);
-    }
-    if (chdir(cwd.c_str()) != 0) _exit(124);
-    for (const auto& [name, value] : options.Env) setenv(name.c_str(), value.c_str(), 1);
-    execv(argv[0], argv.data());
-    _exit(127);
-  }
-  RunResult result;
-  if (child < 0) return result;
-  const auto deadline = std::chrono::steady_clock::now() + options.Limit;
-  int status = 0;
-  pid_t done = 0;
-  while ((done = waitpid(child, &status, WNOHANG)) == 0) {
-    if (std::chrono::steady_clock::now() > deadline) {
-      kill(child, SIGKILL);
-      waitpid(child, &status, 0);
-      result.TimedOut = true;
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (done == child && WIFEXITED(status)) result.ExitCode = WEXITSTATUS(status);
-  if (done == child && WIFSIGNALED(status)) result.Signal = WTERMSIG(status);
-  result.NoUnprivilegedUser = result.ExitCode == 125 || result.ExitCode == 124;
-  result.Out = ReadBytes(outFile);
-  result.Err = ReadBytes(errFile);
-  return result;
+// The file of the program called name in folder: with ".exe" on Windows.
+inline fs::path ProgramPath(const fs::path& folder, const std::string& name) {
+#ifdef _WIN32
+  return folder / (name + ".exe");
+#else
+  return folder / name;
+#endif
 }
 
 }  // namespace tarnwick::app_test
+
+#ifdef _WIN32
+#include "tests/app/program_runner_win32.h"
+#else
+#include "tests/app/program_runner_posix.h"
+#endif

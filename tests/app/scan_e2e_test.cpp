@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-// Runs the binary as a child process, which these tests do on POSIX hosts only.
-#ifndef _WIN32
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -20,12 +17,14 @@ namespace {
 namespace fs = std::filesystem;
 using scan_scenarios::Reports;
 using scan_scenarios::ScanPaths;
+using scan_scenarios::ScanRoot;
 
 const std::string kScanning =
     " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n"
     " Scanning files...\r\n";
 
 using app_test::BinDir;
+using app_test::ProgramPath;
 using app_test::ReadBytes;
 using app_test::RunProgram;
 using app_test::RunResult;
@@ -39,7 +38,7 @@ class Sandbox : public app_test::TempArea {
   fs::path Tree() const { return Path("tree"); }
 
   RunResult Scan(const std::string& folder) const {
-    return RunProgram(BinDir() / "tarnwick", {folder}, Cwd(), Path("capture"));
+    return RunProgram(ProgramPath(BinDir(), "tarnwick"), {folder}, Cwd(), Path("capture"));
   }
   Reports ReadReports() const {
     return {ReadBytes(Cwd() / "tarnwick.csv"), ReadBytes(Cwd() / "tarnwick_g.csv"),
@@ -61,7 +60,7 @@ TEST(ScanEndToEndTest, ReportsOfEachTree) {
     EXPECT_EQ(result.Out, ConsoleOfScan(scenario.Dots));
     EXPECT_EQ(result.Err, "");
     const Reports reports = box.ReadReports();
-    const Reports expected = scenario.Expected(ScanPaths(box.Tree().string() + "/"));
+    const Reports expected = scenario.Expected(ScanPaths(ScanRoot(box.Tree())));
     EXPECT_EQ(reports.Report, expected.Report);
     EXPECT_EQ(reports.Guids, expected.Guids);
     EXPECT_EQ(reports.Textures, expected.Textures);
@@ -71,12 +70,15 @@ TEST(ScanEndToEndTest, ReportsOfEachTree) {
 TEST(ScanEndToEndTest, RelativeScanFolderGivesRelativePathsAndTheSameFindings) {
   Sandbox box;
   scan_scenarios::BuildAreaTree(box.Tree(), box.Cwd());
-  const RunResult result = box.Scan("../tree");
+  const std::string relative = (fs::path("..") / "tree").string();
+  const RunResult result = box.Scan(relative);
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(result.Out, ConsoleOfScan(2));
-  EXPECT_EQ(box.ReadReports(), scan_scenarios::ExpectAreaTree(ScanPaths("../tree/")));
+  EXPECT_EQ(box.ReadReports(), scan_scenarios::ExpectAreaTree(ScanPaths(ScanRoot(relative))));
 }
 
+// Windows file names hold no control bytes.
+#ifndef _WIN32
 // A folder name holding a line feed and a GUID's text cannot forge a line in any report.
 TEST(ScanEndToEndTest, FolderNameWithControlBytesForgesNoLine) {
   using namespace scan_scenarios;
@@ -89,6 +91,7 @@ TEST(ScanEndToEndTest, FolderNameWithControlBytesForgesNoLine) {
   EXPECT_EQ(box.ReadReports(), (Reports{Lines({"BGL file:," + shown, kGuid1 + ",FS9,real"}),
                                         GuidReport({kGuid1 + ",1," + shown}), TextureReport({})}));
 }
+#endif
 
 // The file's block in the report: its file line and every line up to the next file line.
 std::vector<std::string> Blocks(const std::string& report) {
@@ -110,12 +113,12 @@ TEST(ScanEndToEndTest, BundledSample) {
   using scan_scenarios::Lines;
   Sandbox box;
   const fs::path sample = box.Path("sim");
-  const RunResult made = RunProgram(BinDir() / "tools" / "make_sample", {sample.string()},
-                                    box.Cwd(), box.Path("capture"));
+  const RunResult made = RunProgram(ProgramPath(BinDir() / "tools", "make_sample"),
+                                    {sample.string()}, box.Cwd(), box.Path("capture"));
   ASSERT_EQ(made.ExitCode, 0) << made.Err;
   const RunResult result = box.Scan(sample.string());
   EXPECT_EQ(result.Out, ConsoleOfScan(3));
-  const ScanPaths p(sample.string() + "/");
+  const ScanPaths p(ScanRoot(sample));
   const std::string harbour = p("Addon Scenery/Harbour/scenery/harbour_lib.bgl");
   const std::string moor = p("Addon Scenery/Moor/scenery/moor objects.BGL");
   const std::string village = p("Addon Scenery/Village/scenery/village.bgl");
@@ -148,5 +151,3 @@ TEST(ScanEndToEndTest, BundledSample) {
 
 }  // namespace
 }  // namespace tarnwick
-
-#endif

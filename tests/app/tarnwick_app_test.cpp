@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-// Runs the binary as a child process, which these tests do on POSIX hosts only.
-#ifndef _WIN32
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/app/install_keys.h"
 #include "tests/app/program_runner.h"
+#include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
 
 namespace tarnwick {
@@ -27,16 +26,18 @@ const std::string kEmptyGuidReport =
 const std::string kEmptyTextureReport = "Tarnwick - texture list\r\n";
 const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
 
+using app_test::AppPathValue;
 using app_test::ReadBytes;
 using app_test::RunResult;
 using app_test::WriteBytes;
 
 fs::path TarnwickBinary() {
-  return app_test::BinDir() / "tarnwick";
+  return app_test::ProgramPath(app_test::BinDir(), "tarnwick");
 }
 
 // A temporary area: the current folder "cwd", a Wine prefix "prefix" whose drive C: is
-// prefix/drive_c, a scenery folder "tree", and the place where the console output is caught.
+// prefix/drive_c (on Windows the registry's paths are made to lead there), a scenery folder
+// "tree", and the place where the console output is caught.
 class Sandbox : public app_test::TempArea {
  public:
   Sandbox() : TempFolder("tarnwick-app-", {"cwd", "prefix", "tree", "capture"}) {}
@@ -44,27 +45,21 @@ class Sandbox : public app_test::TempArea {
   fs::path Cwd() const { return Root() / "cwd"; }
   fs::path DriveC() const { return Root() / "prefix" / "drive_c"; }
 
-  // A user.reg holding the given keys.
-  void WriteRegistry(const std::string& keys) const {
-    WriteBytes(Root() / "prefix" / "user.reg", "WINE REGISTRY Version 2\n\n" + keys);
-  }
-
-  // "$S" in an argument stands for the sandbox folder.
+  // "$S" in an argument stands for the sandbox folder; "/" for the host separator.
   RunResult Run(std::vector<std::string> arguments) const {
     for (std::string& argument : arguments) {
       if (const size_t at = argument.find("$S"); at != std::string::npos) {
         argument.replace(at, 2, Root().string());
       }
+      argument = scan_scenarios::ScanPaths("")(argument);
     }
-    return app_test::RunProgram(TarnwickBinary(), arguments, Cwd(), Path("capture"),
-                                {.Env = {{"WINEPREFIX", Path("prefix")}}});
+    app_test::RunOptions options;
+#ifndef _WIN32
+    options.Env = {{"WINEPREFIX", Path("prefix")}};
+#endif
+    return app_test::RunProgram(TarnwickBinary(), arguments, Cwd(), Path("capture"), options);
   }
 };
-
-std::string AppPathKey(const std::string& version, const std::string& value) {
-  return "[Software\\\\Microsoft\\\\Microsoft Games\\\\Flight Simulator\\\\" + version +
-         "] 1700000000\n\"AppPath\"=" + value + "\n\n";
-}
 
 // A scenery tree without any library object: no BGL file with a model-data section.
 void MakeSceneryWithoutModels(const fs::path& folder) {
@@ -100,27 +95,27 @@ void ExpectEmptyReports(const Sandbox& box) {
 struct AppCase {
   const char* Name;
   std::vector<std::string> Arguments;
-  std::string Registry;  // user.reg keys
+  std::vector<AppPathValue> Registry;
 };
 
 TEST(TarnwickAppTest, RejectedFolderTouchesNoReport) {
   const AppCase cases[] = {
-      {"nothing installed", {}, ""},
-      {"argument names a file", {"$S/cwd/old.txt"}, ""},
-      {"argument names nothing", {"$S/absent"}, ""},
-      {"empty argument", {""}, ""},
-      {"two arguments act as none", {"$S/tree", "$S/tree"}, ""},
+      {"nothing installed", {}, {}},
+      {"argument names a file", {"$S/cwd/old.txt"}, {}},
+      {"argument names nothing", {"$S/absent"}, {}},
+      {"empty argument", {""}, {}},
+      {"two arguments act as none", {"$S/tree", "$S/tree"}, {}},
       {"FSX chosen although only the FS9 folder exists",
        {},
-       AppPathKey("9.0", R"("C:\\FS9")") + AppPathKey("10.0", R"("C:\\FSX")")},
-      {"install path that is a file", {}, AppPathKey("10.0", R"("C:\\FS9\\fs9.exe")")},
+       {{"9.0", R"(C:\FS9)"}, {"10.0", R"(C:\FSX)"}}},
+      {"install path that is a file", {}, {{"10.0", R"(C:\FS9\fs9.exe)"}}},
   };
   for (const AppCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Sandbox box;
     fs::create_directories(box.DriveC() / "FS9");
     WriteBytes(box.DriveC() / "FS9" / "fs9.exe", "MZ");
-    box.WriteRegistry(c.Registry);
+    const app_test::InstallKeys installs(box.Path("prefix"), c.Registry);
     WriteBytes(box.Cwd() / "tarnwick.csv", "an earlier run");
     WriteBytes(box.Cwd() / "old.txt", "a file");
 
@@ -135,22 +130,22 @@ TEST(TarnwickAppTest, RejectedFolderTouchesNoReport) {
 }
 
 TEST(TarnwickAppTest, CompletedScanOfATreeWithoutModels) {
-  const std::string fsx = AppPathKey("10.0", R"("C:\\Sim\\FSX")");
+  const AppPathValue fsx = {"10.0", R"(C:\Sim\FSX)"};
   const AppCase cases[] = {
-      {"absolute argument", {"$S/tree"}, ""},
-      {"argument with trailing separator", {"$S/tree/"}, ""},
-      {"relative argument", {"../tree"}, ""},
-      {"FSX from the registry", {}, fsx},
-      {"FSX before FS9", {}, AppPathKey("9.0", R"("C:\\Absent")") + fsx},
-      {"only FS9", {}, AppPathKey("9.0", R"("C:\\Sim\\FSX\\")")},
-      {"two arguments use the registry", {"$S/absent", "$S/absent"}, fsx},
+      {"absolute argument", {"$S/tree"}, {}},
+      {"argument with trailing separator", {"$S/tree/"}, {}},
+      {"relative argument", {"../tree"}, {}},
+      {"FSX from the registry", {}, {fsx}},
+      {"FSX before FS9", {}, {{"9.0", R"(C:\Absent)"}, fsx}},
+      {"only FS9", {}, {{"9.0", R"(C:\Sim\FSX\)"}}},
+      {"two arguments use the registry", {"$S/absent", "$S/absent"}, {fsx}},
   };
   for (const AppCase& c : cases) {
     SCOPED_TRACE(c.Name);
     Sandbox box;
     MakeSceneryWithoutModels(box.Path("tree"));
     MakeSceneryWithoutModels(box.DriveC() / "Sim" / "FSX");
-    box.WriteRegistry(c.Registry);
+    const app_test::InstallKeys installs(box.Path("prefix"), c.Registry);
     WriteBytes(box.Cwd() / "tarnwick.csv", "an earlier run");
 
     const RunResult result = box.Run(c.Arguments);
@@ -226,7 +221,8 @@ TEST(TarnwickAppTest, LinkToDevFullAsThePerFileReportEndsTheRun) {
 TEST(TarnwickAppTest, AppPathOfAnotherTypeEndsTheRun) {
   Sandbox box;
   fs::create_directories(box.DriveC() / "FS9");
-  box.WriteRegistry(AppPathKey("9.0", R"("C:\\FS9")") + AppPathKey("10.0", "dword:00000001"));
+  const app_test::InstallKeys installs(box.Path("prefix"),
+                                       {{"9.0", R"(C:\FS9)"}, {"10.0", "", /*IsNumber=*/true}});
   const RunResult result = box.Run({});
   EXPECT_EQ(result.ExitCode, 1);
   EXPECT_EQ(result.Out, kBanner);
@@ -236,5 +232,3 @@ TEST(TarnwickAppTest, AppPathOfAnotherTypeEndsTheRun) {
 
 }  // namespace
 }  // namespace tarnwick
-
-#endif

@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +11,7 @@
 #include "bgl/bgl_file.h"
 #include "platform/notice.h"
 #include "platform/textfile.h"
+#include "tests/app/program_runner.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/temp_folder.h"
@@ -155,16 +153,12 @@ TEST(FileRender, EveryLoadedRecordInFileOrder) {
   EXPECT_EQ(text, kWholeFile);
 }
 
-// Runs the built bgldump with arguments (already quoted for the shell).
+// Runs the built bgldump, found as every end-to-end test finds its program, in a scratch folder.
 class BgldumpTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* binDir = std::getenv("TARNWICK_BIN_DIR");
-    if (binDir == nullptr) GTEST_SKIP() << "TARNWICK_BIN_DIR is not set";
-    program_ = fs::path(binDir) / "bgldump";
-    if (!fs::exists(program_)) GTEST_SKIP() << program_ << " not built";
-    dir_ = scratch_.Root();
-  }
+  using Arguments = std::vector<std::string>;
+
+  void SetUp() override { ASSERT_TRUE(fs::exists(program_)) << program_ << " not built"; }
 
   std::string WriteFile(const std::string& name, const std::vector<uint8_t>& bytes) {
     const fs::path path = dir_ / name;
@@ -172,60 +166,43 @@ class BgldumpTest : public ::testing::Test {
     return path.string();
   }
 
-  static std::string Quote(const std::string& text) { return "'" + text + "'"; }
-
   // The exit code; stdout_ and stderr_ hold what the program wrote.
-  int Run(const std::string& arguments) {
-    const fs::path out = dir_ / "stdout";
-    const int code = RunTo(arguments, out);
-    stdout_ = ReadAll(out);
-    return code;
-  }
-  // The same with the standard output sent to out; stdout_ is not read.
-  int RunTo(const std::string& arguments, const fs::path& out) {
-    const fs::path err = dir_ / "stderr";
-    const std::string command = Quote(program_.string()) + " " + arguments + " >" +
-                                Quote(out.string()) + " 2>" + Quote(err.string());
-    const int status = std::system(command.c_str());
-    stderr_ = ReadAll(err);
-    // A POSIX wait status: the exit code in bits 8..15 when the program exited normally.
-    EXPECT_EQ(status & 0x7F, 0) << "terminated by a signal";
-    return (status >> 8) & 0xFF;
+  int Run(const Arguments& arguments, const app_test::RunOptions& options = {}) {
+    const app_test::RunResult result =
+        app_test::RunProgram(program_, arguments, dir_, dir_, options);
+    EXPECT_FALSE(result.TimedOut);
+    EXPECT_EQ(result.Signal, 0) << "terminated by a signal";
+    stdout_ = result.Out;
+    stderr_ = result.Err;
+    return result.ExitCode;
   }
 
-  static std::string ReadAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-  }
-
-  fs::path program_;
+  const fs::path program_ = app_test::ProgramPath(app_test::BinDir(), "bgldump");
   test_support::TempFolder scratch_{"tarnwick-bgldump-"};
-  fs::path dir_;
+  const fs::path dir_ = scratch_.Root();
   std::string stdout_;
   std::string stderr_;
 };
 
 TEST_F(BgldumpTest, RendersTheWholeFile) {
   const std::string file = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
-  EXPECT_EQ(Run(Quote(file)), 0);
+  EXPECT_EQ(Run({file}), 0);
   EXPECT_EQ(stdout_, kWholeFile);
   EXPECT_EQ(stderr_, "");
 }
 
 TEST_F(BgldumpTest, KindsChooseTheSections) {
   const std::string file = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
-  EXPECT_EQ(Run("--kinds airport,NAMELIST " + Quote(file)), 0);
+  EXPECT_EQ(Run({"--kinds", "airport,NAMELIST", file}), 0);
   EXPECT_EQ(stdout_, kWholeFile);
   // Without the name list the airports have no names.
-  EXPECT_EQ(Run("--kinds AddApt,Airport,vor " + Quote(file)), 0);
+  EXPECT_EQ(Run({"--kinds", "AddApt,Airport,vor", file}), 0);
   EXPECT_EQ(stdout_, Block(kNoNames, kKseaBlock.substr(Block(kKseaNames, "").size())) +
                          Block(kNoNames, kKbfiValues));
-  EXPECT_EQ(Run("--kinds Namelist " + Quote(file)), 0);
+  EXPECT_EQ(Run({"--kinds", "Namelist", file}), 0);
   EXPECT_EQ(stdout_, kNameComment);
   // AnySection together with another kind loads only that kind.
-  EXPECT_EQ(Run(Quote(file) + " --kinds AnySection,Model"), 0);
+  EXPECT_EQ(Run({file, "--kinds", "AnySection,Model"}), 0);
   EXPECT_EQ(stdout_, "");
 }
 
@@ -236,7 +213,7 @@ TEST_F(BgldumpTest, DamagedFileRendersWhatLoaded) {
   const size_t second = AirportRecord({}).Child(WithFixedPart(25, 4)).Bytes().size();
   PatchU32(airports, second + 2, 500);
   const std::string file = WriteFile("damaged.bgl", BuildBgl(SampleFile(airports)));
-  EXPECT_EQ(Run(Quote(file)), 1);
+  EXPECT_EQ(Run({file}), 1);
   EXPECT_EQ(stdout_, Block(kNoNames, kKseaBlock.substr(Block(kKseaNames, "").size())));
   EXPECT_EQ(stderr_, "bgldump: " + file + ": result -5: " + BglResultText(-5) + "\r\n");
 }
@@ -249,55 +226,76 @@ TEST_F(BgldumpTest, EachNoticeShownOnce) {
     layout.Sections.push_back(fixture::Section(type, std::vector<GroupLayout>(40)));
   }
   const std::string file = WriteFile("notices.bgl", BuildBgl(layout));
-  EXPECT_EQ(Run(Quote(file)), 0);
+  EXPECT_EQ(Run({file}), 0);
   EXPECT_EQ(stdout_, "");
   EXPECT_EQ(stderr_, "bgldump: " + file + ": Boundary/Geopol\r\n");
 }
 
 TEST_F(BgldumpTest, UnreadableFiles) {
   const std::string notBgl = WriteFile("text.bgl", {'h', 'e', 'l', 'l', 'o'});
-  EXPECT_EQ(Run(Quote(notBgl)), 1);
+  EXPECT_EQ(Run({notBgl}), 1);
   EXPECT_EQ(stdout_, "");
   EXPECT_EQ(stderr_, "bgldump: " + notBgl + ": result -1: " + BglResultText(-1) + "\r\n");
 
   const std::string missing = (dir_ / "missing.bgl").string();
-  EXPECT_EQ(Run(Quote(missing)), 1);
+  EXPECT_EQ(Run({missing}), 1);
   EXPECT_NE(stderr_.find("result -1"), std::string::npos);
 }
 
-TEST_F(BgldumpTest, FailedOutputIsReported) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-  const std::string file = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
-  EXPECT_EQ(RunTo(Quote(file), "/dev/full"), 1);
-  EXPECT_EQ(stderr_.rfind("bgldump: cannot write", 0), 0u) << stderr_;
+// Each argument reaches the program as it was given, whatever blanks, quotes and backslashes it
+// holds, and a wildcard is not expanded (sample.bgl would match): each names a file that is not
+// there, which the message repeats.
+TEST_F(BgldumpTest, ArgumentsReachTheProgramUnchanged) {
+  WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
+  const std::string names[] = {
+      "name with blanks.bgl",           "\"quoted\".bgl", "a \"b\" c.bgl", "trailing backslash \\",
+      "backslashes\\\\\\\"and a quote", "*.bgl",          "sample?bgl",
+  };
+  for (const std::string& name : names) {
+    EXPECT_EQ(Run({name}), 1) << name;
+    EXPECT_EQ(stderr_, "bgldump: " + name + ": result -1: " + BglResultText(-1) + "\r\n");
+  }
 }
 
+#ifdef __linux__
+TEST_F(BgldumpTest, FailedOutputIsReported) {
+  const std::string file = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
+  app_test::RunOptions toFullDevice;
+  toFullDevice.OutFile = "/dev/full";
+  EXPECT_EQ(Run({file}, toFullDevice), 1);
+  EXPECT_EQ(stderr_.rfind("bgldump: cannot write", 0), 0u) << stderr_;
+}
+#endif
+
 TEST_F(BgldumpTest, HelpAndBadArguments) {
-  EXPECT_EQ(Run("--help"), 0);
+  EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_EQ(stdout_.rfind("usage: bgldump [--kinds LIST] FILE\r\n", 0), 0u);
   EXPECT_EQ(stderr_, "");
   // The version, from project(), wherever the option stands; nothing is loaded.
-  for (const std::string arguments : {"--version", "missing.bgl --version"}) {
-    EXPECT_EQ(Run(arguments), 0) << arguments;
-    EXPECT_EQ(stdout_, "bgldump (Tarnwick) " TARNWICK_VERSION "\r\n") << arguments;
-    EXPECT_EQ(stderr_, "") << arguments;
+  for (const Arguments& arguments :
+       {Arguments{"--version"}, Arguments{"missing.bgl", "--version"}}) {
+    const std::string shown = ::testing::PrintToString(arguments);
+    EXPECT_EQ(Run(arguments), 0) << shown;
+    EXPECT_EQ(stdout_, "bgldump (Tarnwick) " TARNWICK_VERSION "\r\n") << shown;
+    EXPECT_EQ(stderr_, "") << shown;
   }
 
   const std::string file = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
-  const std::string bad[] = {
-      "",                                 // no file
-      Quote(file) + " " + Quote(file),    // two files
-      "--kinds",                          // no list
-      Quote(file) + " --kinds",           // no list after the file
-      "--kinds Airports " + Quote(file),  // not a kind name
-      "--kinds Airport, " + Quote(file),  // empty name in the list
-      "--kinds '' " + Quote(file),        // empty list
-      "--verbose " + Quote(file),         // unknown option
+  const Arguments bad[] = {
+      {},                             // no file
+      {file, file},                   // two files
+      {"--kinds"},                    // no list
+      {file, "--kinds"},              // no list after the file
+      {"--kinds", "Airports", file},  // not a kind name
+      {"--kinds", "Airport,", file},  // empty name in the list
+      {"--kinds", "", file},          // empty list
+      {"--verbose", file},            // unknown option
   };
-  for (const std::string& arguments : bad) {
-    EXPECT_EQ(Run(arguments), 2) << arguments;
-    EXPECT_EQ(stdout_, "") << arguments;
-    EXPECT_NE(stderr_.find("usage: bgldump"), std::string::npos) << arguments;
+  for (const Arguments& arguments : bad) {
+    const std::string shown = ::testing::PrintToString(arguments);
+    EXPECT_EQ(Run(arguments), 2) << shown;
+    EXPECT_EQ(stdout_, "") << shown;
+    EXPECT_NE(stderr_.find("usage: bgldump"), std::string::npos) << shown;
   }
 }
 
