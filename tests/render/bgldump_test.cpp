@@ -11,6 +11,7 @@
 #include "bgl/bgl_file.h"
 #include "platform/notice.h"
 #include "platform/textfile.h"
+#include "render/file_render.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/record_bytes.h"
@@ -144,11 +145,7 @@ TEST(FileRender, EveryLoadedRecordInFileOrder) {
   ASSERT_EQ(result, 0);
   std::string text;
   platform::TextFile out(std::make_unique<platform::MemorySink>(text), "memory");
-  for (const auto& section : bgl.Sections) {
-    for (const auto& group : section->Groups) {
-      for (const auto& item : group->Items) item->Render(out, 0);
-    }
-  }
+  RenderRecords(bgl, out);
   out.Close();
   EXPECT_EQ(text, kWholeFile);
 }
@@ -267,9 +264,123 @@ TEST_F(BgldumpTest, FailedOutputIsReported) {
 }
 #endif
 
+// An airport file of the FSX form: drawn by default, today's text with --fs9.
+TEST_F(BgldumpTest, NewerAirportFormsUnlessFs9) {
+  RecordBytes fsx(kFsxAirportRecordID);
+  fsx.Append(AirportFixedPart({.longitude = 129052587,
+                               .latitude = 126913298,
+                               .altitude = 131000,
+                               .magvar = 12.35f,
+                               .ident = kKsea << 5}))
+      .AppendZeros(4)
+      .Child(WithFixedPart(7, 10));
+  BglLayout layout;
+  layout.Sections = {Section(kTypeAirport, Group(1, fsx.Bytes())),
+                     Section(kTypeNamelist, Group(1, Names()))};
+  const std::string file = WriteFile("fsx.bgl", BuildBgl(layout));
+  EXPECT_EQ(Run({file}), 0);
+  EXPECT_EQ(stdout_, Block(kKseaNames,
+                           "\tlat=\"47.44900\"\r\n\tlon=\"-122.30900\"\r\n\talt=\"131.00\"\r\n"
+                           "\tmagvar=\"12.4\"\r\n\tident=\"KSEA\">\r\n\t\r\n\t/>\r\n"
+                           "</Airport>\r\n") +
+                         kNameComment);
+  EXPECT_EQ(Run({"--fs9", file}), 0);
+  EXPECT_EQ(stdout_, "\r\n\t\r\n\t/>\r\n/>\r\n" + kNameComment);
+  // The FS9 form is drawn either way.
+  const std::string fs9File = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
+  EXPECT_EQ(Run({"--fs9", fs9File}), 0);
+  EXPECT_EQ(stdout_, kWholeFile);
+}
+
+// A file of an airport section and a model section, with the positions the builder gives them:
+// the header, the table at 0x38, the two group tables after it, then the groups' data.
+struct TwoSectionFile {
+  std::vector<uint8_t> bytes;
+  size_t airportSize = 0;
+  size_t modelSize = 0;
+};
+TwoSectionFile AirportAndModels() {
+  ModelLayout tree{GuidFromText("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E807}"),
+                   10,
+                   "tree",
+                   {"bark.dds", "LEAF.dds"},
+                   {}};
+  ModelLayout hut{GuidFromText("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808}"), 9, "hut", {}, {}};
+  TwoSectionFile file;
+  const std::vector<uint8_t> airport = AirportRecord({.ident = kKsea << 5}).Bytes();
+  const GroupLayout models = ModelGroup({tree, hut});
+  file.airportSize = airport.size();
+  file.modelSize = models.Data.size();
+  BglLayout layout;
+  layout.Sections = {Section(kTypeAirport, Group(1, airport)), Section(kTypeModel, models)};
+  file.bytes = BuildBgl(layout);
+  return file;
+}
+
+TEST_F(BgldumpTest, SectionsShowTheHeaderTheTableAndTheGroups) {
+  const TwoSectionFile made = AirportAndModels();
+  const std::string file = WriteFile("two.bgl", made.bytes);
+  const std::string header =
+      "header: word 0x1992, section table at 0x00000038, sections 2, values "
+      "0x00000000 0x00000000, size " +
+      std::to_string(made.bytes.size()) +
+      "\r\n"
+      "section 0: Airport, type 0x03, groups 1, group table at 0x00000060, "
+      "size 16\r\n"
+      "section 1: Model, type 0x2B, groups 1, group table at 0x00000070, "
+      "size 16\r\n";
+  const std::string airportGroups =
+      "groups of section 0 (Airport):\r\n"
+      "\tgroup 0: records 1 (1 loaded), data at 0x00000080, size " +
+      std::to_string(made.airportSize) + "\r\n";
+  char modelsAt[11];
+  std::snprintf(modelsAt, sizeof modelsAt, "0x%08zX", 0x80 + made.airportSize);
+  EXPECT_EQ(Run({"--sections", file}), 0);
+  EXPECT_EQ(stdout_, header + airportGroups + "groups of section 1 (Model):\r\n" +
+                         "\tgroup 0: records 2 (2 loaded), data at " + modelsAt + ", size " +
+                         std::to_string(made.modelSize) + "\r\n");
+  EXPECT_EQ(stderr_, "");
+  // With other kinds loaded, their sections show no groups.
+  EXPECT_EQ(Run({"--kinds", "Airport", "--sections", file}), 0);
+  EXPECT_EQ(stdout_, header + airportGroups + "groups of section 1 (Model): none loaded\r\n");
+
+  // A file cut inside the second group table shows what loaded, then the result: the airport
+  // group's data lies beyond the cut (-5), so the model section's groups are never read.
+  const std::string cut =
+      WriteFile("cut.bgl", std::vector<uint8_t>(made.bytes.begin(), made.bytes.begin() + 0x70 + 8));
+  EXPECT_EQ(Run({"--sections", cut}), 1);
+  EXPECT_EQ(stdout_.rfind("header: word 0x1992", 0), 0u) << stdout_;
+  EXPECT_NE(stdout_.find("section 1: Model, type 0x2B"), std::string::npos) << stdout_;
+  EXPECT_NE(stdout_.find("groups of section 1 (Model): none loaded"), std::string::npos);
+  EXPECT_EQ(stderr_, "bgldump: " + cut + ": result -5: " + BglResultText(-5) + "\r\n");
+}
+
+TEST_F(BgldumpTest, ModelsAsTheScanListsThem) {
+  const std::string file = WriteFile("two.bgl", AirportAndModels().bytes);
+  EXPECT_EQ(Run({"--models", file}), 0);
+  EXPECT_EQ(stdout_, "BGL file:," + file + "\r\n" +
+                         "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E807},FS10,tree\r\n"
+                         "required textures:\r\nbark.dds\r\nLEAF.dds\r\n"
+                         "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808},FS9,hut\r\n");
+  EXPECT_EQ(stderr_, "");
+  // Without model data: nothing, and a note; a damaged file: nothing, and its result.
+  BglLayout airportOnly;
+  airportOnly.Sections = {Section(kTypeAirport, Group(2, Airports()))};
+  const std::string airports = WriteFile("airports.bgl", BuildBgl(airportOnly));
+  EXPECT_EQ(Run({"--models", airports}), 0);
+  EXPECT_EQ(stdout_, "");
+  EXPECT_EQ(stderr_, "bgldump: " + airports + ": no model-data section\r\n");
+  const std::string notBgl = WriteFile("text.bgl", {'h', 'e', 'l', 'l', 'o'});
+  EXPECT_EQ(Run({"--models", notBgl}), 1);
+  EXPECT_EQ(stdout_, "");
+  EXPECT_EQ(stderr_, "bgldump: " + notBgl + ": result -1: " + BglResultText(-1) + "\r\n");
+}
+
 TEST_F(BgldumpTest, HelpAndBadArguments) {
   EXPECT_EQ(Run({"--help"}), 0);
-  EXPECT_EQ(stdout_.rfind("usage: bgldump [--kinds LIST] FILE\r\n", 0), 0u);
+  EXPECT_EQ(
+      stdout_.rfind("usage: bgldump [--kinds LIST] [--fs9 | --sections | --models] FILE\r\n", 0),
+      0u);
   EXPECT_EQ(stderr_, "");
   // The version, from project(), wherever the option stands; nothing is loaded.
   for (const Arguments& arguments :
@@ -282,14 +393,16 @@ TEST_F(BgldumpTest, HelpAndBadArguments) {
 
   const std::string file = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
   const Arguments bad[] = {
-      {},                             // no file
-      {file, file},                   // two files
-      {"--kinds"},                    // no list
-      {file, "--kinds"},              // no list after the file
-      {"--kinds", "Airports", file},  // not a kind name
-      {"--kinds", "Airport,", file},  // empty name in the list
-      {"--kinds", "", file},          // empty list
-      {"--verbose", file},            // unknown option
+      {},                                      // no file
+      {file, file},                            // two files
+      {"--kinds"},                             // no list
+      {file, "--kinds"},                       // no list after the file
+      {"--kinds", "Airports", file},           // not a kind name
+      {"--kinds", "Airport,", file},           // empty name in the list
+      {"--kinds", "", file},                   // empty list
+      {"--verbose", file},                     // unknown option
+      {"--sections", "--models", file},        // two outputs
+      {"--models", "--kinds", "Model", file},  // the models load model data alone
   };
   for (const Arguments& arguments : bad) {
     const std::string shown = ::testing::PrintToString(arguments);
