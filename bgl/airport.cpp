@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <span>
 
-#include "bgl/bgl_file.h"
 #include "bgl/child_records.h"
+#include "bgl/result.h"
 
 namespace tarnwick {
 

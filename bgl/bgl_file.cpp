@@ -11,7 +11,6 @@ namespace {
 constexpr uint16_t kMarker = 0x0201;
 constexpr int64_t kHeaderSize = 32;
 constexpr int64_t kSectionEntrySize = 20;
-constexpr uint16_t kNameListID = 0x27;
 
 // The file's bytes as the reader needs them: the whole file when it is short enough to be
 // accepted, else only the header, which decides every result up to and including the size test,
@@ -226,26 +225,28 @@ void TNewBGL::LinkAirportNames() {
   const auto* names = firstGroup.empty()
                           ? nullptr
                           : dynamic_cast<const TNamelistBGLItem*>(firstGroup.front().get());
-  if (names != nullptr && names->ID == kNameListID) {
+  if (names != nullptr && names->ID == kNameListRecordID) {
     for (const std::string& name : names->Names) {
       NameStrings.push_back(std::make_unique<std::string>(name));
     }
     // Where each table starts among the cells: regions, countries, states, cities, airports.
-    const int64_t countries = LoadU16(names->Data, 0);
-    const int64_t states = countries + LoadU16(names->Data, 2);
-    const int64_t cities = states + LoadU16(names->Data, 4);
-    const int64_t airportNames = cities + LoadU16(names->Data, 6);
-    for (const auto& entry : names->Children) {
-      const std::vector<uint8_t>& data = entry->Data;
+    const int64_t countries = names->NameCount(NameTable::Regions);
+    const int64_t states = countries + names->NameCount(NameTable::Countries);
+    const int64_t cities = states + names->NameCount(NameTable::States);
+    const int64_t airportNames = cities + names->NameCount(NameTable::Cities);
+    for (const auto& child : names->Children) {
+      const auto* indexEntry = dynamic_cast<const TNamelistBGLItem*>(child.get());
+      if (indexEntry == nullptr) continue;
+      const NameIndexEntry entry = indexEntry->IndexEntry();
       // A position outside the cells, which the tables' own counts do not prevent, holds no
       // reference.
       TAirportNameLink link;
-      link.Ident = LoadU32(data, 8);
-      link.Region = CellAt(NameStrings, LoadU8(data, 0));
-      link.Country = CellAt(NameStrings, countries + LoadU8(data, 1));
-      link.State = CellAt(NameStrings, states + (LoadU16(data, 2) >> 4));
-      link.City = CellAt(NameStrings, cities + LoadU16(data, 4));
-      link.AirportName = CellAt(NameStrings, airportNames + LoadU16(data, 6));
+      link.Ident = entry.Ident;
+      link.Region = CellAt(NameStrings, entry.Region);
+      link.Country = CellAt(NameStrings, countries + entry.Country);
+      link.State = CellAt(NameStrings, states + entry.State);
+      link.City = CellAt(NameStrings, cities + entry.City);
+      link.AirportName = CellAt(NameStrings, airportNames + entry.Airport);
       NameLinks.push_back(link);
     }
   }

@@ -10,6 +10,7 @@
 #include "bgl/airport.h"
 #include "bgl/image.h"
 #include "bgl/kinds.h"
+#include "bgl/result.h"
 #include "bgl/section.h"
 
 namespace tarnwick {
@@ -18,20 +19,8 @@ namespace platform {
 class Notifier;
 }
 
-// Result codes of a load.
-inline constexpr int32_t kBglOk = 0;
-inline constexpr int32_t kBglBadMarker = -1;
-inline constexpr int32_t kBglBadSectionTable = -2;
-inline constexpr int32_t kBglTooLarge = -99;
-inline constexpr int32_t kBglShortSectionTable = -3;
-inline constexpr int32_t kBglShortGroupTable = -4;
-inline constexpr int32_t kBglBadGroup = -5;
-inline constexpr int32_t kBglBadRecord = -6;
 // Files of this many bytes or more are refused.
 inline constexpr int64_t kBglSizeLimit = 0xB0000;
-
-// A short English text for a result code.
-const char* BglResultText(int32_t result);
 
 class TNewBGL {
  public:

@@ -7,6 +7,7 @@
 #include "bgl/namelist.h"
 #include "bgl/navaid.h"
 #include "bgl/opaque.h"
+#include "bgl/result.h"
 #include "platform/notice.h"
 
 namespace tarnwick {
@@ -140,7 +141,7 @@ int32_t TBGLGroup::LoadRecords(BglImage& file) {
       }
       break;
   }
-  return loop.consumed == DataSize ? 0 : -5;
+  return loop.consumed == DataSize ? kBglOk : kBglBadGroup;
 }
 
 int32_t TBGLGroup::CreateRecord(BglImage& file, uint16_t id, int32_t& size) {

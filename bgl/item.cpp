@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bgl/result.h"
+
 namespace tarnwick {
 
 TNewBGLItem::TNewBGLItem(Passkey, uint16_t id, int32_t size, int nesting)
@@ -12,21 +14,21 @@ void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
   // record may claim more bytes than the whole file holds, so no fixed part is ever allocated at
   // a size the file could not supply.
   if (Nesting > kMaxNesting || Size > file.Length()) {
-    result = -6;
+    result = kBglBadRecord;
     return;
   }
   if (!SetupData()) {
-    result = -6;
+    result = kBglBadRecord;
     return;
   }
   // Every record, with its fixed part, draws on the load's allowance, so sections, groups or
   // entries that all point at the same bytes cannot make records without end.
   if (!file.Spend(allowance::kRecord + DataSize)) {
-    result = -6;
+    result = kBglBadRecord;
     return;
   }
   if (ReadData(file) != 0) {
-    result = -6;
+    result = kBglBadRecord;
     return;
   }
   if (AllowsSubs) {
@@ -47,7 +49,7 @@ void TNewBGLItem::AllocRestOfRecord() {
 }
 
 int32_t TNewBGLItem::ReadData(BglImage& file) {
-  return file.Read(Data.data(), DataSize) == -1 ? -6 : 0;
+  return file.Read(Data.data(), DataSize) == -1 ? kBglBadRecord : kBglOk;
 }
 
 void TNewBGLItem::AllocData(int32_t n) {

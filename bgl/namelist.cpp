@@ -2,18 +2,15 @@
 
 #include <limits>
 
-#include "bgl/bgl_file.h"
+#include "bgl/result.h"
 
 namespace tarnwick {
 
 namespace {
 
-constexpr uint16_t kNameListId = 0x27;
-constexpr uint16_t kIndexEntryId = 0xF027;
 constexpr int32_t kNameListFixedPart = 36;
 constexpr int32_t kIndexEntrySize = 20;
 constexpr int64_t kHeaderAndFixedPart = 6 + kNameListFixedPart;
-constexpr int kTableCount = 5;
 
 // Fixed-part offsets: five name counts, the index count, five table offsets, the index offset.
 constexpr int64_t NameCountAt(int table) {
@@ -56,8 +53,8 @@ bool ReadNameTables(TNamelistBGLItem& list, BglImage& file, int64_t recordStart)
   int64_t budget = kNameBytesPerFileByte * file.Length();
   std::vector<uint8_t> offsets;
   std::string name;
-  for (int table = 0; table < kTableCount; ++table) {
-    const int64_t count = LoadU16(list.Data, NameCountAt(table));
+  for (int table = 0; table < kNameTableCount; ++table) {
+    const int64_t count = list.NameCount(static_cast<NameTable>(table));
     if (count == 0) continue;
     // All positions are sums in 64 bits of a start within the file and unsigned 32-bit values, so
     // none can wrap; a position beyond the end reads nothing.
@@ -93,8 +90,8 @@ void ReadIndexEntries(TNamelistBGLItem& list, BglImage& file, int64_t recordStar
   file.Seek(recordStart + LoadU32(list.Data, kIndexOffsetAt), SeekFrom::Begin);
   for (int64_t made = 0; made < count; ++made) {
     const bool beyondEnd = file.Position() >= file.Length();
-    auto entry = TNewBGLItem::Make<TNamelistBGLItem>(file, kIndexEntryId, kIndexEntrySize, result,
-                                                     list.Nesting + 1);
+    auto entry = TNewBGLItem::Make<TNamelistBGLItem>(file, kNameIndexEntryID, kIndexEntrySize,
+                                                     result, list.Nesting + 1);
     if (result == 0) list.Children.push_back(std::move(entry));
     if (beyondEnd) return;
   }
@@ -102,13 +99,28 @@ void ReadIndexEntries(TNamelistBGLItem& list, BglImage& file, int64_t recordStar
 
 }  // namespace
 
+uint16_t TNamelistBGLItem::NameCount(NameTable table) const {
+  return LoadU16(Data, NameCountAt(static_cast<int>(table)));
+}
+
+NameIndexEntry TNamelistBGLItem::IndexEntry() const {
+  NameIndexEntry entry;
+  entry.Region = LoadU8(Data, 0);
+  entry.Country = LoadU8(Data, 1);
+  entry.State = static_cast<uint16_t>(LoadU16(Data, 2) >> 4);
+  entry.City = LoadU16(Data, 4);
+  entry.Airport = LoadU16(Data, 6);
+  entry.Ident = LoadU32(Data, 8);
+  return entry;
+}
+
 bool TNamelistBGLItem::SetupData() {
   switch (ID) {
-    case kNameListId:
+    case kNameListRecordID:
       AllocData(kNameListFixedPart);
       AllowsSubs = true;
       break;
-    case kIndexEntryId:
+    case kNameIndexEntryID:
       AllocData(kIndexEntrySize);
       break;
     default:
@@ -120,7 +132,7 @@ bool TNamelistBGLItem::SetupData() {
 
 void TNamelistBGLItem::ReadChildren(BglImage& file, int32_t& result) {
   result = 0;
-  if (ID == kNameListId) {
+  if (ID == kNameListRecordID) {
     // The record starts 42 bytes back, before its header and fixed part; all offsets count from
     // there. The seek can only fail when the fixed part was cut short by the end of a file of
     // fewer than 42 bytes: the tables and the index then lie nowhere, which reading from the end

@@ -1,7 +1,7 @@
 #include "bgl/navaid.h"
 
-#include "bgl/bgl_file.h"
 #include "bgl/child_records.h"
+#include "bgl/result.h"
 
 namespace tarnwick {
 

@@ -1,5 +1,7 @@
 #include "bgl/opaque.h"
 
+#include "bgl/result.h"
+
 namespace tarnwick {
 
 // The fixed part is sized by ReadData, from the 4-byte header's size.
@@ -11,7 +13,7 @@ int32_t TSceneryBGLItem::ReadData(BglImage& file) {
   const int32_t n = Size - 4;
   if (n <= 0) return 0;
   AllocData(n);
-  return file.Read(Data.data(), DataSize) == -1 ? -6 : 0;
+  return file.Read(Data.data(), DataSize) == -1 ? kBglBadRecord : kBglOk;
 }
 
 bool TExclusionBGLItem::SetupData() {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "bgl/result.h"
+
 namespace tarnwick {
 
 namespace {
@@ -58,12 +60,12 @@ int32_t TNewBGLSection::LoadGroups(BglImage& file, platform::Notifier& notifier)
   for (int64_t i = 0; i < count; ++i) {
     // Many sections can share one group table; past the load's allowance the table counts as
     // not adding up.
-    if (!file.Spend(allowance::kGroup)) return -4;
+    if (!file.Spend(allowance::kGroup)) return kBglShortGroupTable;
     auto group = std::make_unique<TBGLGroup>(Kind, file, delivered, notifier);
     if (delivered % kGroupHeaderSize != 0) break;  // cut short: the group is dropped
     Groups.push_back(std::move(group));
   }
-  if (delivered % kGroupHeaderSize != 0) return -4;
+  if (delivered % kGroupHeaderSize != 0) return kBglShortGroupTable;
   for (const auto& group : Groups) {
     const int32_t result = group->LoadRecords(file);
     if (result != 0) return result;

@@ -20,18 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const TNewBGL bgl("fuzz.bgl", std::vector<uint8_t>(data, data + size), result,
                     TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier, fuzz::kAllowanceFloor);
   // One result code of the known set, and only the one notice text.
-  switch (result) {
-    case kBglOk:
-    case kBglBadMarker:
-    case kBglBadSectionTable:
-    case kBglTooLarge:
-    case kBglShortSectionTable:
-    case kBglShortGroupTable:
-    case kBglBadGroup:
-      break;
-    default:
-      std::abort();
-  }
+  if (!IsLoadResult(result)) std::abort();
   for (const std::string& notice : notifier.Notices) {
     if (notice != "Boundary/Geopol") std::abort();
   }

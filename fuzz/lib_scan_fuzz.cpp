@@ -45,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     TBGLSectionKinds{TBGLSectionKind::Model}, notifier, fuzz::kAllowanceFloor);
   // Only model-data sections are loaded, so no notice can be shown.
   if (!notifier.Notices.empty()) std::abort();
+  if (!IsLoadResult(result)) std::abort();
   if (result != kBglOk) return 0;
 
   std::string report;
