@@ -5,21 +5,26 @@
 
 namespace tarnwick {
 
-int32_t BglImage::Read(void* dst, int64_t count) {
+std::span<const uint8_t> BglImage::View(int64_t count) {
   const int64_t left = Length() - position_;
-  if (count <= 0 || left <= 0) return 0;
+  if (count <= 0 || left <= 0) return {};
   const int64_t delivered = std::min(count, left);
-  const uint8_t* from = bytes_.data() + position_;
-  // Most reads are one field of 2 or 4 bytes: copies of a fixed width need no library call.
-  if (delivered == 4) {
-    std::memcpy(dst, from, 4);
-  } else if (delivered == 2) {
-    std::memcpy(dst, from, 2);
-  } else {
-    std::memcpy(dst, from, static_cast<size_t>(delivered));
-  }
+  const std::span<const uint8_t> view(bytes_.data() + position_, static_cast<size_t>(delivered));
   position_ += delivered;
-  return static_cast<int32_t>(delivered);
+  return view;
+}
+
+int32_t BglImage::Read(void* dst, int64_t count) {
+  const std::span<const uint8_t> view = View(count);
+  // Most reads are one field of 2 or 4 bytes: copies of a fixed width need no library call.
+  if (view.size() == 4) {
+    std::memcpy(dst, view.data(), 4);
+  } else if (view.size() == 2) {
+    std::memcpy(dst, view.data(), 2);
+  } else if (!view.empty()) {
+    std::memcpy(dst, view.data(), view.size());
+  }
+  return static_cast<int32_t>(view.size());
 }
 
 int64_t BglImage::Seek(int64_t offset, SeekFrom origin) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -22,8 +23,11 @@ class BglImage {
   explicit BglImage(std::vector<uint8_t> bytes, int64_t floor = allowance::kFloor)
       : bytes_(std::move(bytes)), floor_(floor) {}
 
-  // Delivers min(count, bytes left) bytes into dst and advances; 0 at or past the end or for a
-  // count of 0 or less. A memory image never fails, so -1 is never returned.
+  // The one bounded read: the next min(count, bytes left) bytes in place, none at or past the end
+  // or for a count of 0 or less; the position moves past them.
+  std::span<const uint8_t> View(int64_t count);
+  // Copies what View(count) gives into dst and returns its size. A memory image never fails, so
+  // -1 is never returned.
   int32_t Read(void* dst, int64_t count);
   // The new position, or -1 (position unchanged) when it would be negative. A position may lie
   // beyond the end, as on a file.
@@ -31,7 +35,6 @@ class BglImage {
 
   int64_t Position() const { return position_; }
   int64_t Length() const { return static_cast<int64_t>(bytes_.size()); }
-  const std::vector<uint8_t>& Bytes() const { return bytes_; }
 
   // Everything a load builds or walks from the image is drawn from one allowance (allowance.h):
   // allowance::kUnitsPerByte for each byte of the image plus the floor. False, spending nothing,

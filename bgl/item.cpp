@@ -59,15 +59,8 @@ void TNewBGLItem::AllocData(int32_t n) {
 }
 
 int32_t TNewBGLItem::ReadChildHeader(BglImage& file, uint16_t& id, int32_t& size) {
-  uint8_t idBytes[2] = {static_cast<uint8_t>(id), static_cast<uint8_t>(id >> 8)};
-  file.Read(idBytes, 2);
-  id = static_cast<uint16_t>(idBytes[0] | (idBytes[1] << 8));
-  uint32_t raw = static_cast<uint32_t>(size);
-  uint8_t sizeBytes[4] = {static_cast<uint8_t>(raw), static_cast<uint8_t>(raw >> 8),
-                          static_cast<uint8_t>(raw >> 16), static_cast<uint8_t>(raw >> 24)};
-  file.Read(sizeBytes, 4);
-  size = static_cast<int32_t>(sizeBytes[0] | (sizeBytes[1] << 8) | (sizeBytes[2] << 16) |
-                              (static_cast<uint32_t>(sizeBytes[3]) << 24));
+  ReadField(file, id);
+  ReadField(file, size);
   return 0;
 }
 

@@ -111,9 +111,10 @@ class ChunkWalk {
     if (size > file_.Length() - file_.Position() || !file_.Spend(allowance::TextBlock(size))) {
       return false;
     }
-    const char* data = Take(size);
-    if (data == nullptr) return false;
-    model_.ModelName.assign(data, size == 0 ? 0 : size - 1);
+    // Whole, as tested above; an empty one takes no byte.
+    const std::span<const uint8_t> data = file_.View(size);
+    model_.ModelName.assign(reinterpret_cast<const char*>(data.data()),
+                            data.empty() ? 0 : data.size() - 1);
     return true;
   }
 
@@ -139,13 +140,12 @@ class ChunkWalk {
     return true;
   }
 
-  // The next count bytes, read in place: the position moves past them and the caller copies only
-  // what it keeps. None, as a read that would come back short, when fewer bytes are left.
+  // The next count bytes (count > 0), read in place: the caller copies only what it keeps. None,
+  // as a read that comes back short, when fewer bytes are left.
   const char* Take(int64_t count) {
-    if (count > file_.Length() - file_.Position()) return nullptr;
-    const uint8_t* at = file_.Bytes().data() + file_.Position();
-    file_.Seek(count, SeekFrom::Current);
-    return reinterpret_cast<const char*>(at);
+    const std::span<const uint8_t> view = file_.View(count);
+    if (static_cast<int64_t>(view.size()) != count) return nullptr;
+    return reinterpret_cast<const char*>(view.data());
   }
   bool ChunkHeader(uint32_t& tag, uint32_t& size) {
     return file_.Spend(allowance::kChunkVisit) && Field(tag) && Field(size);

@@ -86,6 +86,16 @@ TEST(ChunkWalk, ModelNameIsTheDataWithoutItsLastByte) {
   EXPECT_EQ(named(1, {0}), "");
   EXPECT_EQ(named(0, {}), "");
   EXPECT_EQ(named(4, {'a', 0, 'b', 'c'}), std::string("a\0b", 3));  // no other cut
+  // An empty name is taken and the walk goes on to the textures after it.
+  const Walked empty = Walk(MdlWriter()
+                                .BeginRiff("MDLX")
+                                .Chunk("MDLN", 0, {})
+                                .BeginChunk("MDLD")
+                                .FsxText({"bark.dds"})
+                                .EndChunk()
+                                .EndRiff()
+                                .Take());
+  EXPECT_EQ(empty.model->Textures, Names{"bark.dds"});
 }
 
 TEST(ChunkWalk, Fs9TextReadsItsCountAndOccupiesEighteenPlusEightyPerEntry) {
