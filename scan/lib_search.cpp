@@ -27,11 +27,6 @@ std::string LocalTextureFolder(const std::string& folder) {
   return folder.substr(0, at + separator.size()) + "texture" + separator;
 }
 
-bool IsPlainFileName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return false;
-  return name.find_first_of("\\/:") == std::string::npos;
-}
-
 TLibSearch::TLibSearch()
     : TLibSearch(platform::TextFile::Create(kReportName), [] { platform::ConsoleWrite("."); }) {}
 
@@ -57,7 +52,6 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   if (section == nullptr) return false;
 
   if (onFileHandled_) onFileHandled_();
-  FollowTextureFolders();
   // The reports show paths as the Windows build does; the file is opened by its host path.
   const std::string shown = platform::ReportPath(path);
   Report.Write("BGL file:,");
@@ -75,9 +69,9 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   return true;
 }
 
-void TLibSearch::ReportModel(const std::string& path, const TModelBGLItem& model) {
+void TLibSearch::ReportModel(const std::string& shownPath, const TModelBGLItem& model) {
   const std::string guid = ModelGuidText(model);
-  GuidList.Add(guid, path);
+  GuidList.Add(guid, shownPath);
   WriteModelLine(Report, guid, model);
   if (model.Textures.empty()) return;
   Report.WriteLine("required textures:");
@@ -88,49 +82,11 @@ void TLibSearch::ReportModel(const std::string& path, const TModelBGLItem& model
   }
 }
 
-void TLibSearch::FollowTextureFolders() {
-  if (localEpoch_ == 0 || LocalTextureDir != localFolderSeen_) {
-    localFolderSeen_ = LocalTextureDir;
-    ++localEpoch_;
-    spellings_.ForgetNear();
-  }
-  if (globalEpoch_ == 0 || TextureRoot != globalFolderSeen_) {
-    globalFolderSeen_ = TextureRoot;
-    ++globalEpoch_;
-  }
-}
-
 bool TLibSearch::TakeTexture(const std::string& texture) {
-  // Most names recur: one lookup by spelling serves the list and both presence tests.
-  bool added = false;
-  TextureState& state = spellings_.Find(texture, added);
-  if (added) {
-    Textures.Add(texture);
-    state.Plain = IsPlainFileName(texture);
-  }
-  return TextureFound(texture, state);
-}
-
-bool TLibSearch::TextureFound(const std::string& texture, TextureState& state) {
-  // The name comes from the file: one that could steer the lookup elsewhere is never looked up.
-  if (!state.Plain) return false;
-  if (state.LocalEpoch != localEpoch_) {
-    state.FoundLocally = presence_.FileExists(LookupPath(LocalTextureDir, texture));
-    state.LocalEpoch = localEpoch_;
-  }
-  if (state.FoundLocally) return true;
-  if (state.GlobalEpoch != globalEpoch_) {
-    state.FoundGlobally = presence_.FileExists(LookupPath(TextureRoot, texture));
-    state.GlobalEpoch = globalEpoch_;
-  }
-  return state.FoundGlobally;
-}
-
-const std::string& TLibSearch::LookupPath(const std::string& folder, const std::string& texture) {
-  // One buffer for every lookup: no allocation per presence test.
-  lookupPath_.assign(folder);
-  lookupPath_.append(platform::HostFileName(texture));
-  return lookupPath_;
+  // Each spelling is added to the list once: most names recur.
+  const TextureLookup::Answer answer = lookup_.Look(texture, LocalTextureDir, TextureRoot);
+  if (answer.FirstMet) Textures.Add(texture);
+  return answer.Found;
 }
 
 void TLibSearch::WriteGuidSummary(platform::TextFile& out) const {
@@ -160,6 +116,7 @@ void TLibSearch::WriteSummaries() {
 void TLibSearch::Finish() {
   Textures.Clear();
   GuidList.Clear();
+  lookup_.Clear();
   Report.Close();  // already closed after WriteSummaries
 }
 

@@ -6,12 +6,11 @@
 #include <functional>
 #include <string>
 
-#include "platform/presence.h"
 #include "platform/textfile.h"
 #include "scan/file_search.h"
 #include "scan/guid_tally.h"
-#include "scan/spelling_table.h"
 #include "scan/texture_list.h"
+#include "scan/texture_lookup.h"
 
 namespace tarnwick {
 
@@ -64,37 +63,19 @@ class TLibSearch : public TFileSearchObj {
   GuidTally GuidList;
 
  private:
-  void ReportModel(const std::string& path, const TModelBGLItem& model);
-  // Starts new epochs when the texture folders differ from those of the previous file.
-  void FollowTextureFolders();
+  // shownPath: the file's path as the reports show it.
+  void ReportModel(const std::string& shownPath, const TModelBGLItem& model);
   // Collects the texture in Textures and gives its line ending: found in the local texture
   // folder, else in the global one.
   bool TakeTexture(const std::string& texture);
-  bool TextureFound(const std::string& texture, TextureState& state);
-  // folder + texture, in a buffer kept for the next lookup.
-  const std::string& LookupPath(const std::string& folder, const std::string& texture);
 
   std::function<void()> onFileHandled_;
-  platform::PresenceTest presence_;
-  // Every spelling met, with its presence answers. Answers are kept for the run, as the scan
-  // changes nothing on disk: the local one while the local texture folder stays the same, the
-  // global one while the global folder does. The spellings met since the local folder last
-  // changed are its near ones.
-  SpellingTable spellings_;
-  std::string localFolderSeen_;
-  std::string globalFolderSeen_;
-  uint32_t localEpoch_ = 0;
-  uint32_t globalEpoch_ = 0;
-  std::string lookupPath_;
+  TextureLookup lookup_;
 };
 
 // The local texture folder of a folder of the walk: up to and including the separator that begins
 // the first separator + "scenery" + separator (exact bytes), then "texture" + separator; empty
 // when the folder holds no such part.
 std::string LocalTextureFolder(const std::string& folder);
-
-// A name that may be joined to a folder and looked up: not empty, not "." or "..", and holding
-// no "\", "/" or ":", so it cannot lead the lookup out of the folder or to another drive.
-bool IsPlainFileName(const std::string& name);
 
 }  // namespace tarnwick

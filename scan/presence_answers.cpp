@@ -1,4 +1,4 @@
-#include "scan/spelling_table.h"
+#include "scan/presence_answers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,7 +10,7 @@ namespace {
 constexpr size_t kFirstSlots = 256;
 }  // namespace
 
-bool SpellingTable::Matches(const Record& record, uint64_t hash, std::string_view text) const {
+bool PresenceAnswers::Matches(const Record& record, uint64_t hash, std::string_view text) const {
   if (record.Hash != hash || record.Length != text.size()) return false;
   if (text.size() <= kInlineText)
     return std::memcmp(record.Text.data(), text.data(), text.size()) == 0;
@@ -19,7 +19,7 @@ bool SpellingTable::Matches(const Record& record, uint64_t hash, std::string_vie
   return long_[index] == text;
 }
 
-uint32_t* SpellingTable::Probe(Slots& slots, uint64_t hash, std::string_view text) {
+uint32_t* PresenceAnswers::Probe(Slots& slots, uint64_t hash, std::string_view text) {
   const size_t mask = slots.Index.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     uint32_t& slot = slots.Index[at];
@@ -27,7 +27,7 @@ uint32_t* SpellingTable::Probe(Slots& slots, uint64_t hash, std::string_view tex
   }
 }
 
-void SpellingTable::Grow(Slots& slots) {
+void PresenceAnswers::Grow(Slots& slots) {
   std::vector<uint32_t> old = std::move(slots.Index);
   slots.Index.assign(old.empty() ? kFirstSlots : 2 * old.size(), 0);
   const size_t mask = slots.Index.size() - 1;
@@ -39,7 +39,7 @@ void SpellingTable::Grow(Slots& slots) {
   }
 }
 
-void SpellingTable::Insert(Slots& slots, uint32_t record) {
+void PresenceAnswers::Insert(Slots& slots, uint32_t record) {
   if (2 * (slots.Used + 1) > slots.Index.size()) Grow(slots);
   const size_t mask = slots.Index.size() - 1;
   size_t at = records_[record].Hash & mask;
@@ -48,7 +48,7 @@ void SpellingTable::Insert(Slots& slots, uint32_t record) {
   ++slots.Used;
 }
 
-TextureState& SpellingTable::Find(std::string_view text, bool& added) {
+PresenceAnswer& PresenceAnswers::Find(std::string_view text, bool& added) {
   added = false;
   const uint64_t hash = std::hash<std::string_view>{}(text);
   if (!near_.Index.empty()) {
@@ -78,12 +78,12 @@ TextureState& SpellingTable::Find(std::string_view text, bool& added) {
   return records_[record].State;
 }
 
-void SpellingTable::ForgetNear() {
+void PresenceAnswers::ForgetNear() {
   std::fill(near_.Index.begin(), near_.Index.end(), 0);
   near_.Used = 0;
 }
 
-void SpellingTable::Clear() {
+void PresenceAnswers::Clear() {
   records_ = {};
   long_ = {};
   all_ = {};

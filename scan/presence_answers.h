@@ -1,5 +1,5 @@
 #pragma once
-// Texture spellings, each with what the library scan knows of it. Built for a million lookups
+// The presence answers of the texture lookup, by texture spelling. Built for a million lookups
 // over a hundred thousand spellings, which mostly miss the processor's cache: a lookup touches
 // one slot and one 64-byte record, and spellings met since the last ForgetNear are found in a
 // small table that stays in the cache.
@@ -15,7 +15,7 @@
 namespace tarnwick {
 
 // What the presence tests gave for one spelling, and whether it may be looked up at all.
-struct TextureState {
+struct PresenceAnswer {
   uint32_t LocalEpoch = 0;  // 0: not tested yet
   uint32_t GlobalEpoch = 0;
   bool FoundLocally = false;
@@ -23,10 +23,10 @@ struct TextureState {
   bool Plain = false;
 };
 
-class SpellingTable {
+class PresenceAnswers {
  public:
   // The state of text; added tells whether text was new, its state then default.
-  TextureState& Find(std::string_view text, bool& added);
+  PresenceAnswer& Find(std::string_view text, bool& added);
   // Starts a new neighbourhood: the spellings met so far are found in the whole table only.
   void ForgetNear();
   size_t Size() const { return records_.size(); }
@@ -36,7 +36,7 @@ class SpellingTable {
   static constexpr size_t kInlineText = 40;
   struct alignas(64) Record {
     uint64_t Hash = 0;
-    TextureState State;
+    PresenceAnswer State;
     uint32_t Length = 0;
     // The text itself when it fits, else the index of its string in long_.
     std::array<char, kInlineText> Text{};

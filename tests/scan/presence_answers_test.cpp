@@ -1,6 +1,6 @@
-// The table of texture spellings behind the scan's presence answers.
+// The presence answers of the texture lookup, by texture spelling.
 
-#include "scan/spelling_table.h"
+#include "scan/presence_answers.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 namespace tarnwick {
 namespace {
 
-TEST(SpellingTableTest, OneStatePerSpellingThroughGrowthAndNeighbourhoods) {
-  SpellingTable table;
+TEST(PresenceAnswersTest, OneStatePerSpellingThroughGrowthAndNeighbourhoods) {
+  PresenceAnswers table;
   std::vector<std::string> spellings;
   for (int i = 0; i < 3000; ++i) {
     std::string name = "tex" + std::to_string(i) + ".dds";
@@ -23,7 +23,7 @@ TEST(SpellingTableTest, OneStatePerSpellingThroughGrowthAndNeighbourhoods) {
   for (size_t round = 0; round < 3; ++round) {
     for (size_t i = 0; i < spellings.size(); ++i) {
       bool added = false;
-      TextureState& state = table.Find(spellings[i], added);
+      PresenceAnswer& state = table.Find(spellings[i], added);
       EXPECT_EQ(added, round == 0) << spellings[i];
       if (added) state.LocalEpoch = static_cast<uint32_t>(i + 1);
       EXPECT_EQ(state.LocalEpoch, i + 1) << spellings[i];

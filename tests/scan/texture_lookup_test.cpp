@@ -1,0 +1,90 @@
+#include "scan/texture_lookup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/dir.h"
+#include "tests/support/temp_folder.h"
+
+namespace tarnwick {
+namespace {
+
+const std::string kSep = platform::kPathSeparator;
+
+// A local and a global texture folder below one scratch folder.
+class TextureLookupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_.File("area" + kSep + "texture" + kSep + "local.dds");
+    scratch_.File("area" + kSep + "texture" + kSep + "both.dds");
+    scratch_.File("texture" + kSep + "both.dds");
+    scratch_.File("texture" + kSep + "global.dds");
+    scratch_.File("texture" + kSep + "t.dds");
+    scratch_.Subfolder("texture" + kSep + "folder.dds");
+  }
+  std::string Local() const { return scratch_.Folder() + "area" + kSep + "texture" + kSep; }
+  std::string Global() const { return scratch_.Folder() + "texture" + kSep; }
+  bool Found(const std::string& texture) { return lookup_.Look(texture, Local(), Global()).Found; }
+
+  test_support::TempFolder scratch_{"tarnwick-lookup-"};
+  TextureLookup lookup_;
+};
+
+TEST_F(TextureLookupTest, LocalFolderFirstThenTheGlobalOne) {
+  struct Case {
+    const char* texture;
+    bool found;
+  };
+  const Case cases[] = {
+      {"local.dds", true},
+      {"global.dds", true},
+      {"both.dds", true},
+      {"lost.dds", false},
+      {"LOCAL.DDS", true},
+      {"t.dds.", true},
+      {"t.dds ", true},
+      {"folder.dds", false},
+      {"", false},
+      {".", false},
+      {"..", false},
+      {"../texture/t.dds", false},
+      {"C:global.dds", false},
+  };
+  for (int round = 0; round < 2; ++round) {  // the kept answers are the same as the first ones
+    for (const Case& c : cases) EXPECT_EQ(Found(c.texture), c.found) << c.texture << round;
+  }
+}
+
+// Each spelling is first met once, whatever the folders; letter case makes another spelling.
+TEST_F(TextureLookupTest, FirstMetOncePerSpelling) {
+  EXPECT_TRUE(lookup_.Look("local.dds", Local(), Global()).FirstMet);
+  EXPECT_FALSE(lookup_.Look("local.dds", Local(), Global()).FirstMet);
+  EXPECT_FALSE(lookup_.Look("local.dds", Global(), Global()).FirstMet);
+  EXPECT_TRUE(lookup_.Look("Local.dds", Local(), Global()).FirstMet);
+  EXPECT_TRUE(lookup_.Look("not plain/x", Local(), Global()).FirstMet);
+}
+
+// The scan changes nothing on disk: an answer is kept while its folder stays the same, and asked
+// anew in another folder.
+TEST_F(TextureLookupTest, AnswersKeptWhileTheFolderStays) {
+  const std::string other = scratch_.Subfolder("other") + kSep;
+  scratch_.File("other" + kSep + "late.dds");
+  EXPECT_FALSE(Found("late.dds"));
+  scratch_.File("area" + kSep + "texture" + kSep + "late.dds");
+  EXPECT_FALSE(Found("late.dds"));
+  EXPECT_TRUE(lookup_.Look("late.dds", other, Global()).Found);
+}
+
+// With no local texture folder, the first test is made in the current folder.
+TEST_F(TextureLookupTest, EmptyLocalFolderIsTheCurrentFolder) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(scratch_.Path("area" + kSep + "texture"));
+  EXPECT_TRUE(lookup_.Look("local.dds", "", Global()).Found);
+  EXPECT_FALSE(lookup_.Look("lost.dds", "", Global()).Found);
+  std::filesystem::current_path(previous);
+}
+
+}  // namespace
+}  // namespace tarnwick
