@@ -1,11 +1,10 @@
 #include "platform/wildcard.h"
 
+#include "platform/ascii.h"
+
 namespace tarnwick::platform {
 
 namespace {
-char FoldAscii(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
 
 // Greedy match with one backtrack point: the last "*" seen absorbs one more character whenever
 // the rest fails, which is linear enough for file names and never recursive.
@@ -17,7 +16,7 @@ bool MatchPlain(std::string_view pattern, std::string_view name) {
       starP = p++;
       starN = n;
     } else if (p < pattern.size() &&
-               (pattern[p] == '?' || FoldAscii(pattern[p]) == FoldAscii(name[n]))) {
+               (pattern[p] == '?' || AsciiLower(pattern[p]) == AsciiLower(name[n]))) {
       ++p;
       ++n;
     } else if (starP != std::string_view::npos) {

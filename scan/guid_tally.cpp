@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace tarnwick {
 
 namespace {
@@ -71,14 +73,6 @@ uint64_t HashDigits(const std::array<uint8_t, 16>& digits) {
   return h ^ (h >> 32);
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return upper;
-}
-
 }  // namespace
 
 uint32_t GuidTally::PathIndex(const std::string& path) {
@@ -141,7 +135,7 @@ void GuidTally::Add(const std::string& guid, const std::string& path) {
     return;
   }
   const auto [found, added] =
-      others_.try_emplace(UpperAscii(guid), static_cast<uint32_t>(entries_.size()));
+      others_.try_emplace(platform::AsciiUpper(guid), static_cast<uint32_t>(entries_.size()));
   if (added) {
     entries_.push_back({});
     spellings_.emplace(found->second, guid);

@@ -2,24 +2,14 @@
 
 #include <algorithm>
 
+#include "platform/ascii.h"
+
 namespace tarnwick {
-
-namespace {
-
-std::string FoldAscii(const std::string& name) {
-  std::string folded = name;
-  for (char& c : folded) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return folded;
-}
-
-}  // namespace
 
 void TextureList::Add(const std::string& name) {
   // Only the comparison decides sameness: where it parts names that differ only in letter case
   // (as some locales part I and i), the sort key is formed all the same.
-  const auto [folded, first] = byFolded_.try_emplace(FoldAscii(name), nullptr);
+  const auto [folded, first] = byFolded_.try_emplace(platform::AsciiLower(name), nullptr);
   if (!first && comparer_.Compare(name, *folded->second) == 0) return;
   const auto entry = byKey_.try_emplace(comparer_.SortKey(name), name).first;
   if (first) folded->second = &entry->second;
