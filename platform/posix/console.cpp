@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/console.h"
-#include "platform/notice.h"
 
 namespace tarnwick::platform {
 
@@ -29,10 +28,6 @@ std::string Line(std::string_view text) {
   return line;
 }
 
-class StandardErrorNotifier : public Notifier {
- public:
-  void Notify(std::string_view text) override { ErrorWriteLine(text); }
-};
 }  // namespace
 
 void PrepareStandardStreams() {
@@ -55,11 +50,6 @@ void ConsoleWriteLine(std::string_view text) {
 
 void ErrorWriteLine(std::string_view text) {
   WriteAll(STDERR_FILENO, Line(text));
-}
-
-Notifier& HostNotifier() {
-  static StandardErrorNotifier notifier;
-  return notifier;
 }
 
 }  // namespace tarnwick::platform
