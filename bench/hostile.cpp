@@ -44,11 +44,11 @@ std::vector<uint8_t> LinkSearch() {
   constexpr size_t kGroups = 180;
   ByteWriter airports;
   for (uint32_t i = 0; i < 1000; ++i) {
-    airports.Bytes(AirportRecord({.ident = (100000 + i) << 5}).Bytes());
+    airports.Bytes(AirportRecord({.Ident = (100000 + i) << 5}).Bytes());
   }
   NameListLayout names;
-  names.tables[kRegions] = {"Region"};
-  for (uint32_t i = 0; i < 32000; ++i) names.index.push_back({.ident = i << 5});
+  names.Tables[kRegions] = {"Region"};
+  for (uint32_t i = 0; i < 32000; ++i) names.Index.push_back({.Ident = i << 5});
   const uint32_t airportsAt = static_cast<uint32_t>(kCompilerTableOffset + 2 * kSectionEntrySize +
                                                     (kGroups + 1) * kGroupHeaderSize);
   BglLayout layout;

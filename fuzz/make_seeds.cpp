@@ -42,12 +42,12 @@ RecordBytes NestedAirportChain(int levels) {
 
 NameListLayout SmallNameList() {
   NameListLayout names;
-  names.tables[kRegions] = {"Europe"};
-  names.tables[kCountries] = {"Iceland", "Norway"};
-  names.tables[kStates] = {"Capital"};
-  names.tables[kCities] = {"Reykjavik"};
-  names.tables[kAirportNames] = {"Keflavik", "Reykjavik City"};
-  names.index = {{0, 0, 0x0000, 0, 0, 0x00123460}, {0, 1, 0x0005, 0, 1, 0x00ABCDE0}};
+  names.Tables[kRegions] = {"Europe"};
+  names.Tables[kCountries] = {"Iceland", "Norway"};
+  names.Tables[kStates] = {"Capital"};
+  names.Tables[kCities] = {"Reykjavik"};
+  names.Tables[kAirportNames] = {"Keflavik", "Reykjavik City"};
+  names.Index = {{0, 0, 0x0000, 0, 0, 0x00123460}, {0, 1, 0x0005, 0, 1, 0x00ABCDE0}};
   return names;
 }
 
@@ -55,7 +55,7 @@ NameListLayout SmallNameList() {
 Bytes LinkedAirportFile(const Bytes& nameList) {
   BglLayout layout;
   layout.Sections.push_back(
-      Section(kTypeAirport, {RecordGroup({AirportRecord({.ident = 0x00123460}).Bytes()})}));
+      Section(kTypeAirport, {RecordGroup({AirportRecord({.Ident = 0x00123460}).Bytes()})}));
   layout.Sections.push_back(Section(kTypeNamelist, {RecordGroup({nameList})}));
   return BuildBgl(layout);
 }
@@ -64,11 +64,11 @@ void RecordFamilies(Seeds& seeds) {
   seeds.emplace_back("multi_kind", MultiKindFile());
 
   // Airport trees: headed children of every nesting kind, counted lists, optional entries.
-  auto airport = AirportRecord({.longitude = 0x12345678,
-                                .latitude = 0x23456789,
-                                .altitude = 123456,
-                                .magvar = -3.5f,
-                                .ident = 0x00123460});
+  auto airport = AirportRecord({.Longitude = 0x12345678,
+                                .Latitude = 0x23456789,
+                                .Altitude = 123456,
+                                .MagVar = -3.5f,
+                                .Ident = 0x00123460});
   airport.Child(WithFixedPart(4, 46).Child(WithFixedPart(5, 10)))
       .Child(CountedListRecord(26, 3))
       .Child(CountedListRecord(28, 2))
@@ -93,7 +93,7 @@ void RecordFamilies(Seeds& seeds) {
   seeds.emplace_back("airport_id44",
                      OneGroupFile(kTypeAirport, {AirportRecord({}).Child(id44).Bytes()}));
   seeds.emplace_back("addapt",
-                     OneGroupFile(kTypeAddApt, {AirportRecord({.ident = 0x777}).Bytes()}));
+                     OneGroupFile(kTypeAddApt, {AirportRecord({.Ident = 0x777}).Bytes()}));
   seeds.emplace_back("airport_named", LinkedAirportFile(NameListRecord(SmallNameList())));
 
   // VOR and NDB records with nested children.
@@ -134,7 +134,7 @@ void RecordFamilies(Seeds& seeds) {
   NameListLayout empty;
   seeds.emplace_back("namelist_empty", OneGroupFile(kTypeNamelist, {NameListRecord(empty)}));
   NameListLayout other = SmallNameList();
-  other.id = 0x28;
+  other.ID = 0x28;
   seeds.emplace_back("namelist_other_id", OneGroupFile(kTypeNamelist, {NameListRecord(other)}));
 
   // Models: FS9 and FSX, several per group, no textures, two groups, two sections.
@@ -323,7 +323,7 @@ void DamagedFiles(Seeds& seeds) {
   }
   {
     NameListLayout names = SmallNameList();
-    names.index = {{200, 250, 0xFFF0, 0xFFFF, 0xFFFF, 0x00123460}};  // links outside the cells
+    names.Index = {{200, 250, 0xFFF0, 0xFFFF, 0xFFFF, 0x00123460}};  // links outside the cells
     seeds.emplace_back("namelist_links_outside", LinkedAirportFile(NameListRecord(names)));
   }
   {

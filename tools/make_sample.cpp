@@ -73,19 +73,19 @@ std::vector<uint8_t> AirportFile() {
   const uint32_t ident = PackedIdent("TNHB");
   // 54.5 N, 3.25 W, 12.345 m, magnetic variation 1.5 degrees.
   const AirportFields fields{
-      .longitude = static_cast<uint32_t>((180.0 - 3.25) / 360.0 * 805306368.0),
-      .latitude = static_cast<uint32_t>((90.0 - 54.5) / 180.0 * 536870912.0),
-      .altitude = 12345,
-      .magvar = 1.5f,
-      .ident = ident};
+      .Longitude = static_cast<uint32_t>((180.0 - 3.25) / 360.0 * 805306368.0),
+      .Latitude = static_cast<uint32_t>((90.0 - 54.5) / 180.0 * 536870912.0),
+      .Altitude = 12345,
+      .MagVar = 1.5f,
+      .Ident = ident};
   const auto runway = WithFixedPart(4, 46, 0x04).Child(WithFixedPart(5, 10, 0x05));
   NameListLayout names;
-  names.tables[kRegions] = {"Europe"};
-  names.tables[kCountries] = {"United Kingdom"};
-  names.tables[kStates] = {"Cumbria"};
-  names.tables[kCities] = {"Tarnhaven"};
-  names.tables[kAirportNames] = {"Tarnhaven Harbour"};
-  names.index = {{.ident = ident}};
+  names.Tables[kRegions] = {"Europe"};
+  names.Tables[kCountries] = {"United Kingdom"};
+  names.Tables[kStates] = {"Cumbria"};
+  names.Tables[kCities] = {"Tarnhaven"};
+  names.Tables[kAirportNames] = {"Tarnhaven Harbour"};
+  names.Index = {{.Ident = ident}};
 
   BglLayout layout;
   layout.Sections.push_back(

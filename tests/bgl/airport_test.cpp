@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bgl/image.h"
+#include "tests/support/load.h"
 #include "tests/support/record_bytes.h"
 
 namespace tarnwick {
@@ -17,27 +18,8 @@ using fixture::CountedListRecord;
 using fixture::ListEntries;
 using fixture::RecordBytes;
 using fixture::WithFixedPart;
-
-// A record read as the group loop reads it: the header at `at` is taken apart, and the record is
-// made from the position behind it.
-struct Loaded {
-  BglImage file;
-  int32_t result = 0;
-  std::unique_ptr<TAirportBGLItem> record;
-};
-
-Loaded LoadAt(std::vector<uint8_t> bytes, size_t at = 0) {
-  const uint16_t id = LoadU16(bytes, static_cast<int64_t>(at));
-  const int32_t size = LoadI32(bytes, static_cast<int64_t>(at + 2));
-  Loaded loaded{BglImage(std::move(bytes)), 0, nullptr};
-  loaded.file.Seek(static_cast<int64_t>(at + 6), SeekFrom::Begin);
-  loaded.record = TNewBGLItem::Make<TAirportBGLItem>(loaded.file, id, size, loaded.result);
-  return loaded;
-}
-
-Loaded Load(const RecordBytes& record) {
-  return LoadAt(record.Bytes());
-}
+using test_support::ChildIds;
+using test_support::RecordAt;
 
 // Zero bytes in front of a record, so that it may run past the end of the file while its size
 // still fits in the file.
@@ -45,12 +27,6 @@ std::vector<uint8_t> AfterPadding(size_t padding, const std::vector<uint8_t>& re
   std::vector<uint8_t> bytes(padding, 0);
   bytes.insert(bytes.end(), record.begin(), record.end());
   return bytes;
-}
-
-std::vector<uint16_t> ChildIds(const TNewBGLItem& record) {
-  std::vector<uint16_t> ids;
-  for (const auto& child : record.Children) ids.push_back(child->ID);
-  return ids;
 }
 
 TEST(AirportRecord, FixedPartAndChildrenFlagByRecordId) {
@@ -77,7 +53,8 @@ TEST(AirportRecord, FixedPartAndChildrenFlagByRecordId) {
     // A body as long as the fixed part (7 bytes for the Size - 6 rows) leaves no space for
     // children; byte 0 is 1 so that an ID-44 record has no optional entry.
     const int32_t fixedPart = row.fixedPart == kRest ? 7 : row.fixedPart;
-    auto loaded = Load(WithFixedPart(row.id, static_cast<size_t>(fixedPart), 1));
+    auto loaded =
+        RecordAt<TAirportBGLItem>(WithFixedPart(row.id, static_cast<size_t>(fixedPart), 1));
     EXPECT_EQ(loaded.result, 0);
     EXPECT_EQ(loaded.record->DataSize, fixedPart);
     EXPECT_EQ(loaded.record->AllowsSubs, row.allowsSubs);
@@ -89,25 +66,26 @@ TEST(AirportRecord, FixedPartAndChildrenFlagByRecordId) {
 TEST(AirportRecord, ShortOrNegativeSizeGivesNoFixedPart) {
   for (int32_t size : {0, 3, -10, INT32_MIN}) {
     SCOPED_TRACE(size);
-    auto loaded = LoadAt(RecordBytes(0x1234).DeclareSize(size).AppendZeros(10).Bytes());
+    auto loaded =
+        RecordAt<TAirportBGLItem>(RecordBytes(0x1234).DeclareSize(size).AppendZeros(10).Bytes());
     EXPECT_EQ(loaded.result, 0);
     EXPECT_EQ(loaded.record->DataSize, 0);
     EXPECT_TRUE(loaded.record->Data.empty());
   }
   // An airport whose Size is far below its fixed part has no space for children, whatever the
   // arithmetic on the 32-bit minimum would give.
-  auto airport = LoadAt(AirportRecord({}).DeclareSize(INT32_MIN).Bytes());
+  auto airport = RecordAt<TAirportBGLItem>(AirportRecord({}).DeclareSize(INT32_MIN).Bytes());
   EXPECT_EQ(airport.result, 0);
   EXPECT_EQ(airport.record->DataSize, 46);
   EXPECT_EQ(airport.record->ChildCount, 0);
 }
 
 TEST(AirportRecord, AirportWithoutSpaceForChildrenReadsItsWholeFixedPart) {
-  const fixture::AirportFields fields{.longitude = 0x11223344, .ident = 0xCAFE0};
+  const fixture::AirportFields fields{.Longitude = 0x11223344, .Ident = 0xCAFE0};
   for (int32_t size : {52, 40}) {
     SCOPED_TRACE(size);
     auto bytes = AirportRecord(fields).DeclareSize(size).Bytes();
-    auto loaded = LoadAt(bytes);
+    auto loaded = RecordAt<TAirportBGLItem>(bytes);
     EXPECT_EQ(loaded.result, 0);
     EXPECT_EQ(loaded.record->ChildCount, 0);
     EXPECT_EQ(loaded.record->Data, fixture::AirportFixedPart(fields));
@@ -144,7 +122,7 @@ TEST(AirportRecord, CountedLists) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto loaded = Load(c.record);
+    auto loaded = RecordAt<TAirportBGLItem>(c.record);
     EXPECT_EQ(loaded.result, c.result);
     EXPECT_EQ(ChildIds(*loaded.record), c.childIds);
     EXPECT_EQ(loaded.record->ChildCount, static_cast<int32_t>(c.childIds.size()));
@@ -152,7 +130,7 @@ TEST(AirportRecord, CountedLists) {
 }
 
 TEST(AirportRecord, ListEntriesAreRecordsOfTheirEntrySize) {
-  auto loaded = Load(CountedListRecord(26, 3));  // 6 + 2 + 3 x 12 = 44
+  auto loaded = RecordAt<TAirportBGLItem>(CountedListRecord(26, 3));  // 6 + 2 + 3 x 12 = 44
   ASSERT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->Size, 44);
   ASSERT_EQ(loaded.record->ChildCount, 3);
@@ -166,7 +144,8 @@ TEST(AirportRecord, ListEntriesAreRecordsOfTheirEntrySize) {
 }
 
 TEST(AirportRecord, Id55CountIsUnalignedWord) {
-  auto loaded = Load(RecordBytes(55).Append({0x05, 0x02, 0x01}).Append(ListEntries(258, 8)));
+  auto loaded = RecordAt<TAirportBGLItem>(
+      RecordBytes(55).Append({0x05, 0x02, 0x01}).Append(ListEntries(258, 8)));
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->ChildCount, 258);
   EXPECT_EQ(loaded.file.Position(), 6 + 3 + 258 * 8);
@@ -198,7 +177,7 @@ TEST(AirportRecord, TrailingSkipOfIds48And55) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto loaded = LoadAt(c.bytes, c.at);
+    auto loaded = RecordAt<TAirportBGLItem>(c.bytes, c.at);
     EXPECT_EQ(loaded.result, c.result);
     EXPECT_EQ(loaded.record->Children.size(), c.children);
     EXPECT_EQ(loaded.file.Position(), c.position);
@@ -211,28 +190,30 @@ TEST(AirportRecord, Id44OptionalEntryThenHeadedChildren) {
   std::vector<uint8_t> withoutEntry(14, 0);
   withoutEntry[0] = 3;
 
-  auto both = Load(RecordBytes(44)
-                       .Append(withEntry)
-                       .Append(ListEntries(1, 16))
-                       .Child(WithFixedPart(5, 10))
-                       .Child(WithFixedPart(6, 10)));
+  auto both = RecordAt<TAirportBGLItem>(RecordBytes(44)
+                                            .Append(withEntry)
+                                            .Append(ListEntries(1, 16))
+                                            .Child(WithFixedPart(5, 10))
+                                            .Child(WithFixedPart(6, 10)));
   EXPECT_EQ(both.result, 0);
   EXPECT_EQ(ChildIds(*both.record), (std::vector<uint16_t>{0xF02C, 5, 6}));
   EXPECT_EQ(both.record->Children[0]->Data, std::vector<uint8_t>(16, 1));
 
-  auto headedOnly = Load(RecordBytes(44).Append(withoutEntry).Child(WithFixedPart(5, 10)));
+  auto headedOnly =
+      RecordAt<TAirportBGLItem>(RecordBytes(44).Append(withoutEntry).Child(WithFixedPart(5, 10)));
   EXPECT_EQ(headedOnly.result, 0);
   EXPECT_EQ(ChildIds(*headedOnly.record), (std::vector<uint16_t>{5}));
 
   // The entry alone fills the space, but a header is still read: at the end of the file that
   // fails the record.
-  auto entryOnly = Load(RecordBytes(44).Append(withEntry).Append(ListEntries(1, 16)));
+  auto entryOnly =
+      RecordAt<TAirportBGLItem>(RecordBytes(44).Append(withEntry).Append(ListEntries(1, 16)));
   EXPECT_EQ(entryOnly.result, -6);
   EXPECT_EQ(ChildIds(*entryOnly.record), (std::vector<uint16_t>{0xF02C}));
 }
 
 TEST(AirportRecord, Id51BodyIsAllFixedPart) {
-  auto loaded = Load(RecordBytes(51).Append({0, 0, 3, 2, 1}).AppendZeros(20));
+  auto loaded = RecordAt<TAirportBGLItem>(RecordBytes(51).Append({0, 0, 3, 2, 1}).AppendZeros(20));
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->DataSize, 25);
   EXPECT_TRUE(loaded.record->AllowsSubs);
@@ -241,7 +222,7 @@ TEST(AirportRecord, Id51BodyIsAllFixedPart) {
 }
 
 TEST(AirportRecord, HeadedChildSizeCountsInFullWhateverItReads) {
-  auto exact = Load(AirportRecord({}).Child(WithFixedPart(5, 10)));
+  auto exact = RecordAt<TAirportBGLItem>(AirportRecord({}).Child(WithFixedPart(5, 10)));
   EXPECT_EQ(exact.result, 0);
   ASSERT_EQ(exact.record->ChildCount, 1);
   EXPECT_EQ(exact.record->Children[0]->Size, 16);
@@ -255,7 +236,7 @@ TEST(AirportRecord, HeadedChildSizeCountsInFullWhateverItReads) {
                    .Bytes();
   const auto written = static_cast<int64_t>(bytes.size());
   bytes.resize(52 + 40 + 16, 0);  // the record's size must fit in the file
-  auto declared = LoadAt(bytes);
+  auto declared = RecordAt<TAirportBGLItem>(bytes);
   EXPECT_EQ(declared.result, 0);
   EXPECT_EQ(ChildIds(*declared.record), (std::vector<uint16_t>{5, 6}));
   EXPECT_EQ(declared.record->Children[0]->Size, 40);
@@ -264,7 +245,8 @@ TEST(AirportRecord, HeadedChildSizeCountsInFullWhateverItReads) {
 }
 
 TEST(AirportRecord, UnknownChildIdTakesItsWholeBody) {
-  auto loaded = Load(AirportRecord({}).Child(RecordBytes(23).Append(ListEntries(1, 7))));
+  auto loaded =
+      RecordAt<TAirportBGLItem>(AirportRecord({}).Child(RecordBytes(23).Append(ListEntries(1, 7))));
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(loaded.record->ChildCount, 1);
   const TNewBGLItem& child = *loaded.record->Children[0];
@@ -274,10 +256,11 @@ TEST(AirportRecord, UnknownChildIdTakesItsWholeBody) {
 }
 
 TEST(AirportRecord, NestedChildReadsItsOwnChildrenFirst) {
-  auto loaded = Load(AirportRecord({})
-                         .Child(WithFixedPart(19, 34).Child(WithFixedPart(20, 10)))
-                         .Child(CountedListRecord(26, 2))
-                         .Child(WithFixedPart(5, 10)));
+  auto loaded =
+      RecordAt<TAirportBGLItem>(AirportRecord({})
+                                    .Child(WithFixedPart(19, 34).Child(WithFixedPart(20, 10)))
+                                    .Child(CountedListRecord(26, 2))
+                                    .Child(WithFixedPart(5, 10)));
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(ChildIds(*loaded.record), (std::vector<uint16_t>{19, 26, 5}));
   EXPECT_EQ(ChildIds(*loaded.record->Children[0]), (std::vector<uint16_t>{20}));
@@ -312,7 +295,7 @@ TEST(AirportRecord, ChildrenThatDoNotFillTheSpaceExactlyFail) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto loaded = Load(c.record);
+    auto loaded = RecordAt<TAirportBGLItem>(c.record);
     EXPECT_EQ(loaded.result, -6);
     EXPECT_EQ(loaded.record->Children.size(), c.keptChildren);
     EXPECT_EQ(loaded.record->ChildCount, static_cast<int32_t>(c.keptChildren));
@@ -327,7 +310,7 @@ TEST(AirportRecordGuard, HeaderCutShortByTheEndOfTheFileFailsTheRecord) {
     // An airport declaring 16 bytes of children, in a file that ends `left` bytes after its
     // fixed part.
     auto record = AirportRecord({}).AppendZeros(left).DeclareSize(52 + 16).Bytes();
-    auto loaded = LoadAt(AfterPadding(16, record), 16);
+    auto loaded = RecordAt<TAirportBGLItem>(AfterPadding(16, record), 16);
     EXPECT_EQ(loaded.result, -6);
     EXPECT_EQ(loaded.record->ChildCount, 0);
   }
@@ -337,18 +320,18 @@ TEST(AirportRecordGuard, ChildSizeOfZeroOrLessFailsTheRecord) {
   for (int32_t size : {0, -1, -16, INT32_MIN}) {
     SCOPED_TRACE(size);
     // First and later child; the space would hold both.
-    auto first = Load(AirportRecord({})
-                          .Child(WithFixedPart(5, 10).DeclareSize(size))
-                          .AppendZeros(32)
-                          .DeclareSize(52 + 48));
+    auto first = RecordAt<TAirportBGLItem>(AirportRecord({})
+                                               .Child(WithFixedPart(5, 10).DeclareSize(size))
+                                               .AppendZeros(32)
+                                               .DeclareSize(52 + 48));
     EXPECT_EQ(first.result, -6);
     EXPECT_EQ(first.record->ChildCount, 0);
 
-    auto later = Load(AirportRecord({})
-                          .Child(WithFixedPart(5, 10))
-                          .Child(WithFixedPart(5, 10).DeclareSize(size))
-                          .AppendZeros(32)
-                          .DeclareSize(52 + 64));
+    auto later = RecordAt<TAirportBGLItem>(AirportRecord({})
+                                               .Child(WithFixedPart(5, 10))
+                                               .Child(WithFixedPart(5, 10).DeclareSize(size))
+                                               .AppendZeros(32)
+                                               .DeclareSize(52 + 64));
     EXPECT_EQ(later.result, -6);
     EXPECT_EQ(later.record->ChildCount, 1);
   }
@@ -363,16 +346,16 @@ RecordBytes Chain(int levels) {
 
 TEST(AirportRecordGuard, NestingBeyondTheBoundFails) {
   // The outermost record has nesting 0, so kMaxNesting + 1 records in all reach the bound.
-  auto deepest = Load(Chain(TNewBGLItem::kMaxNesting));
+  auto deepest = RecordAt<TAirportBGLItem>(Chain(TNewBGLItem::kMaxNesting));
   EXPECT_EQ(deepest.result, 0);
 
-  auto tooDeep = Load(Chain(TNewBGLItem::kMaxNesting + 1));
+  auto tooDeep = RecordAt<TAirportBGLItem>(Chain(TNewBGLItem::kMaxNesting + 1));
   EXPECT_EQ(tooDeep.result, -6);
 
   // An ID-26 record at the bound cannot make its entries.
   RecordBytes list = CountedListRecord(26, 1);
   for (int i = 0; i < TNewBGLItem::kMaxNesting; ++i) list = WithFixedPart(4, 46).Child(list);
-  EXPECT_EQ(Load(list).result, -6);
+  EXPECT_EQ(RecordAt<TAirportBGLItem>(list).result, -6);
 }
 
 TEST(AirportRecordGuard, EntriesBeyondTheEndOfTheFileCostOneRecordPerList) {
@@ -382,7 +365,7 @@ TEST(AirportRecordGuard, EntriesBeyondTheEndOfTheFileCostOneRecordPerList) {
   fixture::PatchU16(tiny, 6 + 2, 0xFFFF);
   fixture::PatchU16(tiny, 6 + 4, 0xFFFF);
   fixture::PatchU32(tiny, 2, 16);
-  auto loaded48 = LoadAt(AfterPadding(4, tiny), 4);
+  auto loaded48 = RecordAt<TAirportBGLItem>(AfterPadding(4, tiny), 4);
   EXPECT_EQ(loaded48.result, 0);
   EXPECT_EQ(ChildIds(*loaded48.record), (std::vector<uint16_t>{0xF037, 0xF137}));
   EXPECT_EQ(loaded48.record->Children[0]->Data, std::vector<uint8_t>(8, 0));
@@ -394,7 +377,8 @@ TEST(AirportRecordGuard, EntriesBeyondTheEndOfTheFileCostOneRecordPerList) {
   auto cut = CountedListRecord(26, 10).AppendZeros(6).Bytes();
   fixture::PatchU32(cut, 2, static_cast<uint32_t>(size));
   fixture::PatchU16(cut, 6, 0xFFFF);
-  auto loaded26 = LoadAt(AfterPadding(static_cast<size_t>(size), cut), static_cast<size_t>(size));
+  auto loaded26 = RecordAt<TAirportBGLItem>(AfterPadding(static_cast<size_t>(size), cut),
+                                            static_cast<size_t>(size));
   EXPECT_EQ(loaded26.result, 0);
   ASSERT_EQ(loaded26.record->ChildCount, 12);
   EXPECT_EQ(loaded26.record->Children[9]->Data, std::vector<uint8_t>(12, 10));
@@ -410,7 +394,7 @@ TEST(AirportRecord, FreesADeepWideTree) {
   for (int i = 0; i < kLevels; ++i) {
     tree = WithFixedPart(4, 46).Child(CountedListRecord(26, 20)).Child(tree);
   }
-  auto loaded = Load(tree);
+  auto loaded = RecordAt<TAirportBGLItem>(tree);
   ASSERT_EQ(loaded.result, 0);
   std::function<size_t(const TNewBGLItem&)> count = [&](const TNewBGLItem& node) {
     size_t n = 1;

@@ -9,6 +9,7 @@
 
 #include "bgl/model.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/load.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/sample_files.h"
 #include "tests/support/temp_folder.h"
@@ -19,20 +20,10 @@ namespace {
 namespace fs = std::filesystem;
 using namespace fixture;
 
-constexpr TBGLSectionKinds kEvery{TBGLSectionKind::AnySection};
+using test_support::Loaded;
+using test_support::LoadBytes;
 
-struct Loaded {
-  int32_t result = 1;
-  std::unique_ptr<TNewBGL> bgl;
-};
-
-Loaded LoadBytes(std::vector<uint8_t> bytes, TBGLSectionKinds kinds = kEvery) {
-  RecordingNotifier notifier;
-  Loaded loaded;
-  loaded.bgl =
-      std::make_unique<TNewBGL>("test.bgl", std::move(bytes), loaded.result, kinds, notifier);
-  return loaded;
-}
+constexpr TBGLSectionKinds kEvery = test_support::kEveryKind;
 
 // A file of one Markers section whose one group holds one 16-byte record.
 std::vector<uint8_t> SmallFile() {
@@ -58,10 +49,8 @@ std::vector<uint8_t> Padded(std::vector<uint8_t> bytes, size_t length) {
 }
 
 std::vector<uint8_t> WithU32(std::vector<uint8_t> bytes, size_t at, uint32_t value) {
-  ByteWriter out;
-  out.Bytes(bytes);
-  out.PatchU32(at, value);
-  return out.Take();
+  PatchU32(bytes, at, value);
+  return bytes;
 }
 
 // ---- Result codes of the header and the section table ----------------------------------------

@@ -14,6 +14,7 @@
 #include "bgl/navaid.h"
 #include "bgl/opaque.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/load.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/recording_notifier.h"
 
@@ -22,31 +23,9 @@ namespace {
 
 using namespace fixture;
 
-struct Loaded {
-  int32_t result = 1;
-  std::unique_ptr<TNewBGL> bgl;
-  std::vector<std::string> notices;
-
-  const TNewBGLSection& Section(size_t i = 0) const { return *bgl->Sections.at(i); }
-  const TBGLGroup& Group(size_t i = 0) const { return *Section().Groups.at(i); }
-  size_t Items(size_t i = 0) const { return Group(i).Items.size(); }
-};
-
-Loaded LoadSpec(const BglLayout& layout) {
-  RecordingNotifier notifier;
-  Loaded loaded;
-  loaded.bgl = std::make_unique<TNewBGL>("groups.bgl", BuildBgl(layout), loaded.result,
-                                         TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier);
-  loaded.notices = notifier.Notices;
-  return loaded;
-}
-
-// One section of that type with those groups.
-Loaded LoadGroups(uint32_t type, const std::vector<GroupLayout>& groups) {
-  BglLayout layout;
-  layout.Sections.push_back(Section(type, groups));
-  return LoadSpec(layout);
-}
+using test_support::Loaded;
+using test_support::LoadGroups;
+using test_support::LoadLayout;
 
 GroupLayout WithSize(GroupLayout group, int32_t dataSize) {
   group.DataSize = dataSize;
@@ -127,7 +106,7 @@ TEST(GroupTable, HeadersWhollyPastTheEndAreMadeWithZeros) {
   section.GroupCount = 2;
   section.GroupTableOffset = 0x10000;
   layout.Sections.push_back(section);
-  Loaded loaded = LoadSpec(layout);
+  Loaded loaded = LoadLayout(layout);
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(loaded.Section().Groups.size(), 2u);
   for (const auto& group : loaded.Section().Groups) {
@@ -146,7 +125,7 @@ TEST(GroupTable, CountOfZeroOrLessReadsNoHeaders) {
     SectionLayout section = Section(kTypeMarkers, {RecordGroup({Record6(1, {})})});
     section.GroupCount = count;
     layout.Sections.push_back(section);
-    Loaded loaded = LoadSpec(layout);
+    Loaded loaded = LoadLayout(layout);
     EXPECT_EQ(loaded.result, 0) << count;
     EXPECT_TRUE(loaded.Section().Groups.empty()) << count;
   }
@@ -341,7 +320,7 @@ TEST(HeadedLoops, RecordsRunningPastDataSizeEndTheLoop) {
 
 TEST(NamelistLoop, OneRecordCoveringTheGroup) {
   NameListLayout names;
-  names.tables[kRegions] = {"North"};
+  names.Tables[kRegions] = {"North"};
   const std::vector<uint8_t> record = NameListRecord(names);  // declares size 0, as compiled
   Loaded loaded = LoadGroups(kTypeNamelist, {RecordGroup({record})});
   ASSERT_EQ(loaded.result, 0);

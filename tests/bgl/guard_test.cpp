@@ -13,63 +13,14 @@
 #include "tests/support/bgl_builder.h"
 #include "tests/support/mdl_builder.h"
 #include "tests/support/record_bytes.h"
-#include "tests/support/recording_notifier.h"
+#include "tests/support/load.h"
 #include "tests/support/sample_files.h"
 
 namespace tarnwick {
 namespace {
 
 using namespace fixture;
-
-struct Loaded {
-  int32_t result = 1;
-  std::unique_ptr<TNewBGL> bgl;
-  size_t notices = 0;
-  size_t fileSize = 0;
-
-  const TNewBGLSection& Section(size_t i = 0) const { return *bgl->Sections.at(i); }
-  size_t Items(size_t section = 0, size_t group = 0) const {
-    return Section(section).Groups.at(group)->Items.size();
-  }
-  size_t AllGroups() const {
-    size_t count = 0;
-    for (const auto& section : bgl->Sections) count += section->Groups.size();
-    return count;
-  }
-  size_t AllItems() const {
-    size_t count = 0;
-    for (const auto& section : bgl->Sections) {
-      for (const auto& group : section->Groups) count += group->Items.size();
-    }
-    return count;
-  }
-};
-
-// The tests that spend a load's allowance do it with a floor of 1 MiB instead of a file's 256 MiB:
-// the same bound, reached at a fraction of the cost.
-constexpr int64_t kSmallFloor = 1 << 20;
-
-Loaded LoadBytes(std::vector<uint8_t> bytes,
-                 TBGLSectionKinds kinds = TBGLSectionKinds{TBGLSectionKind::AnySection},
-                 int64_t floor = allowance::kFloor) {
-  RecordingNotifier notifier;
-  Loaded loaded;
-  loaded.fileSize = bytes.size();
-  loaded.bgl = std::make_unique<TNewBGL>("damaged.bgl", std::move(bytes), loaded.result, kinds,
-                                         notifier, floor);
-  loaded.notices = notifier.Notices.size();
-  return loaded;
-}
-
-Loaded LoadSpec(const BglLayout& layout) {
-  return LoadBytes(BuildBgl(layout));
-}
-
-Loaded LoadGroup(uint32_t type, const GroupLayout& group, int64_t floor = allowance::kFloor) {
-  BglLayout layout;
-  layout.Sections.push_back(Section(type, {group}));
-  return LoadBytes(BuildBgl(layout), TBGLSectionKinds{TBGLSectionKind::AnySection}, floor);
-}
+using namespace test_support;
 
 // ---- Counts larger than the file could hold --------------------------------------------------
 
@@ -78,7 +29,7 @@ TEST(Guard, HugeSectionCountStopsAtTheFirstShortEntry) {
   layout.Header.SectionCount = 0x7FFFFFFF;
   layout.KeepSectionCount = true;
   layout.Sections.push_back(Section(kTypeModel, {}));
-  Loaded loaded = LoadSpec(layout);
+  Loaded loaded = LoadLayout(layout);
   EXPECT_EQ(loaded.result, kBglShortSectionTable);
   EXPECT_LE(loaded.bgl->Sections.size(), 2u);
 }
@@ -90,19 +41,19 @@ TEST(Guard, HugeGroupCountIsCutToWhatTheFileCouldHold) {
     section.GroupCount = 0x7FFFFFFF;
     section.GroupTableOffset = 0x1000;  // beyond the end: every header reads as zeros
     layout.Sections.push_back(section);
-    Loaded loaded = LoadSpec(layout);
+    Loaded loaded = LoadLayout(layout);
     EXPECT_EQ(loaded.result, 0) << std::hex << type;
     const size_t groups = loaded.Section().Groups.size();
     EXPECT_EQ(groups, loaded.fileSize / 16 + 1) << std::hex << type;
     // Zero groups of a Geopol section each announce themselves, but only so many.
-    EXPECT_EQ(loaded.notices, type == kTypeGeopol ? groups : 0u) << std::hex << type;
+    EXPECT_EQ(loaded.notices.size(), type == kTypeGeopol ? groups : 0u) << std::hex << type;
   }
 }
 
 TEST(Guard, HugeModelRecordCountIsCutToWhatTheFileCouldHold) {
   GroupLayout group = ModelGroup({{NumberedGuid(1), 10, "m", {"t.dds"}, {}}});
   group.RecordCount = 0x7FFFFFFF;
-  Loaded loaded = LoadGroup(kTypeModel, group);
+  Loaded loaded = LoadGroups(kTypeModel, {group});
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.Items(), loaded.fileSize / 24 + 1);
   // The entries past the real one are whatever the bytes behind it hold, or zeros past the end.
@@ -115,7 +66,7 @@ TEST(Guard, HugeExclusionRunIsCutToWhatTheFileCouldHold) {
     GroupLayout group = ExclusionGroup(2);
     group.RecordCount = count;
     group.DataSize = 0x7FFFFFFF;
-    Loaded loaded = LoadGroup(kTypeExclusion, group);
+    Loaded loaded = LoadGroups(kTypeExclusion, {group});
     EXPECT_EQ(loaded.result, kBglBadGroup) << count;
     EXPECT_EQ(loaded.Items(), loaded.fileSize / 20 + 1) << count;
   }
@@ -126,7 +77,7 @@ TEST(Guard, SmallCountsPastTheEndStillMakeTheirZeroEntries) {
   group.RecordCount = 3;
   group.DataOffset = 0x10000;
   group.DataSize = 72;
-  Loaded loaded = LoadGroup(kTypeModel, group);
+  Loaded loaded = LoadGroups(kTypeModel, {group});
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(loaded.Items(), 3u);
   for (const auto& item : loaded.Section().Groups[0]->Items) {
@@ -158,7 +109,7 @@ TEST(Guard, ZeroOrNegativeRecordSizesEndTheHeaderLoops) {
     GroupLayout group;
     group.Data = row.data;
     group.DataSize = row.dataSize;
-    Loaded loaded = LoadGroup(row.type, group);
+    Loaded loaded = LoadGroups(row.type, {group});
     EXPECT_TRUE(loaded.result == 0 || loaded.result == kBglBadGroup) << row.what;
     EXPECT_LE(loaded.Items(), 2u) << row.what;
   }
@@ -171,7 +122,7 @@ TEST(Guard, RecordHeaderCutByTheEndOfTheFileEndsTheLoop) {
         RecordGroup({type == kTypeScenery ? Record4(1, Pattern(4)) : Record6(1, Pattern(4))});
     group.Data.push_back(0x07);  // one byte of a next header
     group.DataSize = 0x7FFFFFFF;
-    Loaded loaded = LoadGroup(type, group);
+    Loaded loaded = LoadGroups(type, {group});
     EXPECT_EQ(loaded.result, kBglBadGroup) << std::hex << type;
   }
 }
@@ -180,7 +131,7 @@ TEST(Guard, RecordLargerThanTheFileFailsWithoutItsBuffer) {
   GroupLayout group = RecordGroup({Record6(1, 0x7FFFFFF0, Pattern(4))});
   group.DataSize = 0x7FFFFFFF;
   for (uint32_t type : {kTypeMarkers, kTypeAirport, kTypeVOR, kTypeNDB, kTypeNamelist}) {
-    Loaded loaded = LoadGroup(type, group);
+    Loaded loaded = LoadGroups(type, {group});
     EXPECT_EQ(loaded.result, kBglBadGroup) << std::hex << type;
     EXPECT_EQ(loaded.Items(), 0u) << std::hex << type;
   }
@@ -197,9 +148,9 @@ std::vector<uint8_t> NestedVors(int depth) {
 
 TEST(Guard, NestingIsBounded) {
   const int bound = TNewBGLItem::kMaxNesting;
-  EXPECT_EQ(LoadGroup(kTypeVOR, RecordGroup({NestedVors(bound)})).result, 0);
+  EXPECT_EQ(LoadGroups(kTypeVOR, {RecordGroup({NestedVors(bound)})}).result, 0);
   for (int depth : {bound + 1, 2000}) {
-    Loaded loaded = LoadGroup(kTypeVOR, RecordGroup({NestedVors(depth)}));
+    Loaded loaded = LoadGroups(kTypeVOR, {RecordGroup({NestedVors(depth)})});
     EXPECT_EQ(loaded.result, kBglBadGroup) << depth;
     EXPECT_EQ(loaded.Items(), 0u) << depth;
   }
@@ -290,7 +241,7 @@ TEST(Guard, EntriesSharingOneModelKeepMemoryProportionalToTheFile) {
   GroupLayout group;
   group.RecordCount = kEntries;
   group.Data = data.Take();
-  Loaded loaded = LoadGroup(kTypeModel, group, kSmallFloor);
+  Loaded loaded = LoadGroups(kTypeModel, {group}, kSmallFloor);
   EXPECT_EQ(loaded.result, kBglBadGroup);  // the allowance ran out: later records fail
   size_t kept = 0;
   for (const auto& item : loaded.Section().Groups[0]->Items) {
@@ -317,7 +268,7 @@ TEST(Guard, EntriesSharingOneModelLoadWholeBelowTheFloor) {
     GroupLayout group;
     group.RecordCount = static_cast<int32_t>(entries);
     group.Data = data.Take();
-    Loaded loaded = LoadGroup(kTypeModel, group);
+    Loaded loaded = LoadGroups(kTypeModel, {group});
     ASSERT_EQ(loaded.result, kBglOk);
     ASSERT_EQ(loaded.Items(), entries);
     for (const auto& item : loaded.Section().Groups[0]->Items) {
@@ -333,7 +284,7 @@ TEST(Guard, DenselyPackedValidFileLoadsWhole) {
   GroupLayout group;
   group.RecordCount = 110000;
   group.Data = data.Take();
-  Loaded loaded = LoadGroup(kTypeMarkers, group);
+  Loaded loaded = LoadGroups(kTypeMarkers, {group});
   EXPECT_EQ(loaded.result, kBglOk);
   EXPECT_EQ(loaded.Items(), 110000u);
 }
@@ -352,7 +303,7 @@ TEST(Guard, SectionsSharingOneGroupTableStayProportionalToTheFile) {
   }
   for (int i = 0; i < kGroups; ++i) WriteGroupHeader(out, {0, 1, dataAt, 6});
   WriteRecord6(out, 1, 6, {});
-  Loaded loaded = LoadBytes(out.Take(), TBGLSectionKinds{TBGLSectionKind::AnySection}, kSmallFloor);
+  Loaded loaded = LoadBytes(out.Take(), kEveryKind, kSmallFloor);
   // The allowance runs out in a group table (-4) or in a group's records (-5).
   EXPECT_TRUE(loaded.result == kBglShortGroupTable || loaded.result == kBglBadGroup);
   // A group costs 96 units, a record 128.

@@ -11,6 +11,7 @@
 #include "bgl/bgl_file.h"
 #include "bgl/namelist.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/load.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/sample_files.h"
@@ -23,40 +24,35 @@ using namespace fixture;
 constexpr uint32_t kIdentX = 0x1111'1120;
 constexpr uint32_t kIdentY = 0x2222'2240;
 
-struct Loaded {
-  int32_t result = 1;
-  std::unique_ptr<TNewBGL> bgl;
+using test_support::Loaded;
+using test_support::LoadLayout;
 
-  const TAirportBGLItem& Airport(size_t i, TBGLSectionKind kind = TBGLSectionKind::Airport) const {
-    return dynamic_cast<const TAirportBGLItem&>(*bgl->FindSection(kind)->Groups.at(0)->Items.at(i));
-  }
-  const std::string* Cell(size_t i) const { return bgl->NameStrings.at(i).get(); }
-};
+// Record i of the first group of the first section of that kind, an airport.
+const TAirportBGLItem& Airport(const Loaded& loaded, size_t i,
+                               TBGLSectionKind kind = TBGLSectionKind::Airport) {
+  return dynamic_cast<const TAirportBGLItem&>(
+      *loaded.bgl->FindSection(kind)->Groups.at(0)->Items.at(i));
+}
 
-Loaded LoadSpec(const BglLayout& layout,
-                TBGLSectionKinds kinds = TBGLSectionKinds{TBGLSectionKind::AnySection}) {
-  RecordingNotifier notifier;
-  Loaded loaded;
-  loaded.bgl =
-      std::make_unique<TNewBGL>("link.bgl", BuildBgl(layout), loaded.result, kinds, notifier);
-  return loaded;
+const std::string* Cell(const Loaded& loaded, size_t i) {
+  return loaded.bgl->NameStrings.at(i).get();
 }
 
 // Airports X and Y (ID 3) and a record with ID 5 between them.
 SectionLayout Airports() {
-  return Section(kTypeAirport, {RecordGroup({AirportRecord({.ident = kIdentX}).Bytes(),
+  return Section(kTypeAirport, {RecordGroup({AirportRecord({.Ident = kIdentX}).Bytes(),
                                              WithFixedPart(5, 10).Bytes(),
-                                             AirportRecord({.ident = kIdentY}).Bytes()})});
+                                             AirportRecord({.Ident = kIdentY}).Bytes()})});
 }
 
 NameListLayout Names() {
   NameListLayout names;
-  names.tables[kRegions] = {"R0", "R1"};
-  names.tables[kCountries] = {"C0", "C1", "C2"};
-  names.tables[kStates] = {"S0", "S1", "S2", "S3"};
-  names.tables[kCities] = {"Y0"};
-  names.tables[kAirportNames] = {"A0", "A1"};
-  names.index = {{1, 2, 0x0035, 0, 1, kIdentX}, {0, 0, 0x0000, 0, 0, kIdentY}};
+  names.Tables[kRegions] = {"R0", "R1"};
+  names.Tables[kCountries] = {"C0", "C1", "C2"};
+  names.Tables[kStates] = {"S0", "S1", "S2", "S3"};
+  names.Tables[kCities] = {"Y0"};
+  names.Tables[kAirportNames] = {"A0", "A1"};
+  names.Index = {{1, 2, 0x0035, 0, 1, kIdentX}, {0, 0, 0x0000, 0, 0, kIdentY}};
   return names;
 }
 
@@ -71,7 +67,7 @@ BglLayout AirportsAndNames(const NameListLayout& names = Names()) {
 }
 
 TEST(LinkAirportNames, EachIndexEntryNamesItsCells) {
-  Loaded loaded = LoadSpec(AirportsAndNames());
+  Loaded loaded = LoadLayout(AirportsAndNames());
   ASSERT_EQ(loaded.result, 0);
   const TNewBGL& bgl = *loaded.bgl;
 
@@ -83,11 +79,11 @@ TEST(LinkAirportNames, EachIndexEntryNamesItsCells) {
   ASSERT_EQ(bgl.NameLinks.size(), 2u);
   const TAirportNameLink& x = bgl.NameLinks[0];
   EXPECT_EQ(x.Ident, kIdentX);
-  EXPECT_EQ(x.Region, loaded.Cell(1));
-  EXPECT_EQ(x.Country, loaded.Cell(2 + 2));
-  EXPECT_EQ(x.State, loaded.Cell(5 + 3));  // state word 0x35: index 3
-  EXPECT_EQ(x.City, loaded.Cell(9));
-  EXPECT_EQ(x.AirportName, loaded.Cell(11));
+  EXPECT_EQ(x.Region, Cell(loaded, 1));
+  EXPECT_EQ(x.Country, Cell(loaded, 2 + 2));
+  EXPECT_EQ(x.State, Cell(loaded, 5 + 3));  // state word 0x35: index 3
+  EXPECT_EQ(x.City, Cell(loaded, 9));
+  EXPECT_EQ(x.AirportName, Cell(loaded, 11));
   const TAirportNameLink& y = bgl.NameLinks[1];
   EXPECT_EQ(y.Ident, kIdentY);
   EXPECT_EQ(*y.Region, "R0");
@@ -96,15 +92,15 @@ TEST(LinkAirportNames, EachIndexEntryNamesItsCells) {
   EXPECT_EQ(*y.City, "Y0");
   EXPECT_EQ(*y.AirportName, "A0");
 
-  EXPECT_EQ(loaded.Airport(0).NameLinks, &bgl.NameLinks);
-  EXPECT_EQ(loaded.Airport(1).NameLinks, nullptr);  // ID 5
-  EXPECT_EQ(loaded.Airport(2).NameLinks, &bgl.NameLinks);
+  EXPECT_EQ(Airport(loaded, 0).NameLinks, &bgl.NameLinks);
+  EXPECT_EQ(Airport(loaded, 1).NameLinks, nullptr);  // ID 5
+  EXPECT_EQ(Airport(loaded, 2).NameLinks, &bgl.NameLinks);
 }
 
 TEST(LinkAirportNames, PositionsOutsideTheCellsHoldNoReference) {
   NameListLayout names = Names();
-  names.index = {{200, 10, 0xFFF0, 3, 2, kIdentX}};  // each one past the 12 cells
-  Loaded loaded = LoadSpec(AirportsAndNames(names));
+  names.Index = {{200, 10, 0xFFF0, 3, 2, kIdentX}};  // each one past the 12 cells
+  Loaded loaded = LoadLayout(AirportsAndNames(names));
   ASSERT_EQ(loaded.result, 0);
   ASSERT_EQ(loaded.bgl->NameLinks.size(), 1u);
   const TAirportNameLink& link = loaded.bgl->NameLinks[0];
@@ -114,8 +110,8 @@ TEST(LinkAirportNames, PositionsOutsideTheCellsHoldNoReference) {
   EXPECT_EQ(link.City, nullptr);
   EXPECT_EQ(link.AirportName, nullptr);
   // Only the position counts, not the own table's count: city index 1 is the first airport name.
-  names.index = {{0, 0, 0, 1, 0, kIdentX}};
-  Loaded across = LoadSpec(AirportsAndNames(names));
+  names.Index = {{0, 0, 0, 1, 0, kIdentX}};
+  Loaded across = LoadLayout(AirportsAndNames(names));
   EXPECT_EQ(*across.bgl->NameLinks.at(0).City, "A0");
 }
 
@@ -128,44 +124,44 @@ TEST(LinkAirportNames, AirportsKeepNullWithoutNamesToLink) {
   noAirportGroups.Sections[0].GroupCount = 0;
 
   for (const BglLayout* layout : {&noNames, &noNameGroups}) {
-    Loaded loaded = LoadSpec(*layout);
+    Loaded loaded = LoadLayout(*layout);
     ASSERT_EQ(loaded.result, 0);
-    EXPECT_EQ(loaded.Airport(0).NameLinks, nullptr);
+    EXPECT_EQ(Airport(loaded, 0).NameLinks, nullptr);
     EXPECT_TRUE(loaded.bgl->NameLinks.empty());
   }
-  Loaded loaded = LoadSpec(noAirportGroups);
+  Loaded loaded = LoadLayout(noAirportGroups);
   ASSERT_EQ(loaded.result, 0);
   EXPECT_TRUE(loaded.bgl->NameStrings.empty());
   EXPECT_TRUE(loaded.bgl->NameLinks.empty());
 
   // Name lists that were not requested have no groups either.
-  Loaded airportsOnly = LoadSpec(AirportsAndNames(), {TBGLSectionKind::Airport});
+  Loaded airportsOnly = LoadLayout(AirportsAndNames(), {TBGLSectionKind::Airport});
   ASSERT_EQ(airportsOnly.result, 0);
-  EXPECT_EQ(airportsOnly.Airport(0).NameLinks, nullptr);
+  EXPECT_EQ(Airport(airportsOnly, 0).NameLinks, nullptr);
 }
 
 TEST(LinkAirportNames, AirportsReceiveAnEmptyListWhenTheRecordGivesNoLinks) {
   NameListLayout noIndex = Names();
-  noIndex.index.clear();
+  noIndex.Index.clear();
   NameListLayout otherId = Names();
-  otherId.id = 0x28;
+  otherId.ID = 0x28;
   BglLayout noRecord = AirportsAndNames();
   noRecord.Sections[1].Groups[0].DataSize = 0;
   noRecord.Sections[1].Groups[0].DataOffset = 0x100000;  // nothing there: no record
 
   for (const BglLayout& layout : {AirportsAndNames(noIndex), AirportsAndNames(otherId), noRecord}) {
-    Loaded loaded = LoadSpec(layout);
+    Loaded loaded = LoadLayout(layout);
     ASSERT_EQ(loaded.result, 0);
     EXPECT_TRUE(loaded.bgl->NameLinks.empty());
-    EXPECT_EQ(loaded.Airport(0).NameLinks, &loaded.bgl->NameLinks);
-    EXPECT_EQ(loaded.Airport(2).NameLinks, &loaded.bgl->NameLinks);
+    EXPECT_EQ(Airport(loaded, 0).NameLinks, &loaded.bgl->NameLinks);
+    EXPECT_EQ(Airport(loaded, 2).NameLinks, &loaded.bgl->NameLinks);
   }
 }
 
 TEST(LinkAirportNames, RepeatedIdentsAllLinkInIndexOrder) {
   NameListLayout names = Names();
-  names.index = {{0, 0, 0, 0, 1, kIdentX}, {0, 0, 0, 0, 0, kIdentX}};
-  Loaded loaded = LoadSpec(AirportsAndNames(names));
+  names.Index = {{0, 0, 0, 0, 1, kIdentX}, {0, 0, 0, 0, 0, kIdentX}};
+  Loaded loaded = LoadLayout(AirportsAndNames(names));
   ASSERT_EQ(loaded.bgl->NameLinks.size(), 2u);
   EXPECT_EQ(*loaded.bgl->NameLinks[0].AirportName, "A1");
   EXPECT_EQ(*loaded.bgl->NameLinks[1].AirportName, "A0");
@@ -173,16 +169,16 @@ TEST(LinkAirportNames, RepeatedIdentsAllLinkInIndexOrder) {
 
 TEST(LinkAirportNames, OnlyTheFirstNameListAndTheFirstAirportSectionTakePart) {
   NameListLayout other = Names();
-  other.tables[kRegions] = {"Other"};
+  other.Tables[kRegions] = {"Other"};
   BglLayout layout = AirportsAndNames();
   layout.Sections[1].Groups.push_back(RecordGroup({NameListRecord(other)}));
   layout.Sections.push_back(NameSection(other));
   layout.Sections.push_back(Section(kTypeAddApt, {RecordGroup({AirportRecord({}).Bytes()})}));
-  Loaded loaded = LoadSpec(layout);
+  Loaded loaded = LoadLayout(layout);
   ASSERT_EQ(loaded.result, 0);
   EXPECT_EQ(*loaded.bgl->NameStrings.at(0), "R0");
   EXPECT_EQ(loaded.bgl->NameLinks.size(), 2u);
-  EXPECT_EQ(loaded.Airport(0, TBGLSectionKind::AddApt).NameLinks, nullptr);
+  EXPECT_EQ(Airport(loaded, 0, TBGLSectionKind::AddApt).NameLinks, nullptr);
 }
 
 TEST(LinkAirportNames, DoesNotRunAfterAFailedLoad) {
@@ -190,11 +186,11 @@ TEST(LinkAirportNames, DoesNotRunAfterAFailedLoad) {
   GroupLayout bad = RecordGroup({Record6(1, Pattern(4))});
   bad.DataSize = 5;
   layout.Sections.push_back(Section(kTypeMarkers, {bad}));
-  Loaded loaded = LoadSpec(layout);
+  Loaded loaded = LoadLayout(layout);
   ASSERT_EQ(loaded.result, kBglBadGroup);
   EXPECT_TRUE(loaded.bgl->NameStrings.empty());
   EXPECT_TRUE(loaded.bgl->NameLinks.empty());
-  EXPECT_EQ(loaded.Airport(0).NameLinks, nullptr);
+  EXPECT_EQ(Airport(loaded, 0).NameLinks, nullptr);
 }
 
 TEST(LinkAirportNames, SampleFileLinksBothAirports) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bgl/image.h"
+#include "tests/support/load.h"
 #include "tests/support/record_bytes.h"
 
 namespace tarnwick {
@@ -14,42 +15,26 @@ namespace {
 using fixture::NameIndexEntry;
 using fixture::NameListLayout;
 using fixture::NameListRecord;
+using test_support::NameListAt;
 using namespace std::string_literals;
 
 const std::string kEmptyName = "\0"s;
 
-// A name-list record read as its group loop reads it: the header at `at` is read, and the record
-// is made from the position behind it with the group's data size (here: to the end of the bytes).
-struct Loaded {
-  BglImage file;
-  int32_t result = 0;
-  std::unique_ptr<TNamelistBGLItem> record;
-};
-
-Loaded LoadAt(std::vector<uint8_t> bytes, size_t at = 0) {
-  const uint16_t id = LoadU16(bytes, static_cast<int64_t>(at));
-  const auto groupSize = static_cast<int32_t>(bytes.size() - at);
-  Loaded loaded{BglImage(std::move(bytes)), 0, nullptr};
-  loaded.file.Seek(static_cast<int64_t>(at + 6), SeekFrom::Begin);
-  loaded.record = TNewBGLItem::Make<TNamelistBGLItem>(loaded.file, id, groupSize, loaded.result);
-  return loaded;
-}
-
 NameListLayout SampleSpec() {
   NameListLayout layout;
-  layout.tables[fixture::kRegions] = {"Europe", "Asia"};
-  layout.tables[fixture::kCountries] = {"Netherlands"};
-  layout.tables[fixture::kStates] = {};
-  layout.tables[fixture::kCities] = {"Amsterdam", "", "Rotterdam"};
-  layout.tables[fixture::kAirportNames] = {"Schiphol", "Zestienhoven"};
-  layout.index = {{.region = 0, .country = 0, .stateWord = 0x0035, .city = 0, .ident = 0xABCDE0},
-                  {.region = 1, .city = 2, .airport = 1, .ident = 0x123460}};
+  layout.Tables[fixture::kRegions] = {"Europe", "Asia"};
+  layout.Tables[fixture::kCountries] = {"Netherlands"};
+  layout.Tables[fixture::kStates] = {};
+  layout.Tables[fixture::kCities] = {"Amsterdam", "", "Rotterdam"};
+  layout.Tables[fixture::kAirportNames] = {"Schiphol", "Zestienhoven"};
+  layout.Index = {{.Region = 0, .Country = 0, .StateWord = 0x0035, .City = 0, .Ident = 0xABCDE0},
+                  {.Region = 1, .City = 2, .Airport = 1, .Ident = 0x123460}};
   return layout;
 }
 
 TEST(NamelistRecord, ReadsTheFiveTablesInOrderAndTheIndex) {
   const NameListLayout layout = SampleSpec();
-  auto loaded = LoadAt(NameListRecord(layout));
+  auto loaded = NameListAt(NameListRecord(layout));
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->DataSize, 36);
   EXPECT_TRUE(loaded.record->AllowsSubs);
@@ -63,7 +48,7 @@ TEST(NamelistRecord, ReadsTheFiveTablesInOrderAndTheIndex) {
     EXPECT_EQ(entry.Size, 20);
     EXPECT_EQ(entry.DataSize, 20);
     EXPECT_FALSE(entry.AllowsSubs);
-    EXPECT_EQ(entry.Data, fixture::NameIndexEntryBytes(layout.index[i]));
+    EXPECT_EQ(entry.Data, fixture::NameIndexEntryBytes(layout.Index[i]));
   }
   EXPECT_EQ(LoadU16(loaded.record->Children[0]->Data, 2) >> 4, 3);  // state word 0x0035
 }
@@ -72,7 +57,7 @@ TEST(NamelistRecord, RecordInsideAGroupCountsFromItsOwnStart) {
   std::vector<uint8_t> bytes(100, 0xEE);  // other data before the record
   const auto record = NameListRecord(SampleSpec());
   bytes.insert(bytes.end(), record.begin(), record.end());
-  auto loaded = LoadAt(bytes, 100);
+  auto loaded = NameListAt(bytes, 100);
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->Names.size(), 8u);
   EXPECT_EQ(loaded.record->Names.front(), "Europe");
@@ -81,25 +66,25 @@ TEST(NamelistRecord, RecordInsideAGroupCountsFromItsOwnStart) {
 
 TEST(NamelistRecord, EmptyTablesAndIndex) {
   NameListLayout layout;
-  auto none = LoadAt(NameListRecord(layout));
+  auto none = NameListAt(NameListRecord(layout));
   EXPECT_EQ(none.result, 0);
   EXPECT_TRUE(none.record->Names.empty());
   EXPECT_EQ(none.record->ChildCount, 0);
 
   // A table of count 0 is never read, wherever its offset points.
-  layout.tables[fixture::kCities] = {"Utrecht"};
+  layout.Tables[fixture::kCities] = {"Utrecht"};
   auto bytes = NameListRecord(layout);
   fixture::PatchU32(bytes, fixture::NameTableOffsetAt(fixture::kRegions), 0xFFFFFFF0);
-  auto oneCity = LoadAt(bytes);
+  auto oneCity = NameListAt(bytes);
   EXPECT_EQ(oneCity.record->Names, (std::vector<std::string>{"Utrecht"}));
   EXPECT_EQ(oneCity.record->ChildCount, 0);
 }
 
 TEST(NamelistRecord, OtherIdsAreOpaque) {
   NameListLayout layout = SampleSpec();
-  layout.id = 0x28;
+  layout.ID = 0x28;
   const auto bytes = NameListRecord(layout);
-  auto loaded = LoadAt(bytes);
+  auto loaded = NameListAt(bytes);
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->DataSize, static_cast<int32_t>(bytes.size()) - 6);
   EXPECT_EQ(loaded.record->Data, std::vector<uint8_t>(bytes.begin() + 6, bytes.end()));
@@ -108,7 +93,7 @@ TEST(NamelistRecord, OtherIdsAreOpaque) {
   EXPECT_EQ(loaded.record->ChildCount, 0);
 
   // An index entry made on its own reads its 20 bytes.
-  BglImage file(fixture::NameIndexEntryBytes({.region = 7, .ident = 42}));
+  BglImage file(fixture::NameIndexEntryBytes({.Region = 7, .Ident = 42}));
   int32_t result = -1;
   auto entry = TNewBGLItem::Make<TNamelistBGLItem>(file, 0xF027, 20, result);
   EXPECT_EQ(result, 0);
@@ -141,38 +126,38 @@ TEST(NamelistRecord, ReadName) {
 
 TEST(NamelistRecordGuard, PositionsPastTheEndOfTheFileGiveEmptyNames) {
   NameListLayout layout;
-  layout.tables[fixture::kRegions] = {"North", "South"};
-  layout.tables[fixture::kCountries] = {"Land"};
+  layout.Tables[fixture::kRegions] = {"North", "South"};
+  layout.Tables[fixture::kCountries] = {"Land"};
   auto bytes = NameListRecord(layout);
 
   // The second region's offset points far past the end; the country table lies beyond it.
   const size_t regionTable = LoadU32(bytes, fixture::NameTableOffsetAt(fixture::kRegions));
   fixture::PatchU32(bytes, regionTable + 4, 0xFFFFFFFF);
   fixture::PatchU32(bytes, fixture::NameTableOffsetAt(fixture::kCountries), 0xFFFFFFFF);
-  auto loaded = LoadAt(bytes);
+  auto loaded = NameListAt(bytes);
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->Names, (std::vector<std::string>{"North", kEmptyName, kEmptyName}));
 
   // A name that runs into the end of the file ends there.
   bytes = NameListRecord(layout);
   bytes.pop_back();  // the terminator of "Land"
-  EXPECT_EQ(LoadAt(bytes).record->Names.back(), "Land");
+  EXPECT_EQ(NameListAt(bytes).record->Names.back(), "Land");
 }
 
 TEST(NamelistRecordGuard, IndexBeyondTheEndOfTheFileKeepsOneEntry) {
   NameListLayout layout = SampleSpec();
   auto bytes = NameListRecord(layout);
   fixture::PatchU16(bytes, fixture::kIndexCountAt, 0xFFFF);
-  auto loaded = LoadAt(bytes);
+  auto loaded = NameListAt(bytes);
   // The two entries the file holds, then one zero-filled entry for all those beyond the end.
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(loaded.record->ChildCount, 3);
-  EXPECT_EQ(loaded.record->Children[1]->Data, fixture::NameIndexEntryBytes(layout.index[1]));
+  EXPECT_EQ(loaded.record->Children[1]->Data, fixture::NameIndexEntryBytes(layout.Index[1]));
   EXPECT_EQ(loaded.record->Children[2]->Data, std::vector<uint8_t>(20, 0));
 
   // The second entry is cut by the end of the file: its missing bytes stay 0.
   bytes.resize(bytes.size() - 12);
-  auto cut = LoadAt(bytes);
+  auto cut = NameListAt(bytes);
   ASSERT_EQ(cut.record->ChildCount, 3);
   EXPECT_EQ(cut.record->Children[1]->Data[0], 1);
   EXPECT_EQ(LoadU32(cut.record->Children[1]->Data, 8), 0u);
@@ -182,7 +167,7 @@ TEST(NamelistRecordGuard, RecordShorterThanItsHeaderAndFixedPart) {
   // 16 bytes in all: the seek back to the record's start would land before the file. The record
   // is made, with every name a zero byte.
   std::vector<uint8_t> bytes = {0x27, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  auto loaded = LoadAt(bytes);
+  auto loaded = NameListAt(bytes);
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->Names, (std::vector<std::string>{kEmptyName, kEmptyName}));
   EXPECT_EQ(loaded.record->ChildCount, 0);
@@ -192,7 +177,7 @@ TEST(NamelistRecordGuard, RepeatedLongNamesAreBoundedByTheFileSize) {
   // 65535 airport names that all point at one run of 100000 non-zero bytes with no terminator.
   constexpr size_t kRun = 100000;
   NameListLayout layout;
-  layout.tables[fixture::kAirportNames] = {std::string(kRun, 'x')};
+  layout.Tables[fixture::kAirportNames] = {std::string(kRun, 'x')};
   auto bytes = NameListRecord(layout);
   bytes.pop_back();  // no terminator: the run ends with the file
   fixture::PatchU16(bytes, fixture::NameCountAt(fixture::kAirportNames), 0xFFFF);
@@ -202,7 +187,7 @@ TEST(NamelistRecordGuard, RepeatedLongNamesAreBoundedByTheFileSize) {
   file.resize(table + 4 * 65535, 0);
   file.insert(file.end(), kRun, 'x');
 
-  auto loaded = LoadAt(file);
+  auto loaded = NameListAt(file);
   EXPECT_EQ(loaded.result, 0);
   const auto& names = loaded.record->Names;
   ASSERT_EQ(names.size(), 65535u);

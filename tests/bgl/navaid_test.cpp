@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bgl/image.h"
+#include "tests/support/load.h"
 #include "tests/support/record_bytes.h"
 
 namespace tarnwick {
@@ -12,36 +13,8 @@ namespace {
 
 using fixture::RecordBytes;
 using fixture::WithFixedPart;
-
-// A record read as the group loop reads it: the header at `at` is taken apart, and the record is
-// made from the position behind it.
-template <class T>
-struct Loaded {
-  BglImage file;
-  int32_t result = 0;
-  std::unique_ptr<T> record;
-};
-
-template <class T>
-Loaded<T> LoadAt(std::vector<uint8_t> bytes, size_t at = 0) {
-  const uint16_t id = LoadU16(bytes, static_cast<int64_t>(at));
-  const int32_t size = LoadI32(bytes, static_cast<int64_t>(at + 2));
-  Loaded<T> loaded{BglImage(std::move(bytes)), 0, nullptr};
-  loaded.file.Seek(static_cast<int64_t>(at + 6), SeekFrom::Begin);
-  loaded.record = TNewBGLItem::Make<T>(loaded.file, id, size, loaded.result);
-  return loaded;
-}
-
-template <class T>
-Loaded<T> Load(const RecordBytes& record) {
-  return LoadAt<T>(record.Bytes());
-}
-
-std::vector<uint16_t> ChildIds(const TNewBGLItem& record) {
-  std::vector<uint16_t> ids;
-  for (const auto& child : record.Children) ids.push_back(child->ID);
-  return ids;
-}
+using test_support::ChildIds;
+using test_support::RecordAt;
 
 TEST(VorRecord, FixedPartAndChildrenFlagByRecordId) {
   constexpr int32_t kRest = -1;  // Size - 6
@@ -63,17 +36,17 @@ TEST(VorRecord, FixedPartAndChildrenFlagByRecordId) {
   for (const Row& row : vorRows) {
     SCOPED_TRACE(row.id);
     const int32_t fixedPart = row.fixedPart == kRest ? 7 : row.fixedPart;
-    check(Load<TVORBGLItem>(WithFixedPart(row.id, size_t(fixedPart))), row, fixedPart);
+    check(RecordAt<TVORBGLItem>(WithFixedPart(row.id, size_t(fixedPart))), row, fixedPart);
   }
   for (const Row& row : ndbRows) {
     SCOPED_TRACE(row.id);
     const int32_t fixedPart = row.fixedPart == kRest ? 7 : row.fixedPart;
-    check(Load<TNDBBGLItem>(WithFixedPart(row.id, size_t(fixedPart))), row, fixedPart);
+    check(RecordAt<TNDBBGLItem>(WithFixedPart(row.id, size_t(fixedPart))), row, fixedPart);
   }
   // A negative size leaves the fixed part empty.
-  auto negative = Load<TVORBGLItem>(RecordBytes(20).DeclareSize(-4).AppendZeros(4));
+  auto negative = RecordAt<TVORBGLItem>(RecordBytes(20).DeclareSize(-4).AppendZeros(4));
   EXPECT_EQ(negative.record->DataSize, 10);
-  auto negativeRest = Load<TNDBBGLItem>(RecordBytes(20).DeclareSize(INT32_MIN).AppendZeros(4));
+  auto negativeRest = RecordAt<TNDBBGLItem>(RecordBytes(20).DeclareSize(INT32_MIN).AppendZeros(4));
   EXPECT_EQ(negativeRest.record->DataSize, 0);
 }
 
@@ -111,7 +84,7 @@ TEST(VorRecord, HeadedChildren) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto loaded = Load<TVORBGLItem>(c.record);
+    auto loaded = RecordAt<TVORBGLItem>(c.record);
     EXPECT_EQ(loaded.result, c.result);
     EXPECT_EQ(ChildIds(*loaded.record), c.childIds);
     EXPECT_EQ(loaded.record->ChildCount, static_cast<int32_t>(c.childIds.size()));
@@ -119,7 +92,7 @@ TEST(VorRecord, HeadedChildren) {
 }
 
 TEST(VorRecord, ChildPastTheSpaceLeavesThePositionAfterIt) {
-  auto loaded = Load<TVORBGLItem>(
+  auto loaded = RecordAt<TVORBGLItem>(
       WithFixedPart(19, 34).Child(WithFixedPart(20, 10)).DeclareSize(50).AppendZeros(16));
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->Children[0]->DataSize, 10);
@@ -127,7 +100,7 @@ TEST(VorRecord, ChildPastTheSpaceLeavesThePositionAfterIt) {
 }
 
 TEST(VorRecord, NestedChildrenAreVorRecordsReadDepthFirst) {
-  auto loaded = Load<TVORBGLItem>(WithFixedPart(19, 34)
+  auto loaded = RecordAt<TVORBGLItem>(WithFixedPart(19, 34)
                                       .Child(WithFixedPart(19, 34).Child(WithFixedPart(21, 22)))
                                       .Child(WithFixedPart(20, 10)));
   EXPECT_EQ(loaded.result, 0);
@@ -138,7 +111,7 @@ TEST(VorRecord, NestedChildrenAreVorRecordsReadDepthFirst) {
 }
 
 TEST(NdbRecord, ChildrenAreNdbRecordsSizedByTheirBody) {
-  auto loaded = Load<TNDBBGLItem>(WithFixedPart(23, 34)
+  auto loaded = RecordAt<TNDBBGLItem>(WithFixedPart(23, 34)
                                       .Child(WithFixedPart(20, 7))
                                       .Child(WithFixedPart(19, 5))
                                       .Child(WithFixedPart(23, 34).Child(WithFixedPart(22, 3))));
@@ -156,7 +129,7 @@ TEST(NdbRecord, ChildrenAreNdbRecordsSizedByTheirBody) {
 TEST(VorRecord, FailedChildFailsTheRecordAndKeepsEarlierChildren) {
   // The second child claims more bytes than the file holds; the loop stops there, so the third,
   // whole, child is not read.
-  auto loaded = Load<TVORBGLItem>(WithFixedPart(19, 34)
+  auto loaded = RecordAt<TVORBGLItem>(WithFixedPart(19, 34)
                                       .Child(WithFixedPart(20, 10))
                                       .Child(RecordBytes(20).DeclareSize(100000))
                                       .Child(WithFixedPart(21, 22))
@@ -174,25 +147,25 @@ TEST(VorRecordGuard, HeaderCutShortByTheEndOfTheFileFailsTheRecord) {
     std::vector<uint8_t> bytes(20, 0);  // room in front, so the size fits in the file
     const auto record = WithFixedPart(19, 34).AppendZeros(left).DeclareSize(40 + 16).Bytes();
     bytes.insert(bytes.end(), record.begin(), record.end());
-    auto vor = LoadAt<TVORBGLItem>(bytes, 20);
+    auto vor = RecordAt<TVORBGLItem>(bytes, 20);
     EXPECT_EQ(vor.result, -6);
     EXPECT_EQ(vor.record->ChildCount, 0);
     fixture::PatchU16(bytes, 20, 23);
-    EXPECT_EQ(LoadAt<TNDBBGLItem>(bytes, 20).result, -6);
+    EXPECT_EQ(RecordAt<TNDBBGLItem>(bytes, 20).result, -6);
   }
 }
 
 TEST(VorRecordGuard, ChildSizeOfZeroOrLessFailsTheRecord) {
   for (int32_t size : {0, -6, INT32_MIN}) {
     SCOPED_TRACE(size);
-    auto first = Load<TVORBGLItem>(WithFixedPart(19, 34)
+    auto first = RecordAt<TVORBGLItem>(WithFixedPart(19, 34)
                                        .Child(WithFixedPart(20, 10).DeclareSize(size))
                                        .AppendZeros(32)
                                        .DeclareSize(40 + 48));
     EXPECT_EQ(first.result, -6);
     EXPECT_EQ(first.record->ChildCount, 0);
 
-    auto later = Load<TNDBBGLItem>(WithFixedPart(23, 34)
+    auto later = RecordAt<TNDBBGLItem>(WithFixedPart(23, 34)
                                        .Child(WithFixedPart(20, 10))
                                        .Child(WithFixedPart(20, 10).DeclareSize(size))
                                        .AppendZeros(32)
@@ -208,10 +181,10 @@ TEST(VorRecordGuard, NestingBeyondTheBoundFails) {
     for (int i = 0; i < levels; ++i) inner = WithFixedPart(id, 34).Child(inner);
     return inner;
   };
-  EXPECT_EQ(Load<TVORBGLItem>(chain(19, TNewBGLItem::kMaxNesting)).result, 0);
-  EXPECT_EQ(Load<TVORBGLItem>(chain(19, TNewBGLItem::kMaxNesting + 1)).result, -6);
-  EXPECT_EQ(Load<TNDBBGLItem>(chain(23, TNewBGLItem::kMaxNesting)).result, 0);
-  EXPECT_EQ(Load<TNDBBGLItem>(chain(23, TNewBGLItem::kMaxNesting + 1)).result, -6);
+  EXPECT_EQ(RecordAt<TVORBGLItem>(chain(19, TNewBGLItem::kMaxNesting)).result, 0);
+  EXPECT_EQ(RecordAt<TVORBGLItem>(chain(19, TNewBGLItem::kMaxNesting + 1)).result, -6);
+  EXPECT_EQ(RecordAt<TNDBBGLItem>(chain(23, TNewBGLItem::kMaxNesting)).result, 0);
+  EXPECT_EQ(RecordAt<TNDBBGLItem>(chain(23, TNewBGLItem::kMaxNesting + 1)).result, -6);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "bgl/namelist.h"
 #include "platform/textfile.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/load.h"
 #include "tests/support/record_bytes.h"
-#include "tests/support/recording_notifier.h"
 
 namespace tarnwick {
 namespace {
@@ -23,24 +23,9 @@ using fixture::BglLayout;
 using fixture::Record6;
 using fixture::RecordGroup;
 using fixture::Section;
-
-struct Loaded {
-  std::unique_ptr<TNewBGL> bgl;
-  int32_t result = 1;
-};
-
-// The tests that spend a load's allowance do it with a floor of 1 MiB instead of a file's 256 MiB:
-// the same bound, reached at a fraction of the cost.
-constexpr int64_t kSmallFloor = 1 << 20;
-
-Loaded LoadAll(std::vector<uint8_t> bytes, int64_t floor = allowance::kFloor) {
-  Loaded loaded;
-  fixture::RecordingNotifier notifier;
-  loaded.bgl =
-      std::make_unique<TNewBGL>("regression.bgl", std::move(bytes), loaded.result,
-                                TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier, floor);
-  return loaded;
-}
+using test_support::kSmallFloor;
+using test_support::Loaded;
+using test_support::LoadLayout;
 
 // bgl_render: a Markers record whose header declares the size -2^31. The fixed part, Size - 6,
 // was worked out in 32 bits and overflowed (undefined; in practice a 2 GiB buffer requested). In
@@ -51,7 +36,7 @@ TEST(ReaderRegression, RecordSizeAtTheInt32MinimumHasNoFixedPart) {
   layout.Sections.push_back(Section(
       fixture::kTypeMarkers,
       {RecordGroup({Record6(0x18, std::numeric_limits<int32_t>::min(), fixture::Pattern(10))})}));
-  const Loaded loaded = LoadAll(fixture::BuildBgl(layout));
+  const Loaded loaded = LoadLayout(layout);
   EXPECT_EQ(loaded.result, kBglBadGroup);
   const auto& items = loaded.bgl->Sections.at(0)->Groups.at(0)->Items;
   ASSERT_EQ(items.size(), 1u);
@@ -65,7 +50,7 @@ TEST(ReaderRegression, RecordSizeAtTheInt32MinimumHasNoFixedPart) {
 // 4 GB). Every kept name now draws on the allowance; once it is spent the record fails.
 TEST(ReaderRegression, GroupsSharingOneNameListCannotExhaustMemory) {
   fixture::NameListLayout names;
-  names.tables[fixture::kRegions] = {"a"};
+  names.Tables[fixture::kRegions] = {"a"};
   std::vector<uint8_t> record = fixture::NameListRecord(names);
   for (size_t table = fixture::kRegions; table <= fixture::kAirportNames; ++table) {
     fixture::PatchU16(record, fixture::NameCountAt(static_cast<fixture::NameTable>(table)), 0xFFFF);
@@ -87,7 +72,7 @@ TEST(ReaderRegression, GroupsSharingOneNameListCannotExhaustMemory) {
   const std::vector<uint8_t> bytes = fixture::BuildBgl(layout);
   ASSERT_EQ(bytes.size(), recordAt + record.size());
 
-  const Loaded loaded = LoadAll(bytes, kSmallFloor);
+  const Loaded loaded = test_support::LoadBytes(bytes, test_support::kEveryKind, kSmallFloor);
   EXPECT_EQ(loaded.result, kBglBadGroup);
   size_t kept = 0;
   for (const auto& group : loaded.bgl->Sections.at(0)->Groups) {
@@ -109,9 +94,9 @@ TEST(ReaderRegression, SharedAirportRecordsCannotMultiplyLongNames) {
   constexpr uint32_t kIdent = 0x1234;
   const std::string longName(8000, 'N');
   fixture::NameListLayout names;
-  for (auto& table : names.tables) table = {longName};
-  names.index = {{0, 0, 0, 0, 0, kIdent}};
-  const std::vector<uint8_t> airport = fixture::AirportRecord({.ident = kIdent}).Bytes();
+  for (auto& table : names.Tables) table = {longName};
+  names.Index = {{0, 0, 0, 0, 0, kIdent}};
+  const std::vector<uint8_t> airport = fixture::AirportRecord({.Ident = kIdent}).Bytes();
 
   // Every airport group's data is the one record, which lies behind the two group tables.
   const uint32_t airportAt =
@@ -128,7 +113,7 @@ TEST(ReaderRegression, SharedAirportRecordsCannotMultiplyLongNames) {
   layout.Sections.push_back(Section(fixture::kTypeAirport, groups));
   layout.Sections.push_back(
       Section(fixture::kTypeNamelist, {RecordGroup({fixture::NameListRecord(names)})}));
-  const Loaded loaded = LoadAll(fixture::BuildBgl(layout), kSmallFloor);
+  const Loaded loaded = LoadLayout(layout, test_support::kEveryKind, kSmallFloor);
   ASSERT_EQ(loaded.result, kBglOk);
 
   std::string text;

@@ -24,11 +24,11 @@ constexpr uint32_t kLeabLatitude = 152267119;   // 90 - 45 x 152267119 / 2^27 = 
 constexpr uint32_t kLeabLongitude = 398485634;  // 15 x 398485634 / 2^25 - 180 = -1.86304
 
 AirportFields Leab() {
-  return {.longitude = kLeabLongitude,
-          .latitude = kLeabLatitude,
-          .altitude = 701000,
-          .magvar = 1.0f,
-          .ident = kLeab << 5};
+  return {.Longitude = kLeabLongitude,
+          .Latitude = kLeabLatitude,
+          .Altitude = 701000,
+          .MagVar = 1.0f,
+          .Ident = kLeab << 5};
 }
 
 const std::string kLeabValues =
@@ -59,13 +59,13 @@ RecordBytes AirportOfForm(uint16_t id) {
 // A name list linking LEAB twice: the first link gives the names.
 std::vector<uint8_t> Names() {
   NameListLayout layout;
-  layout.tables[kRegions] = {"Europe"};
-  layout.tables[kCountries] = {"Spain"};
-  layout.tables[kStates] = {"Castilla-La Mancha"};
-  layout.tables[kCities] = {"Albacete", "Elsewhere"};
-  layout.tables[kAirportNames] = {"Los Llanos", "Second"};
-  layout.index = {{.city = 0, .airport = 0, .ident = kLeab << 5},
-                  {.city = 1, .airport = 1, .ident = kLeab << 5}};
+  layout.Tables[kRegions] = {"Europe"};
+  layout.Tables[kCountries] = {"Spain"};
+  layout.Tables[kStates] = {"Castilla-La Mancha"};
+  layout.Tables[kCities] = {"Albacete", "Elsewhere"};
+  layout.Tables[kAirportNames] = {"Los Llanos", "Second"};
+  layout.Index = {{.City = 0, .Airport = 0, .Ident = kLeab << 5},
+                  {.City = 1, .Airport = 1, .Ident = kLeab << 5}};
   return NameListRecord(layout);
 }
 

@@ -33,30 +33,30 @@ class SilentNotifier : public platform::Notifier {
 
 std::vector<uint8_t> Airports() {
   // KSEA (linked) with a child that closes silently; KBFI has no entry in the name list.
-  const std::vector<uint8_t> ksea = AirportRecord({.longitude = 129052587,
-                                                   .latitude = 126913298,
-                                                   .altitude = 131000,
-                                                   .magvar = 12.35f,
-                                                   .ident = kKsea << 5})
+  const std::vector<uint8_t> ksea = AirportRecord({.Longitude = 129052587,
+                                                   .Latitude = 126913298,
+                                                   .Altitude = 131000,
+                                                   .MagVar = 12.35f,
+                                                   .Ident = kKsea << 5})
                                         .Child(WithFixedPart(25, 4))
                                         .Bytes();
-  const std::vector<uint8_t> kbfi = AirportRecord({.longitude = 402653184,
-                                                   .latitude = 268435456,
-                                                   .altitude = -12345,
-                                                   .magvar = -15.75f,
-                                                   .ident = kKbfi << 5})
+  const std::vector<uint8_t> kbfi = AirportRecord({.Longitude = 402653184,
+                                                   .Latitude = 268435456,
+                                                   .Altitude = -12345,
+                                                   .MagVar = -15.75f,
+                                                   .Ident = kKbfi << 5})
                                         .Bytes();
   return Concat({ksea, kbfi});
 }
 
 std::vector<uint8_t> Names() {
   NameListLayout layout;
-  layout.tables[kRegions] = {"North America"};
-  layout.tables[kCountries] = {"United States"};
-  layout.tables[kStates] = {"Washington"};
-  layout.tables[kCities] = {"Seattle"};
-  layout.tables[kAirportNames] = {"Seattle-Tacoma Intl"};
-  layout.index = {{.ident = kKsea << 5}};
+  layout.Tables[kRegions] = {"North America"};
+  layout.Tables[kCountries] = {"United States"};
+  layout.Tables[kStates] = {"Washington"};
+  layout.Tables[kCities] = {"Seattle"};
+  layout.Tables[kAirportNames] = {"Seattle-Tacoma Intl"};
+  layout.Index = {{.Ident = kKsea << 5}};
   return NameListRecord(layout);
 }
 
@@ -267,11 +267,11 @@ TEST_F(BgldumpTest, FailedOutputIsReported) {
 // An airport file of the FSX form: drawn by default, today's text with --fs9.
 TEST_F(BgldumpTest, NewerAirportFormsUnlessFs9) {
   RecordBytes fsx(kFsxAirportRecordID);
-  fsx.Append(AirportFixedPart({.longitude = 129052587,
-                               .latitude = 126913298,
-                               .altitude = 131000,
-                               .magvar = 12.35f,
-                               .ident = kKsea << 5}))
+  fsx.Append(AirportFixedPart({.Longitude = 129052587,
+                               .Latitude = 126913298,
+                               .Altitude = 131000,
+                               .MagVar = 12.35f,
+                               .Ident = kKsea << 5}))
       .AppendZeros(4)
       .Child(WithFixedPart(7, 10));
   BglLayout layout;
@@ -307,7 +307,7 @@ TwoSectionFile AirportAndModels() {
                    {}};
   ModelLayout hut{GuidFromText("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808}"), 9, "hut", {}, {}};
   TwoSectionFile file;
-  const std::vector<uint8_t> airport = AirportRecord({.ident = kKsea << 5}).Bytes();
+  const std::vector<uint8_t> airport = AirportRecord({.Ident = kKsea << 5}).Bytes();
   const GroupLayout models = ModelGroup({tree, hut});
   file.airportSize = airport.size();
   file.modelSize = models.Data.size();

@@ -50,11 +50,11 @@ std::string RenderText(TNewBGLItem& record, uint8_t depth = 0) {
 }
 
 AirportFields Seattle() {
-  return {.longitude = kSeattleLongitude,
-          .latitude = kSeattleLatitude,
-          .altitude = 131000,
-          .magvar = 12.35f,
-          .ident = kKsea << 5};
+  return {.Longitude = kSeattleLongitude,
+          .Latitude = kSeattleLatitude,
+          .Altitude = 131000,
+          .MagVar = 12.35f,
+          .Ident = kKsea << 5};
 }
 
 const std::string kNoNames =
@@ -323,7 +323,7 @@ TEST_P(AirportValues, Altitude) {
   };
   for (const Case& c : cases) {
     AirportFields fields = Seattle();
-    fields.altitude = c.thousandths;
+    fields.Altitude = c.thousandths;
     auto airport = ReadRecord<TAirportBGLItem>(AirportRecord(fields).Bytes());
     EXPECT_EQ(Attribute(RenderText(*airport), "alt"), Sep(c.text)) << c.thousandths;
   }
@@ -340,7 +340,7 @@ TEST_P(AirportValues, MagneticVariation) {
   };
   for (const Case& c : cases) {
     AirportFields fields = Seattle();
-    fields.magvar = c.degrees;
+    fields.MagVar = c.degrees;
     auto airport = ReadRecord<TAirportBGLItem>(AirportRecord(fields).Bytes());
     EXPECT_EQ(Attribute(RenderText(*airport), "magvar"), Sep(c.text)) << c.degrees;
   }
@@ -407,11 +407,11 @@ TEST(UnknownRender, DumpStaysInsideTheBuffer) {
 
 std::vector<uint8_t> SeattleNames() {
   fixture::NameListLayout layout;
-  layout.tables[fixture::kRegions] = {"North America", "Europe"};
-  layout.tables[fixture::kCountries] = {"United States"};
-  layout.tables[fixture::kCities] = {"Seattle", ""};
-  layout.tables[fixture::kAirportNames] = {"Seattle-Tacoma Intl"};
-  layout.index = {{.ident = kKsea << 5}};
+  layout.Tables[fixture::kRegions] = {"North America", "Europe"};
+  layout.Tables[fixture::kCountries] = {"United States"};
+  layout.Tables[fixture::kCities] = {"Seattle", ""};
+  layout.Tables[fixture::kAirportNames] = {"Seattle-Tacoma Intl"};
+  layout.Index = {{.Ident = kKsea << 5}};
   return fixture::NameListRecord(layout);
 }
 
@@ -458,7 +458,7 @@ TEST(NamelistRender, MissingNamesAreEmptyLines) {
 
 TEST(NamelistRender, ControlBytesInNamesAreWrittenAsStandIns) {
   fixture::NameListLayout layout;
-  layout.tables[fixture::kRegions] = {"North\r\n\tAirports:"};
+  layout.Tables[fixture::kRegions] = {"North\r\n\tAirports:"};
   const std::vector<uint8_t> bytes = fixture::NameListRecord(layout);
   auto names = ReadRecord<TNamelistBGLItem>(bytes, static_cast<int32_t>(bytes.size()));
   EXPECT_EQ(RenderText(*names), "<!-- \r\n\tRegions:\r\n\t\tNorth???Airports:\r\n -->\r\n\r\n");

@@ -41,8 +41,8 @@ RecordBytes WithFixedPart(uint16_t id, size_t fixedSize, uint8_t fill) {
 
 std::vector<uint8_t> AirportFixedPart(const AirportFields& fields) {
   ByteWriter w;
-  w.Zeros(6).U32(fields.longitude).U32(fields.latitude).I32(fields.altitude);
-  w.PadTo(30).F32(fields.magvar).U32(fields.ident);
+  w.Zeros(6).U32(fields.Longitude).U32(fields.Latitude).I32(fields.Altitude);
+  w.PadTo(30).F32(fields.MagVar).U32(fields.Ident);
   w.PadTo(kAirportFixedPart);
   return w.Take();
 }
@@ -95,21 +95,21 @@ RecordBytes CountedListRecord(uint16_t id, uint16_t count, uint16_t secondCount)
 
 std::vector<uint8_t> NameIndexEntryBytes(const NameIndexEntry& entry) {
   ByteWriter w;
-  w.U8(entry.region).U8(entry.country).U16(entry.stateWord).U16(entry.city).U16(entry.airport);
-  w.U32(entry.ident).Zeros(8);
+  w.U8(entry.Region).U8(entry.Country).U16(entry.StateWord).U16(entry.City).U16(entry.Airport);
+  w.U32(entry.Ident).Zeros(8);
   return w.Take();
 }
 
 std::vector<uint8_t> NameListRecord(const NameListLayout& layout) {
   ByteWriter w;
-  w.U16(layout.id).I32(layout.declaredSize);
-  for (const auto& table : layout.tables) w.U16(static_cast<uint16_t>(table.size()));
-  w.U16(static_cast<uint16_t>(layout.index.size()));
+  w.U16(layout.ID).I32(layout.DeclaredSize);
+  for (const auto& table : layout.Tables) w.U16(static_cast<uint16_t>(table.size()));
+  w.U16(static_cast<uint16_t>(layout.Index.size()));
   const size_t offsetsAt = w.Size();
   w.Zeros(4 * 6);  // five table offsets and the index offset, patched below
 
-  for (size_t t = 0; t < layout.tables.size(); ++t) {
-    const auto& names = layout.tables[t];
+  for (size_t t = 0; t < layout.Tables.size(); ++t) {
+    const auto& names = layout.Tables[t];
     w.PatchU32(offsetsAt + 4 * t, static_cast<uint32_t>(w.Size()));
     const size_t nameOffsetsAt = w.Size();
     w.Zeros(4 * names.size());
@@ -120,7 +120,7 @@ std::vector<uint8_t> NameListRecord(const NameListLayout& layout) {
     }
   }
   w.PatchU32(offsetsAt + 4 * 5, static_cast<uint32_t>(w.Size()));
-  for (const auto& entry : layout.index) w.Bytes(NameIndexEntryBytes(entry));
+  for (const auto& entry : layout.Index) w.Bytes(NameIndexEntryBytes(entry));
   return w.Take();
 }
 

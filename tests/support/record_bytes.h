@@ -8,7 +8,7 @@
 //
 // Typical use (an airport with one runway-like child and a counted list):
 //
-//   auto bytes = AirportRecord({.ident = 0x1234})
+//   auto bytes = AirportRecord({.Ident = 0x1234})
 //                    .Child(RecordBytes(4).AppendZeros(46))
 //                    .Child(CountedListRecord(26, 3))
 //                    .Bytes();
@@ -60,11 +60,11 @@ RecordBytes WithFixedPart(uint16_t id, size_t fixedSize, uint8_t fill = 0);
 // The fields of an airport record's (ID 3) 46-byte fixed part that the system interprets; every
 // other byte is 0.
 struct AirportFields {
-  uint32_t longitude = 0;  // packed, fixed-part offset 6
-  uint32_t latitude = 0;   // packed, offset 10
-  int32_t altitude = 0;    // thousandths of a metre, offset 14
-  float magvar = 0.0f;     // degrees, offset 30
-  uint32_t ident = 0;      // packed identifier (base 38, shifted left by 5), offset 34
+  uint32_t Longitude = 0;  // packed, fixed-part offset 6
+  uint32_t Latitude = 0;   // packed, offset 10
+  int32_t Altitude = 0;    // thousandths of a metre, offset 14
+  float MagVar = 0.0f;     // degrees, offset 30
+  uint32_t Ident = 0;      // packed identifier (base 38, shifted left by 5), offset 34
 };
 
 inline constexpr size_t kAirportFixedPart = 46;
@@ -94,12 +94,12 @@ RecordBytes CountedListRecord(uint16_t id, uint16_t count, uint16_t secondCount 
 
 // One 20-byte index entry.
 struct NameIndexEntry {
-  uint8_t region = 0;
-  uint8_t country = 0;
-  uint16_t stateWord = 0;  // the state index is this word shifted right by 4
-  uint16_t city = 0;
-  uint16_t airport = 0;
-  uint32_t ident = 0;  // packed airport identifier, as in the airport record
+  uint8_t Region = 0;
+  uint8_t Country = 0;
+  uint16_t StateWord = 0;  // the state index is this word shifted right by 4
+  uint16_t City = 0;
+  uint16_t Airport = 0;
+  uint32_t Ident = 0;  // packed airport identifier, as in the airport record
 };
 
 std::vector<uint8_t> NameIndexEntryBytes(const NameIndexEntry& entry);
@@ -108,12 +108,12 @@ std::vector<uint8_t> NameIndexEntryBytes(const NameIndexEntry& entry);
 enum NameTable : size_t { kRegions, kCountries, kStates, kCities, kAirportNames };
 
 struct NameListLayout {
-  uint16_t id = 0x27;
+  uint16_t ID = 0x27;
   // Size written in the header. Records made by the simulator's compiler declare 0; the reader
   // takes the record's length from its group.
-  int32_t declaredSize = 0;
-  std::array<std::vector<std::string>, 5> tables;  // indexed by NameTable
-  std::vector<NameIndexEntry> index;
+  int32_t DeclaredSize = 0;
+  std::array<std::vector<std::string>, 5> Tables;  // indexed by NameTable
+  std::vector<NameIndexEntry> Index;
 };
 
 // Byte positions within a name-list record (from its header), for tests that damage one field.
