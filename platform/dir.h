@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tarnwick::platform {
 
@@ -33,6 +34,16 @@ class DirEnumeration {
   // False once no entry is left.
   virtual bool Next(DirEntry& entry) = 0;
 };
+
+// One folder's listing for a walk: the entries that match a mask and are not folders (as Open with
+// the mask and every attribute but the directory bit yields them), and the folder entries of any
+// name that are neither hidden nor system (as Open with "*.*" and the directory bit), each in
+// Open's order. Either is empty when the folder cannot be listed.
+struct FolderListing {
+  std::vector<DirEntry> Files;
+  std::vector<DirEntry> Folders;
+};
+FolderListing ListFolder(const std::string& folder, const std::string& mask);
 
 // Identity of a folder (device and inode; on Windows volume serial and file index), following
 // links. Lets the walk enter each folder once, whatever links lead to it.

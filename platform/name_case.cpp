@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/utf8.h"
 #include "platform/win_case.h"
 
@@ -12,6 +13,8 @@ constexpr char kNotUtf8 = '\xFF';
 }  // namespace
 
 std::string FoldedName(std::string_view name) {
+  // The upper case of ASCII is the same in Windows' table: the common case spares two conversions.
+  if (IsAscii(name)) return AsciiUpper(name);
   std::optional<std::u16string> units = Utf16FromUtf8(name);
   if (!units) return kNotUtf8 + std::string(name);
   for (char16_t& unit : *units) unit = WindowsUpcase(unit);
@@ -22,9 +25,21 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return a == b || FoldedName(a) == FoldedName(b);
 }
 
+std::u16string ListingKey(std::string_view name) {
+  std::u16string key;
+  if (IsAscii(name)) {
+    key.resize(name.size());
+    for (size_t i = 0; i < name.size(); ++i) key[i] = static_cast<char16_t>(AsciiUpper(name[i]));
+    return key;
+  }
+  key = Utf16FromUtf8Replacing(name);
+  for (char16_t& unit : key) unit = WindowsUpcase(unit);
+  return key;
+}
+
 int CompareListingOrder(std::string_view a, std::string_view b) {
-  const int order = CompareUpcased(Utf16FromUtf8Replacing(a), Utf16FromUtf8Replacing(b));
-  if (order != 0) return order;
+  const int order = ListingKey(a).compare(ListingKey(b));
+  if (order != 0) return order < 0 ? -1 : 1;
   const int bytes = a.compare(b);
   return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
 }

@@ -21,5 +21,8 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 // the order of their bytes, so that only equal names tie. Bytes that are not valid UTF-8 count
 // as U+FFFD.
 int CompareListingOrder(std::string_view a, std::string_view b);
+// The first key of that order, made once per name for a sort: its units compare as the names do
+// before their bytes break a tie.
+std::u16string ListingKey(std::string_view name);
 
 }  // namespace tarnwick::platform

@@ -10,7 +10,12 @@ namespace tarnwick::platform {
 // A file name from a BGL file as the host's file calls take it. Windows: as it is. POSIX: in
 // UTF-8, with trailing dots and spaces dropped as Windows drops them from the last part of a
 // path ("t.dds." and "t.dds " name t.dds).
-std::string HostFileName(std::string_view ansiName);
+void AppendHostFileName(std::string& out, std::string_view ansiName);
+inline std::string HostFileName(std::string_view ansiName) {
+  std::string name;
+  AppendHostFileName(name, ansiName);
+  return name;
+}
 
 // A host path as the reports show it. Windows: as it is. POSIX: in Windows-1252, as Windows would
 // show it; a character the code page lacks is "?".

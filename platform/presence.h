@@ -16,8 +16,8 @@ class PresenceTest {
   // True when path names an existing file that is not a folder. On Windows a query of the file's
   // last-write time. On POSIX names match without regard to letter case as Windows matches them
   // (name_case.h), in the file name and in each folder name of the path; a folder's listing is
-  // read once and kept for the life of this object. A path that cannot be examined counts as
-  // absent.
+  // read once and kept for the life of this object, and so is the current folder that relative
+  // paths start from. A path that cannot be examined counts as absent.
   bool FileExists(const std::string& path);
 
  private:

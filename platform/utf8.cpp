@@ -108,11 +108,26 @@ std::string Utf8FromUtf16(std::u16string_view units) {
   return out;
 }
 
+bool IsAscii(std::string_view text) {
+  uint8_t any = 0;
+  for (const char c : text) any |= static_cast<uint8_t>(c);
+  return any < 0x80;
+}
+
 std::string Utf8FromCp1252(std::string_view text) {
   std::string out;
-  out.reserve(text.size());
-  for (const char c : text) AppendCodePoint(Cp1252ToUtf16(static_cast<uint8_t>(c)), out);
+  AppendUtf8FromCp1252(out, text);
   return out;
+}
+
+void AppendUtf8FromCp1252(std::string& out, std::string_view text) {
+  // Nearly every name of a scenery is ASCII, which reads the same in both.
+  if (IsAscii(text)) {
+    out.append(text);
+    return;
+  }
+  out.reserve(out.size() + text.size());
+  for (const char c : text) AppendCodePoint(Cp1252ToUtf16(static_cast<uint8_t>(c)), out);
 }
 
 std::string Cp1252FromUtf8(std::string_view text) {

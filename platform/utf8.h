@@ -17,6 +17,9 @@ std::u16string Utf16FromUtf8Replacing(std::string_view text);
 std::string Utf8FromUtf16(std::u16string_view units);
 
 std::string Utf8FromCp1252(std::string_view text);
+void AppendUtf8FromCp1252(std::string& out, std::string_view text);
+// Every byte below 0x80: the text reads the same in UTF-8, Windows-1252 and UTF-16 units.
+bool IsAscii(std::string_view text);
 // The Windows-1252 bytes of a UTF-8 text: a character the code page lacks, and each byte that
 // is not part of valid UTF-8, becomes "?", as Windows' ANSI calls show such a name.
 std::string Cp1252FromUtf8(std::string_view text);

@@ -1,21 +1,15 @@
 #include "scan/file_search.h"
 
-#include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace tarnwick {
 
 namespace {
 
-// Every entry that is not a folder, hidden and system files included.
-constexpr uint32_t kFileMask = platform::AttrReadOnly | platform::AttrHidden |
-                               platform::AttrSystem | platform::AttrVolume | platform::AttrArchive;
-// Folders and ordinary files, but nothing hidden or system.
-constexpr uint32_t kFolderMask = platform::AttrDirectory;
-
 bool IsEnterableFolder(const platform::DirEntry& entry) {
-  return (entry.Attributes & platform::AttrDirectory) != 0 && !entry.Name.empty() &&
-         entry.Name.front() != '.';
+  return !entry.Name.empty() && entry.Name.front() != '.';
 }
 
 }  // namespace
@@ -28,11 +22,15 @@ std::string WithTrailingSeparator(std::string folder) {
 }
 
 void TFileSearchObj::SearchDir(const std::string& folder, const std::string& mask) {
-  std::unique_ptr<platform::DirEnumeration> files =
-      platform::DirEnumeration::Open(folder + mask, kFileMask);
-  if (files == nullptr) return;
-  platform::DirEntry entry;
-  while (files->Next(entry)) FoundFile(folder, entry.Name);
+  // The walk lists each folder once and hands its files over; any other caller lists them here.
+  std::vector<platform::DirEntry> files;
+  if (handedOver_ != nullptr && handedOver_->Folder == folder && handedOver_->Mask == mask) {
+    files = std::move(handedOver_->Listing.Files);
+    handedOver_ = nullptr;
+  } else {
+    files = platform::ListFolder(folder, mask).Files;
+  }
+  for (const platform::DirEntry& entry : files) FoundFile(folder, entry.Name);
 }
 
 // Counts the SearchTree levels under way; the outermost starts a new walk.
@@ -52,8 +50,11 @@ class TFileSearchObj::WalkLevel {
 void TFileSearchObj::SearchTree(const std::string& folder, const std::string& mask) {
   const WalkLevel level(*this);
   if (!Enters(folder)) return;
+  HandedOver listing{folder, mask, platform::ListFolder(folder, mask)};
+  handedOver_ = &listing;
   SearchDir(folder, mask);
-  WalkSubfolders(folder, mask);
+  handedOver_ = nullptr;  // an override may not have passed it on
+  WalkSubfolders(folder, listing.Listing.Folders, mask);
 }
 
 bool TFileSearchObj::Enters(const std::string& folder) {
@@ -65,12 +66,10 @@ bool TFileSearchObj::Enters(const std::string& folder) {
   return !pseudo_.Holds(folder, *identity) && entered_.insert(*identity).second;
 }
 
-void TFileSearchObj::WalkSubfolders(const std::string& folder, const std::string& mask) {
-  std::unique_ptr<platform::DirEnumeration> entries =
-      platform::DirEnumeration::Open(folder + "*.*", kFolderMask);
-  if (entries == nullptr) return;
-  platform::DirEntry entry;
-  while (entries->Next(entry)) {
+void TFileSearchObj::WalkSubfolders(const std::string& folder,
+                                    const std::vector<platform::DirEntry>& subfolders,
+                                    const std::string& mask) {
+  for (const platform::DirEntry& entry : subfolders) {
     if (IsEnterableFolder(entry)) SearchTree(folder + entry.Name + platform::kPathSeparator, mask);
   }
 }

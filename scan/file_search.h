@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/dir.h"
 
@@ -34,15 +35,23 @@ class TFileSearchObj {
 
  private:
   class WalkLevel;
+  // The listing SearchTree made of the folder it passes to SearchDir.
+  struct HandedOver {
+    const std::string& Folder;
+    const std::string& Mask;
+    platform::FolderListing Listing;
+  };
   // False for a folder already entered in this walk, or of a pseudo file system.
   bool Enters(const std::string& folder);
-  void WalkSubfolders(const std::string& folder, const std::string& mask);
+  void WalkSubfolders(const std::string& folder, const std::vector<platform::DirEntry>& subfolders,
+                      const std::string& mask);
 
   // The folders entered by the walk under way: links that lead back up the path or forward into
   // the tree can neither make it endless nor multiply it.
   std::unordered_set<platform::FolderIdentity, platform::FolderIdentityHash> entered_;
   int depth_ = 0;  // of the SearchTree under way; 0 between walks
   platform::PseudoFolders pseudo_;
+  HandedOver* handedOver_ = nullptr;
 };
 
 }  // namespace tarnwick

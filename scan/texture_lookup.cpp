@@ -47,7 +47,7 @@ const std::string& TextureLookup::LookupPath(const std::string& folder,
                                              const std::string& texture) {
   // One buffer for every lookup: no allocation per presence test.
   lookupPath_.assign(folder);
-  lookupPath_.append(platform::HostFileName(texture));
+  platform::AppendHostFileName(lookupPath_, texture);
   return lookupPath_;
 }
 

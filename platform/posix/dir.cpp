@@ -34,9 +34,23 @@ uint32_t AttributesOf(DIR* dir, const dirent& found) {
 
 // The order NTFS delivers names in (name_case.h). readdir's own order differs between file
 // systems and machines; this one makes a scan's reports the same wherever the tree lies, and the
-// same as on Windows. Only equal names tie, so the order is total.
-bool DeliveredBefore(const DirEntry& a, const DirEntry& b) {
-  return CompareListingOrder(a.Name, b.Name) < 0;
+// same as on Windows. Only equal names tie, so the order is total. Each name's key is made once.
+void SortAsDelivered(std::vector<DirEntry>& entries) {
+  struct Keyed {
+    std::u16string Key;
+    size_t At;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) keyed.push_back({ListingKey(entries[i].Name), i});
+  std::sort(keyed.begin(), keyed.end(), [&entries](const Keyed& a, const Keyed& b) {
+    const int order = a.Key.compare(b.Key);
+    return order != 0 ? order < 0 : entries[a.At].Name < entries[b.At].Name;
+  });
+  std::vector<DirEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const Keyed& entry : keyed) sorted.push_back(std::move(entries[entry.At]));
+  entries = std::move(sorted);
 }
 
 // The listing is read whole when the enumeration opens, so no folder handle stays open while the
@@ -56,36 +70,57 @@ class PosixDirEnumeration : public DirEnumeration {
   size_t next_ = 0;
 };
 
-std::vector<DirEntry> ReadListing(DIR* dir, const std::string& wildcard, uint32_t mask) {
+// Every entry of the folder that keep accepts, in the order Windows would deliver them.
+template <class Keep>
+std::vector<DirEntry> ReadListing(DIR* dir, Keep&& keep) {
   std::vector<DirEntry> entries;
   while (const dirent* found = readdir(dir)) {
-    if (!WildcardMatch(wildcard, found->d_name)) continue;
     const uint32_t attributes = AttributesOf(dir, *found);
-    // Only the directory bit can be set here; POSIX has no hidden or system files.
-    if ((attributes & (AttrHidden | AttrSystem | AttrDirectory) & ~mask) != 0) continue;
-    entries.push_back(DirEntry{found->d_name, attributes});
+    if (keep(found->d_name, attributes)) entries.push_back(DirEntry{found->d_name, attributes});
   }
-  std::sort(entries.begin(), entries.end(), DeliveredBefore);
+  SortAsDelivered(entries);
   return entries;
+}
+
+// The folder and the wildcard of a pattern.
+std::pair<std::string, std::string> SplitPattern(const std::string& pattern) {
+  const size_t slash = pattern.rfind('/');
+  if (slash == std::string::npos) return {".", pattern};
+  return {slash == 0 ? "/" : pattern.substr(0, slash), pattern.substr(slash + 1)};
 }
 
 }  // namespace
 
 std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
                                                      uint32_t attributeMask) {
-  const size_t slash = pattern.rfind('/');
-  std::string folder = ".";
-  std::string wildcard = pattern;
-  if (slash != std::string::npos) {
-    folder = slash == 0 ? "/" : pattern.substr(0, slash);
-    wildcard = pattern.substr(slash + 1);
-  }
+  const auto [folder, wildcard] = SplitPattern(pattern);
   DIR* dir = opendir(folder.c_str());
   if (!dir) return nullptr;
-  std::vector<DirEntry> entries = ReadListing(dir, wildcard, attributeMask);
+  std::vector<DirEntry> entries =
+      ReadListing(dir, [&wildcard = wildcard, attributeMask](const char* name, uint32_t bits) {
+        // Only the directory bit can be set here; POSIX has no hidden or system files.
+        return WildcardMatch(wildcard, name) &&
+               (bits & (AttrHidden | AttrSystem | AttrDirectory) & ~attributeMask) == 0;
+      });
   closedir(dir);
   if (entries.empty()) return nullptr;
   return std::make_unique<PosixDirEnumeration>(std::move(entries));
+}
+
+FolderListing ListFolder(const std::string& folder, const std::string& mask) {
+  // One reading of the folder serves both parts; the walk asks for nothing else.
+  FolderListing listing;
+  DIR* dir = opendir(SplitPattern(folder + mask).first.c_str());
+  if (!dir) return listing;
+  for (DirEntry& entry : ReadListing(dir, [](const char*, uint32_t) { return true; })) {
+    if ((entry.Attributes & AttrDirectory) != 0) {
+      listing.Folders.push_back(std::move(entry));
+    } else if (WildcardMatch(mask, entry.Name)) {
+      listing.Files.push_back(std::move(entry));
+    }
+  }
+  closedir(dir);
+  return listing;
 }
 
 std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {

@@ -4,11 +4,11 @@
 
 namespace tarnwick::platform {
 
-std::string HostFileName(std::string_view ansiName) {
+void AppendHostFileName(std::string& out, std::string_view ansiName) {
   while (!ansiName.empty() && (ansiName.back() == '.' || ansiName.back() == ' ')) {
     ansiName.remove_suffix(1);
   }
-  return Utf8FromCp1252(ansiName);
+  AppendUtf8FromCp1252(out, ansiName);
 }
 
 std::string ReportPath(std::string_view hostPath) {

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -112,6 +113,13 @@ struct PresenceTest::Cache {
   // entry in folders stays where it is while the map grows.
   std::string lastPath;
   Folders* lastFolders = nullptr;
+  // The current folder, read at the first relative lookup: nothing the object serves changes it.
+  std::optional<std::string> current;
+
+  const std::string& Current() {
+    if (!current) current = CurrentFolder();
+    return *current;
+  }
 
   Folders& FoldersOf(std::string_view path) {
     if (lastFolders == nullptr || path != lastPath) {
@@ -207,7 +215,7 @@ bool PresenceTest::FileExists(const std::string& path) {
     if (path.empty() || path.size() >= kLongestPath) return false;
     if (path.find('\0') != std::string::npos) return false;
     if (path.front() != '/') {
-      const std::string current = CurrentFolder();
+      const std::string& current = cache_->Current();
       return !current.empty() && current.size() + path.size() < kLongestPath &&
              FileExists(Join(current, path));
     }

@@ -77,6 +77,28 @@ std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
   return enumeration;
 }
 
+namespace {
+void Collect(std::unique_ptr<DirEnumeration> enumeration, uint32_t required,
+             std::vector<DirEntry>& entries) {
+  if (enumeration == nullptr) return;
+  DirEntry entry;
+  while (enumeration->Next(entry)) {
+    if ((entry.Attributes & required) == required) entries.push_back(std::move(entry));
+  }
+}
+}  // namespace
+
+FolderListing ListFolder(const std::string& folder, const std::string& mask) {
+  // Two enumerations: Windows matches a mask against the short names too, which a mask applied
+  // to one listing of every entry could not repeat.
+  FolderListing listing;
+  Collect(DirEnumeration::Open(folder + mask,
+                               AttrReadOnly | AttrHidden | AttrSystem | AttrVolume | AttrArchive),
+          0, listing.Files);
+  Collect(DirEnumeration::Open(folder + "*.*", AttrDirectory), AttrDirectory, listing.Folders);
+  return listing;
+}
+
 std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {
   if (win32::HoldsNul(folder)) return std::nullopt;
   // Backup semantics let CreateFileA open a folder; links are followed.

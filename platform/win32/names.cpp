@@ -4,8 +4,8 @@ namespace tarnwick::platform {
 
 // The ANSI calls take and give Windows-1252 names, and the system itself drops trailing dots and
 // spaces.
-std::string HostFileName(std::string_view ansiName) {
-  return std::string(ansiName);
+void AppendHostFileName(std::string& out, std::string_view ansiName) {
+  out.append(ansiName);
 }
 
 std::string ReportPath(std::string_view hostPath) {

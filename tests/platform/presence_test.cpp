@@ -72,8 +72,10 @@ TEST_F(PresenceTestTest, RelativePathsStartAtTheCurrentFolder) {
   const bool exact = presence_.FileExists(Sep("Texture/Road.BMP"));
   const bool folded = presence_.FileExists(Sep("texture/road.bmp"));
   const bool bare = presence_.FileExists("road.bmp");
+  // An object reads the current folder once (the scan never changes it): a new one for the new
+  // folder.
   std::filesystem::current_path(scratch_.Path(Sep("Area/Texture")));
-  const bool bareHere = presence_.FileExists("road.bmp");
+  const bool bareHere = PresenceTest().FileExists("road.bmp");
   std::filesystem::current_path(previous);
   EXPECT_TRUE(exact);
   EXPECT_TRUE(folded);
