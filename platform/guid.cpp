@@ -18,19 +18,24 @@ uint32_t LittleEndian(const uint8_t* bytes, int width) {
 }  // namespace
 
 std::string GuidToText(const uint8_t* bytes) {
-  // Formed in place: the scan writes one for every model record.
-  std::string text(38, '-');
-  char* out = text.data();
+  std::string text(kGuidTextSize, '\0');
+  FormGuidText(bytes, text.data());
+  return text;
+}
+
+void FormGuidText(const uint8_t* bytes, char* out) {
   *out++ = '{';
   out = PutHex(out, LittleEndian(bytes, 4), 8);
-  out = PutHex(out + 1, LittleEndian(bytes + 4, 2), 4);
-  out = PutHex(out + 1, LittleEndian(bytes + 6, 2), 4);
-  out = PutHex(out + 1, bytes[8], 2);
+  *out++ = '-';
+  out = PutHex(out, LittleEndian(bytes + 4, 2), 4);
+  *out++ = '-';
+  out = PutHex(out, LittleEndian(bytes + 6, 2), 4);
+  *out++ = '-';
+  out = PutHex(out, bytes[8], 2);
   out = PutHex(out, bytes[9], 2);
-  ++out;
+  *out++ = '-';
   for (int i = 10; i < 16; ++i) out = PutHex(out, bytes[i], 2);
   *out = '}';
-  return text;
 }
 
 }  // namespace tarnwick::platform

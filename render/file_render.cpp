@@ -28,13 +28,17 @@ size_t ListedModelCount(const TBGLGroup& group) {
   return std::min(static_cast<size_t>(group.RecordCount), group.Items.size());
 }
 
-std::string ModelGuidText(const TModelBGLItem& model) {
+std::array<uint8_t, 16> ModelGuidBytes(const TModelBGLItem& model) {
   std::array<uint8_t, 16> bytes{};
   std::copy_n(model.Data.begin(), std::min(model.Data.size(), bytes.size()), bytes.begin());
-  return platform::GuidToText(bytes.data());
+  return bytes;
 }
 
-void WriteModelLine(platform::TextFile& out, const std::string& guid, const TModelBGLItem& model) {
+std::string ModelGuidText(const TModelBGLItem& model) {
+  return platform::GuidToText(ModelGuidBytes(model).data());
+}
+
+void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model) {
   out.Write(guid);
   out.Write(",FS");
   out.Write(std::to_string(model.ModelVersion));

@@ -1,8 +1,11 @@
 #pragma once
 // Whole files as text: every loaded record, and the text forms of a library file's models.
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/textfile.h"
 
@@ -23,10 +26,11 @@ const TBGLGroup* ListedModelGroup(const TNewBGL& bgl);
 // than the group holds, whatever its RecordCount says.
 size_t ListedModelCount(const TBGLGroup& group);
 
-// The registry text form of a model's GUID, its first 16 bytes (zero where a short fixed part
-// lacks them).
+// A model's GUID: the first 16 bytes of its fixed part, zero where a short fixed part lacks them.
+std::array<uint8_t, 16> ModelGuidBytes(const TModelBGLItem& model);
+// The registry text form of that GUID.
 std::string ModelGuidText(const TModelBGLItem& model);
 // A model's line: the GUID text, ",FS" and the model version, "," and the name.
-void WriteModelLine(platform::TextFile& out, const std::string& guid, const TModelBGLItem& model);
+void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model);
 
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
 #include "scan/guid_tally.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/ascii.h"
@@ -52,8 +53,10 @@ bool ParseGuidText(std::string_view text, std::array<uint8_t, 16>& digits, bool&
 }
 
 // The registry form of the digits, upper case.
-std::string GuidText(const std::array<uint8_t, 16>& digits) {
-  std::string text = "{00000000-0000-0000-0000-000000000000}";
+std::array<char, kGuidTextSize> GuidText(const std::array<uint8_t, 16>& digits) {
+  std::array<char, kGuidTextSize> text;
+  const std::string_view form = "{00000000-0000-0000-0000-000000000000}";
+  std::copy(form.begin(), form.end(), text.begin());
   for (size_t i = 0; i < digits.size(); ++i) {
     text[kDigitAt[2 * i]] = kUpperHex[digits[i] >> 4];
     text[kDigitAt[2 * i + 1]] = kUpperHex[digits[i] & 0xF];
@@ -143,16 +146,26 @@ void GuidTally::Add(const std::string& guid, const std::string& path) {
   Count(found->second, pathIndex);
 }
 
-std::string GuidTally::EntryGuid(size_t index) const {
-  const auto spelling = spellings_.find(static_cast<uint32_t>(index));
-  if (spelling != spellings_.end()) return spelling->second;
-  return GuidText(entries_[index].Digits);
+void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, const std::string& path) {
+  // The text's digits: Data1, Data2 and Data3 are little-endian in memory, the rest in order.
+  constexpr std::array<uint8_t, 16> kByteOfDigits = {3, 2, 1,  0,  5,  4,  7,  6,
+                                                     8, 9, 10, 11, 12, 13, 14, 15};
+  Key digits{};
+  for (size_t i = 0; i < digits.size(); ++i) digits[i] = bytes[kByteOfDigits[i]];
+  const uint32_t pathIndex = PathIndex(path);
+  Count(FindOrAddKey(digits), pathIndex);
 }
 
 template <class Append>
 void GuidTally::FormEntry(size_t index, Append&& append) const {
   const Entry& entry = entries_.at(index);
-  append(EntryGuid(index));
+  const auto spelling = spellings_.find(static_cast<uint32_t>(index));
+  if (spelling != spellings_.end()) {
+    append(spelling->second);
+  } else {
+    const std::array<char, kGuidTextSize> text = GuidText(entry.Digits);
+    append(std::string_view(text.data(), text.size()));
+  }
   append(",");
   append(std::to_string(entry.Count));
   append(",");

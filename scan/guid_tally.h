@@ -20,6 +20,9 @@ class GuidTally {
   // Counts one record with this GUID in the file at path. GUIDs that differ only in the case of
   // ASCII letters are one entry, which keeps the spelling first met.
   void Add(const std::string& guid, const std::string& path);
+  // The same for a GUID given by its 16 bytes (in a Windows GUID's memory layout), whose text is
+  // the upper-case registry form: formed only when the report is written.
+  void AddGuid(const std::array<uint8_t, 16>& bytes, const std::string& path);
 
   size_t Size() const { return entries_.size(); }
   // Entry index (0 = first met) as its report line: GUID + "," + count + "," + paths joined
@@ -52,7 +55,6 @@ class GuidTally {
   uint32_t FindOrAddKey(const Key& digits);
   void Grow();
   void Count(uint32_t entry, uint32_t path);
-  std::string EntryGuid(size_t index) const;
   template <class Append>
   void FormEntry(size_t index, Append&& append) const;
 

@@ -1,12 +1,15 @@
 #include "scan/lib_search.h"
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "bgl/bgl_file.h"
 #include "bgl/model.h"
 #include "platform/console.h"
 #include "platform/dir.h"
+#include "platform/guid.h"
 #include "platform/names.h"
 #include "render/file_render.h"
 
@@ -70,9 +73,12 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
 }
 
 void TLibSearch::ReportModel(const std::string& shownPath, const TModelBGLItem& model) {
-  const std::string guid = ModelGuidText(model);
-  GuidList.Add(guid, shownPath);
-  WriteModelLine(Report, guid, model);
+  // The GUID's text is formed once, for the report line; the tally keeps its bytes.
+  const std::array<uint8_t, 16> bytes = ModelGuidBytes(model);
+  std::array<char, platform::kGuidTextSize> text;
+  platform::FormGuidText(bytes.data(), text.data());
+  GuidList.AddGuid(bytes, shownPath);
+  WriteModelLine(Report, std::string_view(text.data(), text.size()), model);
   if (model.Textures.empty()) return;
   Report.WriteLine("required textures:");
   for (const std::string& texture : model.Textures) {

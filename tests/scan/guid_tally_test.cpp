@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -95,6 +96,25 @@ TEST(GuidTallyTest, TextsCloseToTheRegistryFormAreEntriesOfTheirOwn) {
   ASSERT_EQ(tally.Size(), 6u);
   EXPECT_EQ(tally.EntryText(0), guid + ",1,x.bgl");
   EXPECT_EQ(tally.EntryText(5), ",1,x.bgl");
+}
+
+// A model's GUID is tallied by its bytes, in a Windows GUID's memory layout: it meets the entry of
+// its text in either letter case, and is written in the registry form.
+TEST(GuidTallyBytes, AreTheGuidOfTheirRegistryText) {
+  const std::array<uint8_t, 16> bytes = {0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE,
+                                         0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xEF};
+  GuidTally tally;
+  tally.AddGuid(bytes, "a.bgl");
+  tally.Add("{12345678-9abc-def0-0123-456789abcdef}", "b.bgl");
+  tally.AddGuid(bytes, "c.bgl");
+  ASSERT_EQ(tally.Size(), 1u);
+  EXPECT_EQ(tally.EntryText(0), "{12345678-9ABC-DEF0-0123-456789ABCDEF},3,a.bgl;b.bgl;c.bgl");
+
+  GuidTally textFirst;
+  textFirst.Add("{12345678-9abc-def0-0123-456789abcdef}", "b.bgl");
+  textFirst.AddGuid(bytes, "a.bgl");
+  ASSERT_EQ(textFirst.Size(), 1u);
+  EXPECT_EQ(textFirst.EntryText(0), "{12345678-9abc-def0-0123-456789abcdef},2,b.bgl;a.bgl");
 }
 
 }  // namespace
