@@ -84,12 +84,12 @@ uint32_t GuidTally::PathIndex(const std::string& path) {
 }
 
 void GuidTally::Grow() {
-  std::vector<uint32_t> slots(slots_.empty() ? 1024 : slots_.size() * 2, 0);
+  std::vector<Slot> slots(slots_.empty() ? 1024 : slots_.size() * 2);
   const size_t mask = slots.size() - 1;
-  for (uint32_t slot : slots_) {
-    if (slot == 0) continue;
-    size_t at = HashDigits(entries_[slot - 1].Digits) & mask;
-    while (slots[at] != 0) at = (at + 1) & mask;
+  for (const Slot& slot : slots_) {
+    if (slot.Entry == 0) continue;
+    size_t at = HashDigits(entries_[slot.Entry - 1].Digits) & mask;
+    while (slots[at].Entry != 0) at = (at + 1) & mask;
     slots[at] = slot;
   }
   slots_ = std::move(slots);
@@ -99,14 +99,16 @@ uint32_t GuidTally::FindOrAddKey(const Key& digits) {
   // At most half full, so a probe ends soon.
   if (2 * (entries_.size() + 1) > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
-  for (size_t at = HashDigits(digits) & mask;; at = (at + 1) & mask) {
-    const uint32_t slot = slots_[at];
-    if (slot == 0) {
+  const uint64_t hash = HashDigits(digits);
+  const auto tag = static_cast<uint32_t>(hash >> 32);
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.Entry == 0) {
       entries_.push_back({digits});
-      slots_[at] = static_cast<uint32_t>(entries_.size());
-      return slots_[at] - 1;
+      slot = {static_cast<uint32_t>(entries_.size()), tag};
+      return slot.Entry - 1;
     }
-    if (entries_[slot - 1].Digits == digits) return slot - 1;
+    if (slot.Tag == tag && entries_[slot.Entry - 1].Digits == digits) return slot.Entry - 1;
   }
 }
 

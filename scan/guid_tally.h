@@ -59,8 +59,13 @@ class GuidTally {
   void FormEntry(size_t index, Append&& append) const;
 
   std::deque<Entry> entries_;  // in blocks: growing never copies what is held
-  // Open addressing by the digits' hash: entry index + 1, 0 for a free slot.
-  std::vector<uint32_t> slots_;
+  // Open addressing by the digits' hash: entry index + 1 (0 for a free slot) and the hash's high
+  // half, so that a probe reads an entry only when the hashes agree.
+  struct Slot {
+    uint32_t Entry = 0;
+    uint32_t Tag = 0;
+  };
+  std::vector<Slot> slots_;
   std::vector<Link> links_;
   // Spellings other than the upper-case registry form, by entry: rare, so kept aside.
   std::unordered_map<uint32_t, std::string> spellings_;

@@ -19,22 +19,31 @@ bool PresenceAnswers::Matches(const Record& record, uint64_t hash, std::string_v
   return long_[index] == text;
 }
 
-uint32_t* PresenceAnswers::Probe(Slots& slots, uint64_t hash, std::string_view text) {
+namespace {
+uint32_t TagOf(uint64_t hash) {
+  return static_cast<uint32_t>(hash >> 32);
+}
+}  // namespace
+
+const PresenceAnswers::Slot& PresenceAnswers::Probe(const Slots& slots, uint64_t hash,
+                                                    std::string_view text) const {
   const size_t mask = slots.Index.size() - 1;
+  const uint32_t tag = TagOf(hash);
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    uint32_t& slot = slots.Index[at];
-    if (slot == 0 || Matches(records_[slot - 1], hash, text)) return &slot;
+    const Slot& slot = slots.Index[at];
+    if (slot.Record == 0) return slot;
+    if (slot.Tag == tag && Matches(records_[slot.Record - 1], hash, text)) return slot;
   }
 }
 
 void PresenceAnswers::Grow(Slots& slots) {
-  std::vector<uint32_t> old = std::move(slots.Index);
-  slots.Index.assign(old.empty() ? kFirstSlots : 2 * old.size(), 0);
+  std::vector<Slot> old = std::move(slots.Index);
+  slots.Index.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{});
   const size_t mask = slots.Index.size() - 1;
-  for (uint32_t slot : old) {
-    if (slot == 0) continue;
-    size_t at = records_[slot - 1].Hash & mask;
-    while (slots.Index[at] != 0) at = (at + 1) & mask;
+  for (const Slot& slot : old) {
+    if (slot.Record == 0) continue;
+    size_t at = records_[slot.Record - 1].Hash & mask;
+    while (slots.Index[at].Record != 0) at = (at + 1) & mask;
     slots.Index[at] = slot;
   }
 }
@@ -42,9 +51,10 @@ void PresenceAnswers::Grow(Slots& slots) {
 void PresenceAnswers::Insert(Slots& slots, uint32_t record) {
   if (2 * (slots.Used + 1) > slots.Index.size()) Grow(slots);
   const size_t mask = slots.Index.size() - 1;
-  size_t at = records_[record].Hash & mask;
-  while (slots.Index[at] != 0) at = (at + 1) & mask;
-  slots.Index[at] = record + 1;
+  const uint64_t hash = records_[record].Hash;
+  size_t at = hash & mask;
+  while (slots.Index[at].Record != 0) at = (at + 1) & mask;
+  slots.Index[at] = {record + 1, TagOf(hash)};
   ++slots.Used;
 }
 
@@ -52,13 +62,13 @@ PresenceAnswer& PresenceAnswers::Find(std::string_view text, bool& added) {
   added = false;
   const uint64_t hash = std::hash<std::string_view>{}(text);
   if (!near_.Index.empty()) {
-    const uint32_t* near = Probe(near_, hash, text);
-    if (*near != 0) return records_[*near - 1].State;
+    const Slot& near = Probe(near_, hash, text);
+    if (near.Record != 0) return records_[near.Record - 1].State;
   }
   uint32_t record = 0;
-  const uint32_t* found = all_.Index.empty() ? nullptr : Probe(all_, hash, text);
-  if (found != nullptr && *found != 0) {
-    record = *found - 1;
+  const uint32_t found = all_.Index.empty() ? 0 : Probe(all_, hash, text).Record;
+  if (found != 0) {
+    record = found - 1;
   } else {
     Record& made = records_.emplace_back();
     made.Hash = hash;
@@ -79,7 +89,7 @@ PresenceAnswer& PresenceAnswers::Find(std::string_view text, bool& added) {
 }
 
 void PresenceAnswers::ForgetNear() {
-  std::fill(near_.Index.begin(), near_.Index.end(), 0);
+  std::fill(near_.Index.begin(), near_.Index.end(), Slot{});
   near_.Used = 0;
 }
 

@@ -41,15 +41,21 @@ class PresenceAnswers {
     // The text itself when it fits, else the index of its string in long_.
     std::array<char, kInlineText> Text{};
   };
-  // Open addressing by hash: record index + 1, 0 for a free slot; at most half full.
+  // Open addressing by hash, at most half full. A slot holds the record index + 1 (0 for a free
+  // slot) and the high half of the record's hash, so that a probe reads a record only when the
+  // hashes agree: most probes then touch no record at all.
+  struct Slot {
+    uint32_t Record = 0;
+    uint32_t Tag = 0;
+  };
   struct Slots {
-    std::vector<uint32_t> Index;
+    std::vector<Slot> Index;
     size_t Used = 0;
   };
 
   bool Matches(const Record& record, uint64_t hash, std::string_view text) const;
-  // The record of text in slots, or none (the free slot where it would go in at).
-  uint32_t* Probe(Slots& slots, uint64_t hash, std::string_view text);
+  // The slot of text's record, or the free slot where it would go in.
+  const Slot& Probe(const Slots& slots, uint64_t hash, std::string_view text) const;
   void Grow(Slots& slots);
   void Insert(Slots& slots, uint32_t record);
 
