@@ -13,12 +13,26 @@ constexpr char kNotUtf8 = '\xFF';
 }  // namespace
 
 std::string FoldedName(std::string_view name) {
+  std::string folded;
+  FoldName(name, folded);
+  return folded;
+}
+
+void FoldName(std::string_view name, std::string& out) {
   // The upper case of ASCII is the same in Windows' table: the common case spares two conversions.
-  if (IsAscii(name)) return AsciiUpper(name);
+  if (IsAscii(name)) {
+    out.assign(name);
+    for (char& c : out) c = AsciiUpper(c);
+    return;
+  }
   std::optional<std::u16string> units = Utf16FromUtf8(name);
-  if (!units) return kNotUtf8 + std::string(name);
+  if (!units) {
+    out.assign(1, kNotUtf8);
+    out.append(name);
+    return;
+  }
   for (char16_t& unit : *units) unit = WindowsUpcase(unit);
-  return Utf8FromUtf16(*units);
+  out = Utf8FromUtf16(*units);
 }
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {

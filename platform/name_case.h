@@ -12,6 +12,8 @@ namespace tarnwick::platform {
 // UTF-8 again. A name that is not valid UTF-8 folds to itself behind a 0xFF byte (which valid
 // UTF-8 never holds), so that it matches only itself.
 std::string FoldedName(std::string_view name);
+// The same into out, whose memory a caller that folds many names reuses.
+void FoldName(std::string_view name, std::string& out);
 
 // Whether two names of one path part are the same name to Windows: FoldedName(a) == FoldedName(b).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);

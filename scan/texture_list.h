@@ -4,8 +4,9 @@
 // spelling met first.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "platform/text.h"
@@ -15,33 +16,69 @@ namespace tarnwick {
 
 class TextureList {
  public:
-  // Each call forms the name's sort key: a caller that meets names many times over adds each
-  // spelling once.
+  // A name whose letter case alone is new costs one comparison; any other new name its sort key.
+  // A caller that meets names many times over adds each spelling once.
   void Add(const std::string& name);
 
-  size_t Size() const { return byKey_.size(); }
-  // Calls visit(name) for every entry in ascending order.
+  size_t Size() const { return entries_.size(); }
+  // Calls visit(name), name a std::string_view, for every entry in ascending order.
   template <class Visit>
   void ForEach(Visit&& visit) const {
-    for (const Entry* entry : Ascending()) visit(entry->second);
+    for (const uint32_t entry : Ascending()) visit(TextOf(entries_[entry].Name));
   }
   // Every entry as a line of out, ascending.
   void WriteEntries(platform::TextFile& out) const;
   void Clear();
 
  private:
-  using Entry = std::pair<const std::string, std::string>;
+  // A text in pool_: the list's texts live in a few large blocks, dropped in one step.
+  struct Text {
+    uint32_t At = 0;
+    uint32_t Length = 0;
+  };
+  struct Entry {
+    Text Key;   // the sort key: keys order and match exactly as the comparison does
+    Text Name;  // the spelling met first
+  };
+  // A name folded to lower case (ASCII letters) and the entry its first spelling gave: a name met
+  // again in other letter case is nearly always equal to it, and one comparison costs a fraction
+  // of a sort key.
+  struct Fold {
+    Text Folded;
+    uint32_t Entry = 0;
+  };
+  // Open addressing, at most half full: the index + 1 of an entry or fold (0 for a free slot)
+  // and the high half of its hash, so that a probe reads a text only when the hashes agree.
+  struct Slot {
+    uint32_t Index = 0;
+    uint32_t Tag = 0;
+  };
+  struct Table {
+    std::vector<Slot> Slots;
+    size_t Used = 0;
+  };
+
+  std::string_view TextOf(Text text) const { return {pool_.data() + text.At, text.Length}; }
+  Text Store(std::string_view text);
+  // The slot of the text in table, or the free slot where it would go in; textOf gives the text
+  // of a slot's index.
+  template <class TextOfIndex>
+  Slot& Probe(Table& table, uint64_t hash, std::string_view text, TextOfIndex&& textOf);
+  template <class TextOfIndex>
+  void Grow(Table& table, TextOfIndex&& textOf);
+  // The entry with that sort key, made with that spelling when there is none yet.
+  uint32_t EntryOf(std::string_view key, const std::string& name);
   // The entries in the order of their keys. The list is read once, at the end of a scan, so it
   // is put in order then rather than kept in order through every addition.
-  std::vector<const Entry*> Ascending() const;
+  std::vector<uint32_t> Ascending() const;
 
   platform::TextComparer comparer_;
-  // Sort key -> the spelling met first. Keys order and match exactly as the comparison does.
-  std::unordered_map<std::string, std::string> byKey_;
-  // Names folded to lower case (ASCII letters) -> the spelling of an entry that one of them
-  // gave: a name met again in other letter case is nearly always equal to it, and one comparison
-  // costs a fraction of a sort key.
-  std::unordered_map<std::string, const std::string*> byFolded_;
+  std::vector<char> pool_;
+  std::vector<Entry> entries_;
+  std::vector<Fold> folds_;
+  Table byKey_;
+  Table byFold_;
+  std::string folded_;  // the name Add folds, its memory reused
 };
 
 }  // namespace tarnwick

@@ -115,6 +115,7 @@ struct PresenceTest::Cache {
   Folders* lastFolders = nullptr;
   // The current folder, read at the first relative lookup: nothing the object serves changes it.
   std::optional<std::string> current;
+  std::string folded;  // the name Matches looks up
 
   const std::string& Current() {
     if (!current) current = CurrentFolder();
@@ -139,7 +140,8 @@ struct PresenceTest::Cache {
 
   // The entries of a listing that match name without regard to case; null when none does.
   const std::vector<Entry>* Matches(const Listing& listing, std::string_view name) {
-    const auto found = listing.Entries.find(FoldedName(name));
+    FoldName(name, folded);
+    const auto found = listing.Entries.find(folded);
     return found == listing.Entries.end() ? nullptr : &found->second;
   }
 

@@ -21,7 +21,7 @@ std::vector<std::string> Entries(const GuidTally& tally) {
 
 std::vector<std::string> Entries(const TextureList& list) {
   std::vector<std::string> entries;
-  list.ForEach([&entries](const std::string& name) { entries.push_back(name); });
+  list.ForEach([&entries](std::string_view name) { entries.emplace_back(name); });
   return entries;
 }
 
