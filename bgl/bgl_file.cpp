@@ -16,14 +16,15 @@ constexpr int64_t kSectionEntrySize = 20;
 // accepted, else only the header, which decides every result up to and including the size test,
 // so a huge file is never read whole. When the length cannot be taken, as many bytes as an
 // accepted file can have are read, and an image that fills them counts as too large.
-BglImage ReadFileImage(platform::InputFile& input, int64_t length) {
+// The file's bytes read into buffer, as an image of what was delivered.
+BglImage ReadFileImage(platform::InputFile& input, int64_t length, ImageBuffer& buffer) {
   int64_t wanted = kBglSizeLimit;
   if (length >= kBglSizeLimit) wanted = kHeaderSize;
   if (length >= 0 && length < kBglSizeLimit) wanted = length;
-  std::vector<uint8_t> bytes(static_cast<size_t>(wanted));
-  const int64_t delivered = input.Read(bytes.data(), wanted);
-  bytes.resize(static_cast<size_t>(delivered > 0 ? delivered : 0));
-  return BglImage(std::move(bytes));
+  uint8_t* bytes = buffer.Room(static_cast<size_t>(wanted));
+  const int64_t delivered = input.Read(bytes, wanted);
+  return BglImage(
+      std::span<const uint8_t>(bytes, static_cast<size_t>(delivered > 0 ? delivered : 0)));
 }
 
 // The cell at position in cells, or none when the position lies outside them.
@@ -72,8 +73,20 @@ TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds 
     : TNewBGL(fileName, result, kinds, platform::HostNotifier()) {}
 
 TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
-                 platform::Notifier& notifier)
-    : FileName(fileName), RequestedKinds(kinds) {
+                 platform::Notifier& notifier) {
+  ImageBuffer buffer;
+  Open(fileName, result, kinds, notifier, buffer);
+}
+
+TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
+                 ImageBuffer& buffer) {
+  Open(fileName, result, kinds, platform::HostNotifier(), buffer);
+}
+
+void TNewBGL::Open(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
+                   platform::Notifier& notifier, ImageBuffer& buffer) {
+  FileName = fileName;
+  RequestedKinds = kinds;
   // The file is held only here; everything after the read is served from memory.
   BglImage image;
   {
@@ -87,7 +100,7 @@ TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds 
     const int64_t length = input->Seek(0, platform::SeekOrigin::End);
     FileSize = length >= 0 ? length + 1 : 0;
     Position = static_cast<int32_t>(input->Seek(0, platform::SeekOrigin::Begin));
-    image = ReadFileImage(*input, length);
+    image = ReadFileImage(*input, length, buffer);
   }
   result = Load(image, notifier);
 }

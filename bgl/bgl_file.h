@@ -29,6 +29,10 @@ class TNewBGL {
   TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds);
   TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
           platform::Notifier& notifier);
+  // The same, the file read into buffer, which a caller that loads file after file keeps. The
+  // records hold nothing of it: buffer may take the next file once this one is loaded.
+  TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
+          ImageBuffer& buffer);
   // Loads from bytes already in memory, through the same steps as a file of that content.
   // allowanceFloor is the fixed part of the load's allowance (allowance.h): tests and fuzz targets
   // that drive loads into it may give a smaller one than a file's.
@@ -61,6 +65,8 @@ class TNewBGL {
   void DrawAirportForms(AirportForms forms);
 
  private:
+  void Open(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
+            platform::Notifier& notifier, ImageBuffer& buffer);
   int32_t Load(BglImage& file, platform::Notifier& notifier);
   int32_t ReadHeader(BglImage& file);
   int32_t ReadSectionTable(BglImage& file);

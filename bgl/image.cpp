@@ -5,6 +5,28 @@
 
 namespace tarnwick {
 
+uint8_t* ImageBuffer::Room(size_t size) {
+  if (size > capacity_) {
+    // Not zero-filled: a file's bytes are read over it, and only what was read is looked at.
+    bytes_ = std::make_unique_for_overwrite<uint8_t[]>(size);
+    capacity_ = size;
+  }
+  return bytes_.get();
+}
+
+BglImage& BglImage::operator=(BglImage&& other) noexcept {
+  if (this == &other) return *this;
+  const bool owned = other.bytes_.data() == other.owned_.data();
+  const std::span<const uint8_t> bytes = other.bytes_;
+  owned_ = std::move(other.owned_);  // a vector's move keeps its storage
+  bytes_ = owned ? std::span<const uint8_t>(owned_) : bytes;
+  floor_ = other.floor_;
+  position_ = other.position_;
+  spent_ = other.spent_;
+  other.bytes_ = {};
+  return *this;
+}
+
 std::span<const uint8_t> BglImage::View(int64_t count) {
   const int64_t left = Length() - position_;
   if (count <= 0 || left <= 0) return {};

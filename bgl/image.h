@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -15,13 +16,32 @@ namespace tarnwick {
 
 enum class SeekFrom { Begin, Current, End };
 
+// Memory for the images of files read one after another: grown when a file needs more and never
+// cleared, so that a run reads every file into the same bytes.
+class ImageBuffer {
+ public:
+  // At least size bytes; what they hold is undefined until a file is read over them.
+  uint8_t* Room(size_t size);
+
+ private:
+  std::unique_ptr<uint8_t[]> bytes_;
+  size_t capacity_ = 0;
+};
+
 class BglImage {
  public:
   BglImage() = default;
   // floor: the allowance's fixed part (see Allowance); tests and fuzz targets that drive loads
   // into it may give a smaller one.
   explicit BglImage(std::vector<uint8_t> bytes, int64_t floor = allowance::kFloor)
-      : bytes_(std::move(bytes)), floor_(floor) {}
+      : owned_(std::move(bytes)), bytes_(owned_), floor_(floor) {}
+  // An image of bytes that the caller holds for as long as the image and what is read from it.
+  explicit BglImage(std::span<const uint8_t> bytes, int64_t floor = allowance::kFloor)
+      : bytes_(bytes), floor_(floor) {}
+  BglImage(BglImage&& other) noexcept { *this = std::move(other); }
+  BglImage& operator=(BglImage&& other) noexcept;
+  BglImage(const BglImage&) = delete;
+  BglImage& operator=(const BglImage&) = delete;
 
   // The one bounded read: the next min(count, bytes left) bytes in place, none at or past the end
   // or for a count of 0 or less; the position moves past them.
@@ -44,7 +64,8 @@ class BglImage {
   int64_t Unspent() const { return Allowance() - spent_; }
 
  private:
-  std::vector<uint8_t> bytes_;
+  std::vector<uint8_t> owned_;      // the bytes when the image holds them itself
+  std::span<const uint8_t> bytes_;  // owned_ or the caller's
   int64_t floor_ = allowance::kFloor;
   int64_t position_ = 0;
   int64_t spent_ = 0;

@@ -45,7 +45,7 @@ void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
   const std::string path = folder + name;
   int32_t result = 0;
   // Everything read from the file lives only in this scope, whatever the result.
-  const TNewBGL bgl(path, result, TBGLSectionKinds{TBGLSectionKind::Model});
+  const TNewBGL bgl(path, result, TBGLSectionKinds{TBGLSectionKind::Model}, images_);
   if (result == kBglOk) ReportFile(path, bgl);
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "bgl/image.h"
 #include "platform/textfile.h"
 #include "scan/file_search.h"
 #include "scan/guid_tally.h"
@@ -71,6 +72,7 @@ class TLibSearch : public TFileSearchObj {
 
   std::function<void()> onFileHandled_;
   TextureLookup lookup_;
+  ImageBuffer images_;  // every file of the walk is read into the same bytes
 };
 
 // The local texture folder of a folder of the walk: up to and including the separator that begins

@@ -330,6 +330,27 @@ TEST_F(BglFileOnDisk, LoadsTheSameAsFromMemory) {
   EXPECT_EQ(model->ModelName, "tree");
 }
 
+// Files read one after another into one buffer: a file sees only its own bytes, never what an
+// earlier, longer file left behind it.
+TEST_F(BglFileOnDisk, FilesReadIntoOneBufferSeeOnlyTheirOwnBytes) {
+  const std::vector<uint8_t> whole = MultiKindFile();
+  const std::vector<uint8_t> cut(whole.begin(), whole.begin() + 40);
+  const std::string longer = Write("whole.bgl", whole);
+  const std::string shorter = Write("cut.bgl", cut);
+  const int32_t cutAlone = LoadBytes(cut).result;
+  ASSERT_NE(cutAlone, kBglOk);
+
+  ImageBuffer buffer;
+  for (int round = 0; round < 2; ++round) {
+    int32_t result = 1;
+    const TNewBGL first(longer, result, kEvery, buffer);
+    EXPECT_EQ(result, kBglOk);
+    const TNewBGL second(shorter, result, kEvery, buffer);
+    EXPECT_EQ(result, cutAlone);
+    EXPECT_EQ(second.FileSize, 41);
+  }
+}
+
 TEST_F(BglFileOnDisk, MissingFileOrFolderFailsLikeABadMarker) {
   for (const std::string& path : {scratch_.Path("missing.bgl"), scratch_.Root().string()}) {
     Loaded loaded = LoadPath(path);
