@@ -205,7 +205,7 @@ bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, platform::Tex
     WriteModelLine(out, ModelGuidText(*model), *model);
     if (model->Textures.empty()) continue;
     out.WriteLine("required textures:");
-    for (const std::string& texture : model->Textures) {
+    for (const std::string_view texture : model->Textures) {
       out.WriteName(texture);
       out.WriteLine();
     }

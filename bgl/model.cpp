@@ -113,8 +113,8 @@ class ChunkWalk {
     }
     // Whole, as tested above; an empty one takes no byte.
     const std::span<const uint8_t> data = file_.View(size);
-    model_.ModelName.assign(reinterpret_cast<const char*>(data.data()),
-                            data.empty() ? 0 : data.size() - 1);
+    model_.ModelName = std::string_view(reinterpret_cast<const char*>(data.data()),
+                                        data.empty() ? 0 : data.size() - 1);
     return true;
   }
 
@@ -167,6 +167,20 @@ bool TModelBGLItem::SetupData() {
   return true;
 }
 
+void TModelBGLItem::KeepNames() {
+  size_t length = ModelName.size();
+  for (const std::string_view texture : Textures) length += texture.size();
+  names_.clear();
+  names_.reserve(length);
+  const auto keep = [this](std::string_view& name) {
+    const size_t at = names_.size();
+    names_.append(name);
+    name = std::string_view(names_).substr(at, name.size());
+  };
+  keep(ModelName);
+  for (std::string_view& texture : Textures) keep(texture);
+}
+
 void TModelBGLItem::ReadChildren(BglImage& file, int32_t& result) {
   Textures.clear();
   const int64_t resume = file.Position();
@@ -175,6 +189,7 @@ void TModelBGLItem::ReadChildren(BglImage& file, int32_t& result) {
   // model data at all.
   const int64_t start = static_cast<int64_t>(result) + LoadU32(Data, kModelOffsetField);
   if (file.Seek(start, SeekFrom::Begin) >= 0) ChunkWalk(file, *this).Run();
+  KeepNames();
   file.Seek(resume, SeekFrom::Begin);
   result = 0;
 }

@@ -2,6 +2,7 @@
 // Model-data records: a 24-byte entry (GUID, offset, length) and the MDL chunk walk.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bgl/item.h"
@@ -12,8 +13,10 @@ class TModelBGLItem final : public TNewBGLItem {
  public:
   using TNewBGLItem::TNewBGLItem;
 
-  std::vector<std::string> Textures;  // in walk order, repeats and empty names kept
-  std::string ModelName;
+  // In walk order, repeats and empty names kept. The names and ModelName view the record's own
+  // copy of their bytes, made in one piece when the walk ends.
+  std::vector<std::string_view> Textures;
+  std::string_view ModelName;
   int32_t ModelVersion = 0;  // 9 MDL9, 10 MDLX, -1 other RIFF form, 0 not RIFF
 
   bool SetupData() override;
@@ -23,6 +26,12 @@ class TModelBGLItem final : public TNewBGLItem {
   int32_t PreRender(platform::TextFile&, uint8_t) override { return 0; }
   int32_t RenderOpen(platform::TextFile&, uint8_t) override { return 0; }
   int32_t RenderClose(platform::TextFile&, uint8_t) override { return 0; }
+
+ private:
+  // The walk's names view the file's image; they are copied here before it goes.
+  void KeepNames();
+
+  std::string names_;
 };
 
 }  // namespace tarnwick

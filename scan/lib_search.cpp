@@ -81,14 +81,14 @@ void TLibSearch::ReportModel(const std::string& shownPath, const TModelBGLItem& 
   WriteModelLine(Report, std::string_view(text.data(), text.size()), model);
   if (model.Textures.empty()) return;
   Report.WriteLine("required textures:");
-  for (const std::string& texture : model.Textures) {
+  for (const std::string_view texture : model.Textures) {
     const bool found = TakeTexture(texture);
     Report.WriteName(texture);
     Report.WriteLine(found ? ",found" : ",missing");
   }
 }
 
-bool TLibSearch::TakeTexture(const std::string& texture) {
+bool TLibSearch::TakeTexture(std::string_view texture) {
   // Each spelling is added to the list once: most names recur.
   const TextureLookup::Answer answer = lookup_.Look(texture, LocalTextureDir, TextureRoot);
   if (answer.FirstMet) Textures.Add(texture);

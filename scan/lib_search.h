@@ -68,7 +68,7 @@ class TLibSearch : public TFileSearchObj {
   void ReportModel(const std::string& shownPath, const TModelBGLItem& model);
   // Collects the texture in Textures and gives its line ending: found in the local texture
   // folder, else in the global one.
-  bool TakeTexture(const std::string& texture);
+  bool TakeTexture(std::string_view texture);
 
   std::function<void()> onFileHandled_;
   TextureLookup lookup_;

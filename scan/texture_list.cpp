@@ -49,7 +49,7 @@ TextureList::Slot& TextureList::Probe(Table& table, uint64_t hash, std::string_v
   }
 }
 
-uint32_t TextureList::EntryOf(std::string_view key, const std::string& name) {
+uint32_t TextureList::EntryOf(std::string_view key, std::string_view name) {
   const uint64_t hash = HashOf(key);
   Slot& slot =
       Probe(byKey_, hash, key, [this](uint32_t entry) { return TextOf(entries_[entry].Key); });
@@ -61,7 +61,7 @@ uint32_t TextureList::EntryOf(std::string_view key, const std::string& name) {
   return slot.Index - 1;
 }
 
-void TextureList::Add(const std::string& name) {
+void TextureList::Add(std::string_view name) {
   // Only the comparison decides sameness: where it parts names that differ only in letter case
   // (as some locales part I and i), the sort key is formed all the same.
   folded_.assign(name);

@@ -18,7 +18,7 @@ class TextureList {
  public:
   // A name whose letter case alone is new costs one comparison; any other new name its sort key.
   // A caller that meets names many times over adds each spelling once.
-  void Add(const std::string& name);
+  void Add(std::string_view name);
 
   size_t Size() const { return entries_.size(); }
   // Calls visit(name), name a std::string_view, for every entry in ascending order.
@@ -67,7 +67,7 @@ class TextureList {
   template <class TextOfIndex>
   void Grow(Table& table, TextOfIndex&& textOf);
   // The entry with that sort key, made with that spelling when there is none yet.
-  uint32_t EntryOf(std::string_view key, const std::string& name);
+  uint32_t EntryOf(std::string_view key, std::string_view name);
   // The entries in the order of their keys. The list is read once, at the end of a scan, so it
   // is put in order then rather than kept in order through every addition.
   std::vector<uint32_t> Ascending() const;

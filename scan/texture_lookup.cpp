@@ -4,7 +4,7 @@
 
 namespace tarnwick {
 
-bool IsPlainFileName(const std::string& name) {
+bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of("\\/:") == std::string::npos;
 }
@@ -21,8 +21,7 @@ void TextureLookup::Follow(const std::string& localFolder, const std::string& gl
   }
 }
 
-TextureLookup::Answer TextureLookup::Look(const std::string& texture,
-                                          const std::string& localFolder,
+TextureLookup::Answer TextureLookup::Look(std::string_view texture, const std::string& localFolder,
                                           const std::string& globalFolder) {
   Follow(localFolder, globalFolder);
   // Most names recur: one lookup by spelling serves both presence tests.
@@ -43,8 +42,7 @@ TextureLookup::Answer TextureLookup::Look(const std::string& texture,
   return answer;
 }
 
-const std::string& TextureLookup::LookupPath(const std::string& folder,
-                                             const std::string& texture) {
+const std::string& TextureLookup::LookupPath(const std::string& folder, std::string_view texture) {
   // One buffer for every lookup: no allocation per presence test.
   lookupPath_.assign(folder);
   platform::AppendHostFileName(lookupPath_, texture);

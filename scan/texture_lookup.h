@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/presence.h"
 #include "scan/presence_answers.h"
@@ -22,7 +23,7 @@ class TextureLookup {
   // texture: the name as a model holds it. The folders end in the host separator; an empty local
   // folder stands for the current folder. A name that is not a plain file name (IsPlainFileName)
   // is never looked up and counts as missing.
-  Answer Look(const std::string& texture, const std::string& localFolder,
+  Answer Look(std::string_view texture, const std::string& localFolder,
               const std::string& globalFolder);
   // Frees what the lookup keeps.
   void Clear();
@@ -31,7 +32,7 @@ class TextureLookup {
   // Starts new epochs when the folders differ from those of the previous lookup.
   void Follow(const std::string& localFolder, const std::string& globalFolder);
   // folder + the texture's host file name, in a buffer kept for the next lookup.
-  const std::string& LookupPath(const std::string& folder, const std::string& texture);
+  const std::string& LookupPath(const std::string& folder, std::string_view texture);
 
   platform::PresenceTest presence_;
   PresenceAnswers answers_;
@@ -44,6 +45,6 @@ class TextureLookup {
 
 // A name that may be joined to a folder and looked up: not empty, not "." or "..", and holding
 // no "\", "/" or ":", so it cannot lead the lookup out of the folder or to another drive.
-bool IsPlainFileName(const std::string& name);
+bool IsPlainFileName(std::string_view name);
 
 }  // namespace tarnwick

@@ -11,9 +11,9 @@
 #include "bgl/bgl_file.h"
 #include "bgl/model.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/load.h"
 #include "tests/support/mdl_builder.h"
 #include "tests/support/record_bytes.h"
-#include "tests/support/load.h"
 #include "tests/support/sample_files.h"
 
 namespace tarnwick {
@@ -185,7 +185,7 @@ TEST(Guard, HugeFsxTextStopsAtTheEndOfTheFile) {
   mdl.Raw({1, 2, 3});  // a short field at the end of the file is not a name
   Loaded loaded = LoadModel(mdl.Take());
   ASSERT_EQ(loaded.result, 0);
-  EXPECT_EQ(FirstModel(loaded).Textures, (std::vector<std::string>{"a.dds", "b.dds"}));
+  EXPECT_EQ(FirstModel(loaded).Textures, (std::vector<std::string_view>{"a.dds", "b.dds"}));
 }
 
 TEST(Guard, HugeFs9CountStopsAtTheEndOfTheFile) {
@@ -195,7 +195,7 @@ TEST(Guard, HugeFs9CountStopsAtTheEndOfTheFile) {
   mdl.Writer().Zeros(16).FixedText("only.bmp", 64).Zeros(16);
   Loaded loaded = LoadModel(mdl.Take());
   ASSERT_EQ(loaded.result, 0);
-  EXPECT_EQ(FirstModel(loaded).Textures, (std::vector<std::string>{"only.bmp"}));
+  EXPECT_EQ(FirstModel(loaded).Textures, (std::vector<std::string_view>{"only.bmp"}));
 }
 
 TEST(Guard, SizesThatWouldWrapThirtyTwoBitCountsEndTheWalk) {
@@ -272,7 +272,8 @@ TEST(Guard, EntriesSharingOneModelLoadWholeBelowTheFloor) {
     ASSERT_EQ(loaded.result, kBglOk);
     ASSERT_EQ(loaded.Items(), entries);
     for (const auto& item : loaded.Section().Groups[0]->Items) {
-      EXPECT_EQ(dynamic_cast<const TModelBGLItem&>(*item).Textures, textures);
+      const auto& kept = dynamic_cast<const TModelBGLItem&>(*item).Textures;
+      EXPECT_EQ(std::vector<std::string>(kept.begin(), kept.end()), textures);
     }
   }
 }

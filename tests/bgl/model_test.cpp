@@ -16,7 +16,7 @@ namespace tarnwick {
 namespace {
 
 using namespace fixture;
-using Names = std::vector<std::string>;
+using Names = std::vector<std::string_view>;
 
 struct Walked {
   BglImage file;
