@@ -3,9 +3,13 @@
 // subfolders not beginning with ".", and reads every file matching *.bgl (any letter case) that
 // is shorter than 720,896 bytes, whole, in one read. No parsing, no reports.
 //
-//   tarnwick_floor FOLDER
+//   tarnwick_floor [--threads N] FOLDER
 //
-// Prints the counts on the standard output. A bench tool: plain POSIX calls.
+// Without --threads, one thread walks the tree depth first. With --threads N, N threads share the
+// same work through a queue of folders (each thread lists a folder, reads its files and queues
+// its subfolders), with a read buffer each: the limit of the hardware on a warm cache, for a
+// program free to use every core. Prints the counts on the standard output, the same either way.
+// A bench tool: plain POSIX calls and std::thread.
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,10 +17,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +38,13 @@ struct Counts {
   uint64_t FilesRead = 0;
   uint64_t FilesSkipped = 0;
   uint64_t Bytes = 0;
+
+  void Add(const Counts& other) {
+    Folders += other.Folders;
+    FilesRead += other.FilesRead;
+    FilesSkipped += other.FilesSkipped;
+    Bytes += other.Bytes;
+  }
 };
 
 bool IsBglName(const char* name) {
@@ -48,7 +66,10 @@ void ReadFile(int folder, const char* name, unsigned char* buffer, Counts& count
   close(fd);
 }
 
-void Walk(int parent, const char* name, unsigned char* buffer, Counts& counts) {
+// Lists one folder, reads its library files and hands each subfolder to `enter`.
+template <typename EnterFolder>
+void ListFolder(int parent, const char* name, unsigned char* buffer, Counts& counts,
+                EnterFolder&& enter) {
   const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* dir = fdopendir(fd);
@@ -65,7 +86,7 @@ void Walk(int parent, const char* name, unsigned char* buffer, Counts& counts) {
       type = S_ISDIR(info.st_mode) ? DT_DIR : DT_REG;
     }
     if (type == DT_DIR) {
-      if (entry->d_name[0] != '.') Walk(fd, entry->d_name, buffer, counts);
+      if (entry->d_name[0] != '.') enter(fd, entry->d_name);
     } else if (IsBglName(entry->d_name)) {
       ReadFile(fd, entry->d_name, buffer, counts);
     }
@@ -73,16 +94,107 @@ void Walk(int parent, const char* name, unsigned char* buffer, Counts& counts) {
   closedir(dir);
 }
 
+void Walk(int parent, const char* name, unsigned char* buffer, Counts& counts) {
+  ListFolder(parent, name, buffer, counts,
+             [&](int folder, const char* sub) { Walk(folder, sub, buffer, counts); });
+}
+
+// Folders still to list, by path. A folder counts as pending from being queued until it has been
+// listed, so the walk is over when none is pending.
+class FolderQueue {
+ public:
+  explicit FolderQueue(std::string root) { folders_.push_back(std::move(root)); }
+
+  bool Take(std::string& path) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return !folders_.empty() || pending_ == 0; });
+    if (folders_.empty()) return false;
+    path = std::move(folders_.front());
+    folders_.pop_front();
+    return true;
+  }
+
+  void Put(std::vector<std::string>& paths) {
+    if (paths.empty()) return;
+    {
+      const std::lock_guard lock(mutex_);
+      pending_ += paths.size();
+      for (std::string& path : paths) folders_.push_back(std::move(path));
+    }
+    paths.clear();
+    changed_.notify_all();
+  }
+
+  void Done() {
+    bool over = false;
+    {
+      const std::lock_guard lock(mutex_);
+      over = --pending_ == 0;
+    }
+    if (over) changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<std::string> folders_;
+  size_t pending_ = 1;
+};
+
+void Work(FolderQueue& queue, Counts& counts) {
+  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kSizeLimit);
+  std::string path;
+  std::vector<std::string> found;
+  while (queue.Take(path)) {
+    ListFolder(AT_FDCWD, path.c_str(), buffer.get(), counts,
+               [&](int, const char* sub) { found.push_back(path + '/' + sub); });
+    // Subfolders are queued before this folder stops pending, so the count never touches zero
+    // while work remains.
+    queue.Put(found);
+    queue.Done();
+  }
+}
+
+Counts WalkInParallel(const char* root, unsigned threads) {
+  FolderQueue queue(root);
+  std::vector<Counts> counts(threads);
+  std::vector<std::thread> workers;
+  for (unsigned i = 0; i < threads; ++i) {
+    workers.emplace_back(Work, std::ref(queue), std::ref(counts[i]));
+  }
+  Counts total;
+  for (unsigned i = 0; i < threads; ++i) {
+    workers[i].join();
+    total.Add(counts[i]);
+  }
+  return total;
+}
+
+int Usage() {
+  std::fprintf(stderr, "usage: tarnwick_floor [--threads N] FOLDER\n");
+  return 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: tarnwick_floor FOLDER\n");
-    return 2;
+  unsigned threads = 0;
+  if (argc == 4 && std::strcmp(argv[1], "--threads") == 0) {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(argv[2], &end, 10);
+    if (*argv[2] == '\0' || *end != '\0' || value < 1 || value > 256) return Usage();
+    threads = static_cast<unsigned>(value);
+  } else if (argc != 2) {
+    return Usage();
   }
-  const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kSizeLimit);
+  const char* root = argv[argc - 1];
   Counts counts;
-  Walk(AT_FDCWD, argv[1], buffer.get(), counts);
+  if (threads == 0) {
+    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kSizeLimit);
+    Walk(AT_FDCWD, root, buffer.get(), counts);
+  } else {
+    counts = WalkInParallel(root, threads);
+  }
   std::printf("folders %llu\nfiles_read %llu\nfiles_skipped %llu\nbytes_read %llu\n",
               static_cast<unsigned long long>(counts.Folders),
               static_cast<unsigned long long>(counts.FilesRead),
