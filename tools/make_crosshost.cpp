@@ -150,16 +150,8 @@ int main(int argc, char** argv) {
                 Model("{5A1E0B2C-3D4F-4A5B-8C6D-7E8F90A1B201}", 9, "\xD6lberg hut",
                       {"\xE4rger.bmp", "\xC4RGER.BMP", "\xDF.bmp", "SS.bmp"})});
   // Folders whose names order differently under byte, ASCII and Windows' upper-case orders.
-  const char* areas[] = {"\xC4rger",
-                         "_under",
-                         "zeta",
-                         "Zebra",
-                         "\xD1"
-                         "and\xFA",
-                         "\x80uro",
-                         "a-b",
-                         "ab",
-                         "a.b"};
+  const char* areas[] = {"\xC4rger", "_under", "zeta", "Zebra", "\xD1\x61nd\xFA",
+                         "\x80uro",  "a-b",    "ab",   "a.b"};
   int n = 0;
   for (const char* area : areas) {
     ++n;
