@@ -78,9 +78,11 @@ TEST(ChunkWalk, VersionFromTheForm) {
 }
 
 TEST(ChunkWalk, ModelNameIsTheDataWithoutItsLastByte) {
+  // A copy: the name views its record, which goes with the walk.
   auto named = [](uint32_t size, const std::vector<uint8_t>& data) {
-    return Walk(MdlWriter().BeginRiff("MDLX").Chunk("MDLN", size, data).EndRiff().Take())
-        .model->ModelName;
+    return std::string(
+        Walk(MdlWriter().BeginRiff("MDLX").Chunk("MDLN", size, data).EndRiff().Take())
+            .model->ModelName);
   };
   EXPECT_EQ(named(5, {'t', 'r', 'e', 'e', 0}), "tree");
   EXPECT_EQ(named(1, {0}), "");
