@@ -115,6 +115,11 @@ TNewBGL::TNewBGL(const std::string& fileName, std::vector<uint8_t> bytes, int32_
 }
 
 int32_t TNewBGL::Load(BglImage& file, platform::Notifier& notifier) {
+  // A first block of the image's size holds the records of most files: their fixed parts and
+  // names are copies of some of its bytes.
+  constexpr size_t kSmallestBlock = 4096;
+  memory_.emplace(std::max(kSmallestBlock, static_cast<size_t>(file.Length())));
+  file.UseMemory(&*memory_);
   int32_t result = ReadHeader(file);
   if (result == kBglOk) result = ReadSectionTable(file);
   if (result == kBglOk) result = LoadSections(file, notifier);

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,10 @@ class Notifier;
 inline constexpr int64_t kBglSizeLimit = 0xB0000;
 
 class TNewBGL {
+  // The file's arena: its records and their parts, released in one step with the file. Declared
+  // first, so that it outlives everything made from it.
+  std::optional<std::pmr::monotonic_buffer_resource> memory_;
+
  public:
   // Opens fileName (read-only, no sharing on Windows), loads the requested kinds and closes the
   // file again; result receives the load's one result code.

@@ -15,6 +15,7 @@ uint8_t* ImageBuffer::Room(size_t size) {
 }
 
 BglImage& BglImage::operator=(BglImage&& other) noexcept {
+  memory_ = other.memory_;
   if (this == &other) return *this;
   const bool owned = other.bytes_.data() == other.owned_.data();
   const std::span<const uint8_t> bytes = other.bytes_;
@@ -67,7 +68,7 @@ bool BglImage::Spend(int64_t units) {
 }
 
 namespace {
-uint32_t LoadLe(const std::vector<uint8_t>& data, int64_t offset, int width) {
+uint32_t LoadLe(std::span<const uint8_t> data, int64_t offset, int width) {
   uint32_t value = 0;
   for (int i = 0; i < width; ++i) {
     const int64_t at = offset + i;
@@ -79,16 +80,16 @@ uint32_t LoadLe(const std::vector<uint8_t>& data, int64_t offset, int width) {
 }
 }  // namespace
 
-uint8_t LoadU8(const std::vector<uint8_t>& data, int64_t offset) {
+uint8_t LoadU8(std::span<const uint8_t> data, int64_t offset) {
   return static_cast<uint8_t>(LoadLe(data, offset, 1));
 }
-uint16_t LoadU16(const std::vector<uint8_t>& data, int64_t offset) {
+uint16_t LoadU16(std::span<const uint8_t> data, int64_t offset) {
   return static_cast<uint16_t>(LoadLe(data, offset, 2));
 }
-uint32_t LoadU32(const std::vector<uint8_t>& data, int64_t offset) {
+uint32_t LoadU32(std::span<const uint8_t> data, int64_t offset) {
   return LoadLe(data, offset, 4);
 }
-int32_t LoadI32(const std::vector<uint8_t>& data, int64_t offset) {
+int32_t LoadI32(std::span<const uint8_t> data, int64_t offset) {
   return static_cast<int32_t>(LoadLe(data, offset, 4));
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <type_traits>
 #include <vector>
@@ -60,6 +61,11 @@ class BglImage {
   // allowance::kUnitsPerByte for each byte of the image plus the floor. False, spending nothing,
   // once the units would exceed what is left.
   bool Spend(int64_t units);
+
+  // Where the records made from the image take their memory: a load gives its file's arena; an
+  // image of its own takes it from the heap.
+  std::pmr::memory_resource* Memory() const { return memory_; }
+  void UseMemory(std::pmr::memory_resource* memory) { memory_ = memory; }
   int64_t Allowance() const { return allowance::kUnitsPerByte * Length() + floor_; }
   int64_t Unspent() const { return Allowance() - spent_; }
 
@@ -69,6 +75,7 @@ class BglImage {
   int64_t floor_ = allowance::kFloor;
   int64_t position_ = 0;
   int64_t spent_ = 0;
+  std::pmr::memory_resource* memory_ = std::pmr::new_delete_resource();
 };
 
 // One read of a little-endian integer field at the current position. The delivered bytes replace
@@ -88,9 +95,9 @@ requires std::is_integral_v<T> int32_t ReadField(BglImage& file, T& value) {
 }
 
 // Little-endian field reads from a byte buffer, bounds-checked: bytes outside [0, size) read as 0.
-uint8_t LoadU8(const std::vector<uint8_t>& data, int64_t offset);
-uint16_t LoadU16(const std::vector<uint8_t>& data, int64_t offset);
-uint32_t LoadU32(const std::vector<uint8_t>& data, int64_t offset);
-int32_t LoadI32(const std::vector<uint8_t>& data, int64_t offset);
+uint8_t LoadU8(std::span<const uint8_t> data, int64_t offset);
+uint16_t LoadU16(std::span<const uint8_t> data, int64_t offset);
+uint32_t LoadU32(std::span<const uint8_t> data, int64_t offset);
+int32_t LoadI32(std::span<const uint8_t> data, int64_t offset);
 
 }  // namespace tarnwick

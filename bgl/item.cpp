@@ -6,8 +6,33 @@
 
 namespace tarnwick {
 
-TNewBGLItem::TNewBGLItem(Passkey, uint16_t id, int32_t size, int nesting)
-    : ID(id), Size(size), Nesting(nesting) {}
+namespace {
+// Ahead of each record: where its memory came from and how much, padded so that the record keeps
+// the strictest alignment.
+struct alignas(std::max_align_t) RecordHeader {
+  std::pmr::memory_resource* Memory;
+  std::size_t Bytes;
+};
+}  // namespace
+
+void* TNewBGLItem::operator new(std::size_t size, std::pmr::memory_resource* memory) {
+  const std::size_t bytes = sizeof(RecordHeader) + size;
+  void* block = memory->allocate(bytes, alignof(RecordHeader));
+  ::new (block) RecordHeader{memory, bytes};
+  return static_cast<std::byte*>(block) + sizeof(RecordHeader);
+}
+
+void TNewBGLItem::operator delete(void* record) {
+  if (record == nullptr) return;
+  auto* header =
+      reinterpret_cast<RecordHeader*>(static_cast<std::byte*>(record) - sizeof(RecordHeader));
+  const RecordHeader taken = *header;
+  taken.Memory->deallocate(header, taken.Bytes, alignof(RecordHeader));
+}
+
+TNewBGLItem::TNewBGLItem(Passkey, uint16_t id, int32_t size, int nesting,
+                         std::pmr::memory_resource* memory)
+    : ID(id), Size(size), Data(memory), Nesting(nesting), memory_(memory) {}
 
 void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
   // Guards for damaged files: nesting is bounded so that no file can exhaust the stack, and no

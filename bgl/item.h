@@ -1,8 +1,10 @@
 #pragma once
 // The record base class and its creation sequence.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <memory_resource>
 #include <vector>
 
 #include "bgl/image.h"
@@ -26,7 +28,9 @@ class TNewBGLItem {
   // Deepest nesting of child records; a record deeper than this fails with -6.
   static constexpr int kMaxNesting = 64;
 
-  TNewBGLItem(Passkey, uint16_t id, int32_t size, int nesting);
+  // memory: where the record's own parts (its fixed part, a model's names) are allocated, the
+  // record itself comes from there too (Make).
+  TNewBGLItem(Passkey, uint16_t id, int32_t size, int nesting, std::pmr::memory_resource* memory);
   virtual ~TNewBGLItem() = default;
   TNewBGLItem(const TNewBGLItem&) = delete;
   TNewBGLItem& operator=(const TNewBGLItem&) = delete;
@@ -35,18 +39,27 @@ class TNewBGLItem {
   // set, ReadChildren. result holds the maker's preset on entry (read only by the Model class)
   // and the record's result on return. nesting is 0 for a group's records, parent's + 1 for a
   // child.
+  // The record comes from the image's memory (BglImage::Memory): a load's records are released
+  // with its file's arena in one step.
   template <class T>
   static std::unique_ptr<T> Make(BglImage& file, uint16_t id, int32_t size, int32_t& result,
                                  int nesting = 0) {
-    auto record = std::make_unique<T>(Passkey{}, id, size, nesting);
+    // The one place a record is allocated; the owning pointer's delete hands it back (below).
+    std::unique_ptr<T> record(new (file.Memory()) T(Passkey{}, id, size, nesting, file.Memory()));
     record->RunCreation(file, result);
     return record;
   }
 
+  // A record's memory, from a memory resource, with a header that says which and how much, so
+  // that a plain delete through the owning pointer gives it back there.
+  static void* operator new(std::size_t size, std::pmr::memory_resource* memory);
+  static void operator delete(void* record);
+  static void operator delete(void* record, std::pmr::memory_resource*) { operator delete(record); }
+
   uint16_t ID = 0;
   int32_t Size = 0;
   int32_t DataSize = 0;
-  std::vector<uint8_t> Data;  // DataSize bytes; empty when DataSize is 0
+  std::pmr::vector<uint8_t> Data;  // DataSize bytes; empty when DataSize is 0
   bool AllowsSubs = false;
   int32_t ChildCount = 0;
   std::vector<std::unique_ptr<TNewBGLItem>> Children;
@@ -75,6 +88,12 @@ class TNewBGLItem {
 
  private:
   void RunCreation(BglImage& file, int32_t& result);
+
+ protected:
+  std::pmr::memory_resource* Memory() const { return memory_; }
+
+ private:
+  std::pmr::memory_resource* memory_;
 };
 
 }  // namespace tarnwick

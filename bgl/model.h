@@ -15,7 +15,7 @@ class TModelBGLItem final : public TNewBGLItem {
 
   // In walk order, repeats and empty names kept. The names and ModelName view the record's own
   // copy of their bytes, made in one piece when the walk ends.
-  std::vector<std::string_view> Textures;
+  std::pmr::vector<std::string_view> Textures{Memory()};
   std::string_view ModelName;
   int32_t ModelVersion = 0;  // 9 MDL9, 10 MDLX, -1 other RIFF form, 0 not RIFF
 
@@ -31,7 +31,7 @@ class TModelBGLItem final : public TNewBGLItem {
   // The walk's names view the file's image; they are copied here before it goes.
   void KeepNames();
 
-  std::string names_;
+  std::pmr::string names_{Memory()};
 };
 
 }  // namespace tarnwick

@@ -88,7 +88,7 @@ TEST(AirportRecord, AirportWithoutSpaceForChildrenReadsItsWholeFixedPart) {
     auto loaded = RecordAt<TAirportBGLItem>(bytes);
     EXPECT_EQ(loaded.result, 0);
     EXPECT_EQ(loaded.record->ChildCount, 0);
-    EXPECT_EQ(loaded.record->Data, fixture::AirportFixedPart(fields));
+    EXPECT_EQ(test_support::Plain(loaded.record->Data), fixture::AirportFixedPart(fields));
     EXPECT_EQ(loaded.file.Position(), 52);
   }
 }
@@ -139,7 +139,7 @@ TEST(AirportRecord, ListEntriesAreRecordsOfTheirEntrySize) {
     EXPECT_EQ(entry.Size, 12);
     EXPECT_EQ(entry.DataSize, 12);
     EXPECT_FALSE(entry.AllowsSubs);
-    EXPECT_EQ(entry.Data, std::vector<uint8_t>(12, uint8_t(i + 1)));
+    EXPECT_EQ(test_support::Plain(entry.Data), std::vector<uint8_t>(12, uint8_t(i + 1)));
   }
 }
 
@@ -197,7 +197,7 @@ TEST(AirportRecord, Id44OptionalEntryThenHeadedChildren) {
                                             .Child(WithFixedPart(6, 10)));
   EXPECT_EQ(both.result, 0);
   EXPECT_EQ(ChildIds(*both.record), (std::vector<uint16_t>{0xF02C, 5, 6}));
-  EXPECT_EQ(both.record->Children[0]->Data, std::vector<uint8_t>(16, 1));
+  EXPECT_EQ(test_support::Plain(both.record->Children[0]->Data), std::vector<uint8_t>(16, 1));
 
   auto headedOnly =
       RecordAt<TAirportBGLItem>(RecordBytes(44).Append(withoutEntry).Child(WithFixedPart(5, 10)));
@@ -251,7 +251,7 @@ TEST(AirportRecord, UnknownChildIdTakesItsWholeBody) {
   ASSERT_EQ(loaded.record->ChildCount, 1);
   const TNewBGLItem& child = *loaded.record->Children[0];
   EXPECT_EQ(child.DataSize, 7);
-  EXPECT_EQ(child.Data, std::vector<uint8_t>(7, 1));
+  EXPECT_EQ(test_support::Plain(child.Data), std::vector<uint8_t>(7, 1));
   EXPECT_FALSE(child.AllowsSubs);
 }
 
@@ -368,7 +368,7 @@ TEST(AirportRecordGuard, EntriesBeyondTheEndOfTheFileCostOneRecordPerList) {
   auto loaded48 = RecordAt<TAirportBGLItem>(AfterPadding(4, tiny), 4);
   EXPECT_EQ(loaded48.result, 0);
   EXPECT_EQ(ChildIds(*loaded48.record), (std::vector<uint16_t>{0xF037, 0xF137}));
-  EXPECT_EQ(loaded48.record->Children[0]->Data, std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(test_support::Plain(loaded48.record->Children[0]->Data), std::vector<uint8_t>(8, 0));
 
   // An ID-26 record whose size covers all 65535 entries, in a file that ends after 10 of them
   // and half of the 11th: the entries the file holds are made, then one beyond the end, and the
@@ -381,9 +381,9 @@ TEST(AirportRecordGuard, EntriesBeyondTheEndOfTheFileCostOneRecordPerList) {
                                             static_cast<size_t>(size));
   EXPECT_EQ(loaded26.result, 0);
   ASSERT_EQ(loaded26.record->ChildCount, 12);
-  EXPECT_EQ(loaded26.record->Children[9]->Data, std::vector<uint8_t>(12, 10));
-  EXPECT_EQ(loaded26.record->Children[10]->Data, std::vector<uint8_t>(12, 0));
-  EXPECT_EQ(loaded26.record->Children[11]->Data, std::vector<uint8_t>(12, 0));
+  EXPECT_EQ(test_support::Plain(loaded26.record->Children[9]->Data), std::vector<uint8_t>(12, 10));
+  EXPECT_EQ(test_support::Plain(loaded26.record->Children[10]->Data), std::vector<uint8_t>(12, 0));
+  EXPECT_EQ(test_support::Plain(loaded26.record->Children[11]->Data), std::vector<uint8_t>(12, 0));
 }
 
 TEST(AirportRecord, FreesADeepWideTree) {

@@ -20,8 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace fixture;
 
-using test_support::Loaded;
 using test_support::LoadBytes;
+using test_support::Loaded;
 
 constexpr TBGLSectionKinds kEvery = test_support::kEveryKind;
 

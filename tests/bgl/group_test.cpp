@@ -202,7 +202,7 @@ TEST(RecordFactory, IdsAndSizesByKind) {
   Loaded exclusion = LoadGroups(kTypeExclusion, {ExclusionGroup(1)});
   EXPECT_EQ(exclusion.Group().Items.at(0)->ID, 0xF000);
   EXPECT_EQ(exclusion.Group().Items.at(0)->Size, 20);
-  EXPECT_EQ(exclusion.Group().Items.at(0)->Data, Pattern(20, 0));
+  EXPECT_EQ(test_support::Plain(exclusion.Group().Items.at(0)->Data), Pattern(20, 0));
   Loaded model = LoadGroups(kTypeModel, {ModelGroup({{NumberedGuid(1), 9, "m", {}, {}}})});
   EXPECT_EQ(model.Group().Items.at(0)->ID, 0xFF00);
   EXPECT_EQ(model.Group().Items.at(0)->Size, 24);
@@ -262,7 +262,7 @@ TEST(SceneryLoop, RecordCountBecomesTheRecordsMade) {
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.Items(), 2u);
   EXPECT_EQ(loaded.Group().RecordCount, 2);
-  EXPECT_EQ(loaded.Group().Items[1]->Data, Pattern(8));
+  EXPECT_EQ(test_support::Plain(loaded.Group().Items[1]->Data), Pattern(8));
 
   // A record that does not fit leaves consumed 0, and RecordCount as the header said.
   Loaded failed = LoadGroups(kTypeScenery, {WithSize(group, 21)});
@@ -340,7 +340,7 @@ TEST(NamelistLoop, OneRecordCoveringTheGroup) {
   ASSERT_EQ(other.result, 0);
   ASSERT_EQ(other.Items(), 1u);
   EXPECT_EQ(other.Group().Items[0]->Size, 36);
-  EXPECT_EQ(other.Group().Items[0]->Data, Pattern(30));
+  EXPECT_EQ(test_support::Plain(other.Group().Items[0]->Data), Pattern(30));
 }
 
 TEST(RecordLoops, LaterGroupsFollowTheFailingOne) {

@@ -58,7 +58,7 @@ TEST(Guard, HugeModelRecordCountIsCutToWhatTheFileCouldHold) {
   EXPECT_EQ(loaded.Items(), loaded.fileSize / 24 + 1);
   // The entries past the real one are whatever the bytes behind it hold, or zeros past the end.
   const auto& last = dynamic_cast<const TModelBGLItem&>(*loaded.Section().Groups[0]->Items.back());
-  EXPECT_EQ(last.Data, std::vector<uint8_t>(24, 0));
+  EXPECT_EQ(test_support::Plain(last.Data), std::vector<uint8_t>(24, 0));
 }
 
 TEST(Guard, HugeExclusionRunIsCutToWhatTheFileCouldHold) {
@@ -81,7 +81,7 @@ TEST(Guard, SmallCountsPastTheEndStillMakeTheirZeroEntries) {
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(loaded.Items(), 3u);
   for (const auto& item : loaded.Section().Groups[0]->Items) {
-    EXPECT_EQ(item->Data, std::vector<uint8_t>(24, 0));
+    EXPECT_EQ(test_support::Plain(item->Data), std::vector<uint8_t>(24, 0));
   }
 }
 
@@ -185,7 +185,8 @@ TEST(Guard, HugeFsxTextStopsAtTheEndOfTheFile) {
   mdl.Raw({1, 2, 3});  // a short field at the end of the file is not a name
   Loaded loaded = LoadModel(mdl.Take());
   ASSERT_EQ(loaded.result, 0);
-  EXPECT_EQ(FirstModel(loaded).Textures, (std::vector<std::string_view>{"a.dds", "b.dds"}));
+  EXPECT_EQ(test_support::Plain(FirstModel(loaded).Textures),
+            (std::vector<std::string_view>{"a.dds", "b.dds"}));
 }
 
 TEST(Guard, HugeFs9CountStopsAtTheEndOfTheFile) {
@@ -195,7 +196,8 @@ TEST(Guard, HugeFs9CountStopsAtTheEndOfTheFile) {
   mdl.Writer().Zeros(16).FixedText("only.bmp", 64).Zeros(16);
   Loaded loaded = LoadModel(mdl.Take());
   ASSERT_EQ(loaded.result, 0);
-  EXPECT_EQ(FirstModel(loaded).Textures, (std::vector<std::string_view>{"only.bmp"}));
+  EXPECT_EQ(test_support::Plain(FirstModel(loaded).Textures),
+            (std::vector<std::string_view>{"only.bmp"}));
 }
 
 TEST(Guard, SizesThatWouldWrapThirtyTwoBitCountsEndTheWalk) {

@@ -10,6 +10,7 @@
 #include "bgl/image.h"
 #include "bgl/opaque.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/load.h"
 
 namespace tarnwick {
 namespace {
@@ -110,7 +111,7 @@ TEST(OpaqueRecord, FixedPartIsSizeMinusSixAndNeverNegative) {
       EXPECT_EQ(made.record->ID, 7);
       EXPECT_EQ(made.record->Size, row.size);
       EXPECT_EQ(made.record->DataSize, row.dataSize);
-      EXPECT_EQ(made.record->Data, Pattern(static_cast<size_t>(row.dataSize)));
+      EXPECT_EQ(test_support::Plain(made.record->Data), Pattern(static_cast<size_t>(row.dataSize)));
       EXPECT_EQ(made.file.Position(), row.dataSize);
       EXPECT_FALSE(made.record->AllowsSubs);
       EXPECT_EQ(made.record->ChildCount, 0);
@@ -121,11 +122,12 @@ TEST(OpaqueRecord, FixedPartIsSizeMinusSixAndNeverNegative) {
 TEST(OpaqueRecord, FixedPartCutByTheEndOfTheFileKeepsZeros) {
   Made made = MakeFrom<TMarkersBGLItem>(Pattern(20), 3, 16, 0, 14);
   EXPECT_EQ(made.result, 0);
-  EXPECT_EQ(made.record->Data, (std::vector<uint8_t>{15, 16, 17, 18, 19, 20, 0, 0, 0, 0}));
+  EXPECT_EQ(test_support::Plain(made.record->Data),
+            (std::vector<uint8_t>{15, 16, 17, 18, 19, 20, 0, 0, 0, 0}));
   // Wholly past the end: made, all zero.
   Made past = MakeFrom<TGeopolBGLItem>(Pattern(20), 3, 10, 0, 20);
   EXPECT_EQ(past.result, 0);
-  EXPECT_EQ(past.record->Data, std::vector<uint8_t>(4, 0));
+  EXPECT_EQ(test_support::Plain(past.record->Data), std::vector<uint8_t>(4, 0));
 }
 
 TEST(SceneryRecord, FixedPartIsSizeMinusFour) {
@@ -137,7 +139,8 @@ TEST(SceneryRecord, FixedPartIsSizeMinusFour) {
     Made made = MakeFrom<TSceneryBGLItem>(Pattern(20), 0x0B, row.size);
     EXPECT_EQ(made.result, 0) << row.size;
     EXPECT_EQ(made.record->DataSize, row.dataSize) << row.size;
-    EXPECT_EQ(made.record->Data, Pattern(static_cast<size_t>(row.dataSize))) << row.size;
+    EXPECT_EQ(test_support::Plain(made.record->Data), Pattern(static_cast<size_t>(row.dataSize)))
+        << row.size;
   }
 }
 
@@ -145,7 +148,7 @@ TEST(ExclusionRecord, ReadsExactlyTwentyBytes) {
   Made made = MakeFrom<TExclusionBGLItem>(Pattern(30), 0xF000, 20);
   EXPECT_EQ(made.result, 0);
   EXPECT_EQ(made.record->DataSize, 20);
-  EXPECT_EQ(made.record->Data, Pattern(20));
+  EXPECT_EQ(test_support::Plain(made.record->Data), Pattern(20));
   EXPECT_EQ(made.file.Position(), 20);
 }
 
@@ -171,10 +174,10 @@ TEST(AllocData, FreshZeroBufferOrNothingForNegativeCounts) {
   ASSERT_EQ(record.DataSize, 4);
   record.AllocData(-1);
   EXPECT_EQ(record.DataSize, 4);
-  EXPECT_EQ(record.Data, Pattern(4));
+  EXPECT_EQ(test_support::Plain(record.Data), Pattern(4));
   record.AllocData(3);
   EXPECT_EQ(record.DataSize, 3);
-  EXPECT_EQ(record.Data, std::vector<uint8_t>(3, 0));
+  EXPECT_EQ(test_support::Plain(record.Data), std::vector<uint8_t>(3, 0));
   record.AllocData(0);
   EXPECT_EQ(record.DataSize, 0);
   EXPECT_TRUE(record.Data.empty());

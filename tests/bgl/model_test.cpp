@@ -9,6 +9,7 @@
 #include "bgl/bgl_file.h"
 #include "platform/guid.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/load.h"
 #include "tests/support/mdl_builder.h"
 #include "tests/support/recording_notifier.h"
 
@@ -97,7 +98,7 @@ TEST(ChunkWalk, ModelNameIsTheDataWithoutItsLastByte) {
                                 .EndChunk()
                                 .EndRiff()
                                 .Take());
-  EXPECT_EQ(empty.model->Textures, Names{"bark.dds"});
+  EXPECT_EQ(test_support::Plain(empty.model->Textures), Names{"bark.dds"});
 }
 
 TEST(ChunkWalk, Fs9TextReadsItsCountAndOccupiesEighteenPlusEightyPerEntry) {
@@ -107,7 +108,7 @@ TEST(ChunkWalk, Fs9TextReadsItsCountAndOccupiesEighteenPlusEightyPerEntry) {
   mdl.Fs9Text({}, 9999).Fs9Text({"a.bmp", "b.bmp"}, 0).Chunk("BGL_", {1, 2});
   mdl.EndChunk().ModelName("after").EndRiff();
   Walked walked = Walk(mdl.Take());
-  EXPECT_EQ(walked.model->Textures, (Names{"a.bmp", "b.bmp"}));
+  EXPECT_EQ(test_support::Plain(walked.model->Textures), (Names{"a.bmp", "b.bmp"}));
   EXPECT_EQ(walked.model->ModelName, "after");
 }
 
@@ -119,7 +120,7 @@ TEST(ChunkWalk, FsxTextReadsSizeDivSixtyFourNames) {
   mdl.FsxText({"five.dds"}).EndChunk();
   mdl.ModelName("m").EndRiff();
   Walked walked = Walk(mdl.Take());
-  EXPECT_EQ(walked.model->Textures,
+  EXPECT_EQ(test_support::Plain(walked.model->Textures),
             (Names{"one.dds", "two.dds", "three.dds", "four.dds", "five.dds"}));
   EXPECT_EQ(walked.model->ModelName, "m");
 }
@@ -132,7 +133,8 @@ TEST(ChunkWalk, TextureNameFields) {
   mdl.BeginRiff("MDLX").BeginChunk("MDLD").FsxText({full, "", "same.dds", "same.dds"});
   mdl.Chunk("TEXT", cut).EndChunk().EndRiff();
   Walked walked = Walk(mdl.Take());
-  EXPECT_EQ(walked.model->Textures, (Names{full, "", "same.dds", "same.dds", "abc"}));
+  EXPECT_EQ(test_support::Plain(walked.model->Textures),
+            (Names{full, "", "same.dds", "same.dds", "abc"}));
 }
 
 TEST(ChunkWalk, NamedTagsCountOnlyAtTheirLevel) {
@@ -145,17 +147,17 @@ TEST(ChunkWalk, NamedTagsCountOnlyAtTheirLevel) {
   mdl.BeginChunk("MDLD").FsxText({"b.dds"}).EndChunk();
   mdl.Chunk("LODT", Pattern(33)).ModelName("first").ModelName("last").EndRiff();
   Walked walked = Walk(mdl.Take());
-  EXPECT_EQ(walked.model->Textures, (Names{"a.dds", "b.dds"}));
+  EXPECT_EQ(test_support::Plain(walked.model->Textures), (Names{"a.dds", "b.dds"}));
   EXPECT_EQ(walked.model->ModelName, "last");
 }
 
 TEST(ChunkWalk, TextLayoutFollowsTheVersionNotTheContainer) {
   MdlWriter fs9;
   fs9.BeginRiff("MDL9").BeginChunk("MDLD").Fs9Text({"nine.bmp"}).EndChunk().EndRiff();
-  EXPECT_EQ(Walk(fs9.Take()).model->Textures, (Names{"nine.bmp"}));
+  EXPECT_EQ(test_support::Plain(Walk(fs9.Take()).model->Textures), (Names{"nine.bmp"}));
   MdlWriter fsx;
   fsx.BeginRiff("MDLX").BeginChunk("EXTE").FsxText({"ten.dds"}).EndChunk().EndRiff();
-  EXPECT_EQ(Walk(fsx.Take()).model->Textures, (Names{"ten.dds"}));
+  EXPECT_EQ(test_support::Plain(Walk(fsx.Take()).model->Textures), (Names{"ten.dds"}));
 }
 
 TEST(ChunkWalk, StopsAtTheEndOfTheRiff) {
@@ -163,7 +165,7 @@ TEST(ChunkWalk, StopsAtTheEndOfTheRiff) {
   std::vector<uint8_t> after = MdlWriter().ModelName("outside").FsxText({"x.dds"}).Take();
   Walked walked = Walk(SimpleModel(10, "inside", {"in.dds"}), after);
   EXPECT_EQ(walked.model->ModelName, "inside");
-  EXPECT_EQ(walked.model->Textures, (Names{"in.dds"}));
+  EXPECT_EQ(test_support::Plain(walked.model->Textures), (Names{"in.dds"}));
 }
 
 TEST(ChunkWalk, ModelDataLiesAtGroupOffsetPlusEntryOffset) {
@@ -214,7 +216,8 @@ TEST(ModelGroup, EveryEntryReadsRightWhateverTheWalkMet) {
     EXPECT_EQ(model.ModelVersion, versions[i]) << i;
     EXPECT_EQ(model.ModelName, names[i]) << i;
   }
-  EXPECT_EQ(dynamic_cast<const TModelBGLItem&>(*items[3]).Textures, (Names{"c.dds"}));
+  EXPECT_EQ(test_support::Plain(dynamic_cast<const TModelBGLItem&>(*items[3]).Textures),
+            (Names{"c.dds"}));
   EXPECT_EQ(notifier.Notices.size(), 0u);
 }
 

@@ -48,7 +48,7 @@ TEST(NamelistRecord, ReadsTheFiveTablesInOrderAndTheIndex) {
     EXPECT_EQ(entry.Size, 20);
     EXPECT_EQ(entry.DataSize, 20);
     EXPECT_FALSE(entry.AllowsSubs);
-    EXPECT_EQ(entry.Data, fixture::NameIndexEntryBytes(layout.Index[i]));
+    EXPECT_EQ(test_support::Plain(entry.Data), fixture::NameIndexEntryBytes(layout.Index[i]));
   }
   EXPECT_EQ(LoadU16(loaded.record->Children[0]->Data, 2) >> 4, 3);  // state word 0x0035
 }
@@ -87,7 +87,8 @@ TEST(NamelistRecord, OtherIdsAreOpaque) {
   auto loaded = NameListAt(bytes);
   EXPECT_EQ(loaded.result, 0);
   EXPECT_EQ(loaded.record->DataSize, static_cast<int32_t>(bytes.size()) - 6);
-  EXPECT_EQ(loaded.record->Data, std::vector<uint8_t>(bytes.begin() + 6, bytes.end()));
+  EXPECT_EQ(test_support::Plain(loaded.record->Data),
+            std::vector<uint8_t>(bytes.begin() + 6, bytes.end()));
   EXPECT_FALSE(loaded.record->AllowsSubs);
   EXPECT_TRUE(loaded.record->Names.empty());
   EXPECT_EQ(loaded.record->ChildCount, 0);
@@ -152,8 +153,9 @@ TEST(NamelistRecordGuard, IndexBeyondTheEndOfTheFileKeepsOneEntry) {
   // The two entries the file holds, then one zero-filled entry for all those beyond the end.
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(loaded.record->ChildCount, 3);
-  EXPECT_EQ(loaded.record->Children[1]->Data, fixture::NameIndexEntryBytes(layout.Index[1]));
-  EXPECT_EQ(loaded.record->Children[2]->Data, std::vector<uint8_t>(20, 0));
+  EXPECT_EQ(test_support::Plain(loaded.record->Children[1]->Data),
+            fixture::NameIndexEntryBytes(layout.Index[1]));
+  EXPECT_EQ(test_support::Plain(loaded.record->Children[2]->Data), std::vector<uint8_t>(20, 0));
 
   // The second entry is cut by the end of the file: its missing bytes stay 0.
   bytes.resize(bytes.size() - 12);

@@ -101,8 +101,8 @@ TEST(VorRecord, ChildPastTheSpaceLeavesThePositionAfterIt) {
 
 TEST(VorRecord, NestedChildrenAreVorRecordsReadDepthFirst) {
   auto loaded = RecordAt<TVORBGLItem>(WithFixedPart(19, 34)
-                                      .Child(WithFixedPart(19, 34).Child(WithFixedPart(21, 22)))
-                                      .Child(WithFixedPart(20, 10)));
+                                          .Child(WithFixedPart(19, 34).Child(WithFixedPart(21, 22)))
+                                          .Child(WithFixedPart(20, 10)));
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(ChildIds(*loaded.record), (std::vector<uint16_t>{19, 20}));
   EXPECT_EQ(ChildIds(*loaded.record->Children[0]), (std::vector<uint16_t>{21}));
@@ -111,10 +111,11 @@ TEST(VorRecord, NestedChildrenAreVorRecordsReadDepthFirst) {
 }
 
 TEST(NdbRecord, ChildrenAreNdbRecordsSizedByTheirBody) {
-  auto loaded = RecordAt<TNDBBGLItem>(WithFixedPart(23, 34)
-                                      .Child(WithFixedPart(20, 7))
-                                      .Child(WithFixedPart(19, 5))
-                                      .Child(WithFixedPart(23, 34).Child(WithFixedPart(22, 3))));
+  auto loaded =
+      RecordAt<TNDBBGLItem>(WithFixedPart(23, 34)
+                                .Child(WithFixedPart(20, 7))
+                                .Child(WithFixedPart(19, 5))
+                                .Child(WithFixedPart(23, 34).Child(WithFixedPart(22, 3))));
   EXPECT_EQ(loaded.result, 0);
   ASSERT_EQ(ChildIds(*loaded.record), (std::vector<uint16_t>{20, 19, 23}));
   EXPECT_EQ(loaded.record->Children[0]->DataSize, 7);
@@ -130,10 +131,10 @@ TEST(VorRecord, FailedChildFailsTheRecordAndKeepsEarlierChildren) {
   // The second child claims more bytes than the file holds; the loop stops there, so the third,
   // whole, child is not read.
   auto loaded = RecordAt<TVORBGLItem>(WithFixedPart(19, 34)
-                                      .Child(WithFixedPart(20, 10))
-                                      .Child(RecordBytes(20).DeclareSize(100000))
-                                      .Child(WithFixedPart(21, 22))
-                                      .DeclareSize(40 + 16 + 6 + 28));
+                                          .Child(WithFixedPart(20, 10))
+                                          .Child(RecordBytes(20).DeclareSize(100000))
+                                          .Child(WithFixedPart(21, 22))
+                                          .DeclareSize(40 + 16 + 6 + 28));
   EXPECT_EQ(loaded.result, -6);
   EXPECT_EQ(ChildIds(*loaded.record), (std::vector<uint16_t>{20}));
   EXPECT_EQ(loaded.record->ChildCount, 1);
@@ -159,17 +160,17 @@ TEST(VorRecordGuard, ChildSizeOfZeroOrLessFailsTheRecord) {
   for (int32_t size : {0, -6, INT32_MIN}) {
     SCOPED_TRACE(size);
     auto first = RecordAt<TVORBGLItem>(WithFixedPart(19, 34)
-                                       .Child(WithFixedPart(20, 10).DeclareSize(size))
-                                       .AppendZeros(32)
-                                       .DeclareSize(40 + 48));
+                                           .Child(WithFixedPart(20, 10).DeclareSize(size))
+                                           .AppendZeros(32)
+                                           .DeclareSize(40 + 48));
     EXPECT_EQ(first.result, -6);
     EXPECT_EQ(first.record->ChildCount, 0);
 
     auto later = RecordAt<TNDBBGLItem>(WithFixedPart(23, 34)
-                                       .Child(WithFixedPart(20, 10))
-                                       .Child(WithFixedPart(20, 10).DeclareSize(size))
-                                       .AppendZeros(32)
-                                       .DeclareSize(40 + 64));
+                                           .Child(WithFixedPart(20, 10))
+                                           .Child(WithFixedPart(20, 10).DeclareSize(size))
+                                           .AppendZeros(32)
+                                           .DeclareSize(40 + 64));
     EXPECT_EQ(later.result, -6);
     EXPECT_EQ(later.record->ChildCount, 1);
   }

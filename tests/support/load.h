@@ -147,6 +147,12 @@ std::unique_ptr<T> ReadRecord(std::vector<uint8_t> bytes, size_t at = 0,
   return std::move(made.record);
 }
 
+// A record's fixed part or a model's names as a plain vector, to compare with an expected one.
+template <class T, class Allocator>
+std::vector<T> Plain(const std::vector<T, Allocator>& list) {
+  return {list.begin(), list.end()};
+}
+
 // The IDs of a record's children, in order.
 inline std::vector<uint16_t> ChildIds(const TNewBGLItem& record) {
   std::vector<uint16_t> ids;
