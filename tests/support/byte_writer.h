@@ -10,6 +10,20 @@
 
 namespace tarnwick::fixture {
 
+// Overwrites width bytes at at with v, little-endian, growing bytes with zeros when it is
+// shorter: the one patch of the fixture builder, for its writers and for tests that damage a
+// built file.
+inline void PatchLe(std::vector<uint8_t>& bytes, size_t at, uint32_t v, int width) {
+  if (bytes.size() < at + width) bytes.resize(at + width, 0);
+  for (int i = 0; i < width; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+inline void PatchU16(std::vector<uint8_t>& bytes, size_t at, uint16_t v) {
+  PatchLe(bytes, at, v, 2);
+}
+inline void PatchU32(std::vector<uint8_t>& bytes, size_t at, uint32_t v) {
+  PatchLe(bytes, at, v, 4);
+}
+
 class ByteWriter {
  public:
   size_t Size() const { return bytes_.size(); }
@@ -52,18 +66,14 @@ class ByteWriter {
     return *this;
   }
 
-  void PatchU16(size_t at, uint16_t v) { PatchLe(at, v, 2); }
-  void PatchU32(size_t at, uint32_t v) { PatchLe(at, v, 4); }
-  void PatchI32(size_t at, int32_t v) { PatchLe(at, static_cast<uint32_t>(v), 4); }
+  void PatchU16(size_t at, uint16_t v) { PatchLe(bytes_, at, v, 2); }
+  void PatchU32(size_t at, uint32_t v) { PatchLe(bytes_, at, v, 4); }
+  void PatchI32(size_t at, int32_t v) { PatchLe(bytes_, at, static_cast<uint32_t>(v), 4); }
 
  private:
   ByteWriter& Le(uint32_t v, int width) {
     for (int i = 0; i < width; ++i) bytes_.push_back(static_cast<uint8_t>(v >> (8 * i)));
     return *this;
-  }
-  void PatchLe(size_t at, uint32_t v, int width) {
-    if (bytes_.size() < at + width) bytes_.resize(at + width, 0);
-    for (int i = 0; i < width; ++i) bytes_[at + i] = static_cast<uint8_t>(v >> (8 * i));
   }
   std::vector<uint8_t> bytes_;
 };

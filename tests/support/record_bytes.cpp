@@ -124,15 +124,4 @@ std::vector<uint8_t> NameListRecord(const NameListLayout& layout) {
   return w.Take();
 }
 
-void PatchU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value) {
-  if (bytes.size() < at + 2) bytes.resize(at + 2, 0);
-  bytes[at] = static_cast<uint8_t>(value);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-void PatchU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value) {
-  if (bytes.size() < at + 4) bytes.resize(at + 4, 0);
-  for (size_t i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
 }  // namespace tarnwick::fixture

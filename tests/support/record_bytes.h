@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/byte_writer.h"
+
 namespace tarnwick::fixture {
 
 // A record with a 6-byte header: ID (unsigned 16-bit), then a signed 32-bit size that counts the
@@ -132,9 +134,5 @@ inline constexpr size_t kIndexOffsetAt = 38;
 // takes no bytes and its offset points where the next part starts. Offsets count from the
 // record's header. Names are written as given, so a name may be empty.
 std::vector<uint8_t> NameListRecord(const NameListLayout& layout);
-
-// Little-endian patches into built bytes; the vector grows with zeros when at lies beyond it.
-void PatchU16(std::vector<uint8_t>& bytes, size_t at, uint16_t value);
-void PatchU32(std::vector<uint8_t>& bytes, size_t at, uint32_t value);
 
 }  // namespace tarnwick::fixture
