@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/ascii.h"
 #include "platform/file.h"
 #include "platform/name_case.h"
 #include "platform/registry.h"
@@ -93,7 +94,7 @@ bool IsDriveLetter(char c) {
 std::optional<std::string> DriveFolder(char letter) {
   const std::string prefix = WinePrefix();
   if (prefix.empty()) return std::nullopt;
-  const char lower = static_cast<char>(letter | 0x20);
+  const char lower = AsciiLower(letter);
   const std::string link = prefix + "/dosdevices/" + lower + ":";
   if (char* resolved = realpath(link.c_str(), nullptr)) {
     std::string folder(resolved);
