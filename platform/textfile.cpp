@@ -1,5 +1,7 @@
 #include "platform/textfile.h"
 
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 #include "platform/fatal.h"
@@ -21,6 +23,22 @@ constexpr size_t kBufferCapacity = 64 * 1024;
 
 bool IsLineControl(char c) {
   return c > 0 && c < 0x20;
+}
+
+// The length of name's first run without a control byte. Eight bytes at a time: a word with no
+// byte below 0x20 (zero bytes included, which are kept) is passed over whole.
+size_t PlainRun(std::string_view name) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  size_t plain = 0;
+  while (plain + 8 <= name.size()) {
+    uint64_t word = 0;
+    std::memcpy(&word, name.data() + plain, 8);
+    if (((word - kOnes * 0x20) & ~word & kHighs) != 0) break;  // some byte is below 0x20
+    plain += 8;
+  }
+  while (plain < name.size() && !IsLineControl(name[plain])) ++plain;
+  return plain;
 }
 
 void CloseQuietly(std::unique_ptr<ByteSink>& sink, std::string& buffer) {
@@ -92,8 +110,7 @@ void TextFile::WriteLine(std::string_view text) {
 void TextFile::WriteName(std::string_view name) {
   // Most names hold no control byte: they go out in one piece.
   while (!name.empty()) {
-    size_t plain = 0;
-    while (plain < name.size() && !IsLineControl(name[plain])) ++plain;
+    const size_t plain = PlainRun(name);
     Write(name.substr(0, plain));
     if (plain == name.size()) return;
     Write(std::string_view(&kControlStandIn, 1));

@@ -212,6 +212,14 @@ TEST(TextFile, NamesGetAStandInForEachControlByte) {
       {std::string("\x01\x1f\t\x7f\xe9", 5), std::string("???\x7f\xe9", 5)},
       {std::string("zero\0kept", 9), std::string("zero\0kept", 9)},
       {"", ""},
+      // Long names, passed over eight bytes at a time: a control byte in any place of a word,
+      // the last byte, zero and high bytes that are no control bytes.
+      {"0123456789abcdef\x1f", "0123456789abcdef?"},
+      {"01234567\n89abcdef", "01234567?89abcdef"},
+      {"0123456\t", "0123456?"},
+      {std::string("\xe9\xff\x80\x20\0\x7f\xa0\xc0\xe9\xff\x80\x20\0\x7f\xa0\xc0\r", 17),
+       std::string("\xe9\xff\x80\x20\0\x7f\xa0\xc0\xe9\xff\x80\x20\0\x7f\xa0\xc0?", 17)},
+      {std::string(64, '\x1f'), std::string(64, '?')},
   };
   for (const Case& c : cases) {
     std::string out;
@@ -220,6 +228,21 @@ TEST(TextFile, NamesGetAStandInForEachControlByte) {
     file.Close();
     EXPECT_EQ(out, c.written);
     EXPECT_EQ(PrintableName(c.name), c.written);
+  }
+}
+
+// Every byte in every place of three words gives what the byte-by-byte form gives.
+TEST(TextFile, NamesWrittenWordByWordMatchTheByteByByteForm) {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (size_t at = 0; at < 24; ++at) {
+      std::string name(24, 'x');
+      name[at] = static_cast<char>(byte);
+      std::string out;
+      TextFile file(std::make_unique<MemorySink>(out), "memory");
+      file.WriteName(name);
+      file.Close();
+      ASSERT_EQ(out, PrintableName(name)) << "byte " << byte << " at " << at;
+    }
   }
 }
 
