@@ -88,7 +88,7 @@ void GuidTally::Grow() {
   const size_t mask = slots.size() - 1;
   for (const Slot& slot : slots_) {
     if (slot.Entry == 0) continue;
-    size_t at = HashDigits(entries_[slot.Entry - 1].Digits) & mask;
+    size_t at = slot.Tag & mask;
     while (slots[at].Entry != 0) at = (at + 1) & mask;
     slots[at] = slot;
   }
@@ -101,7 +101,7 @@ uint32_t GuidTally::FindOrAddKey(const Key& digits) {
   const size_t mask = slots_.size() - 1;
   const uint64_t hash = HashDigits(digits);
   const auto tag = static_cast<uint32_t>(hash >> 32);
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (size_t at = tag & mask;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
     if (slot.Entry == 0) {
       entries_.push_back({digits});

@@ -59,8 +59,9 @@ class GuidTally {
   void FormEntry(size_t index, Append&& append) const;
 
   std::deque<Entry> entries_;  // in blocks: growing never copies what is held
-  // Open addressing by the digits' hash: entry index + 1 (0 for a free slot) and the hash's high
-  // half, so that a probe reads an entry only when the hashes agree.
+  // Open addressing by the high half of the digits' hash, kept in the slot with the entry index + 1
+  // (0 for a free slot): a probe reads an entry only when the hashes agree, and the table grows
+  // without reading any.
   struct Slot {
     uint32_t Entry = 0;
     uint32_t Tag = 0;

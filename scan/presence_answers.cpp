@@ -29,7 +29,7 @@ const PresenceAnswers::Slot& PresenceAnswers::Probe(const Slots& slots, uint64_t
                                                     std::string_view text) const {
   const size_t mask = slots.Index.size() - 1;
   const uint32_t tag = TagOf(hash);
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (size_t at = tag & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots.Index[at];
     if (slot.Record == 0) return slot;
     if (slot.Tag == tag && Matches(records_[slot.Record - 1], hash, text)) return slot;
@@ -42,7 +42,7 @@ void PresenceAnswers::Grow(Slots& slots) {
   const size_t mask = slots.Index.size() - 1;
   for (const Slot& slot : old) {
     if (slot.Record == 0) continue;
-    size_t at = records_[slot.Record - 1].Hash & mask;
+    size_t at = slot.Tag & mask;
     while (slots.Index[at].Record != 0) at = (at + 1) & mask;
     slots.Index[at] = slot;
   }
@@ -51,10 +51,10 @@ void PresenceAnswers::Grow(Slots& slots) {
 void PresenceAnswers::Insert(Slots& slots, uint32_t record) {
   if (2 * (slots.Used + 1) > slots.Index.size()) Grow(slots);
   const size_t mask = slots.Index.size() - 1;
-  const uint64_t hash = records_[record].Hash;
-  size_t at = hash & mask;
+  const uint32_t tag = TagOf(records_[record].Hash);
+  size_t at = tag & mask;
   while (slots.Index[at].Record != 0) at = (at + 1) & mask;
-  slots.Index[at] = {record + 1, TagOf(hash)};
+  slots.Index[at] = {record + 1, tag};
   ++slots.Used;
 }
 

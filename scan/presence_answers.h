@@ -41,9 +41,10 @@ class PresenceAnswers {
     // The text itself when it fits, else the index of its string in long_.
     std::array<char, kInlineText> Text{};
   };
-  // Open addressing by hash, at most half full. A slot holds the record index + 1 (0 for a free
-  // slot) and the high half of the record's hash, so that a probe reads a record only when the
-  // hashes agree: most probes then touch no record at all.
+  // Open addressing by the high half of the hash, at most half full. A slot holds the record
+  // index + 1 (0 for a free slot) and that half, so that a probe reads a record only when the
+  // hashes agree (most probes then touch no record at all) and the table grows without reading
+  // any.
   struct Slot {
     uint32_t Record = 0;
     uint32_t Tag = 0;

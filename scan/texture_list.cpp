@@ -24,14 +24,13 @@ TextureList::Text TextureList::Store(std::string_view text) {
   return stored;
 }
 
-template <class TextOfIndex>
-void TextureList::Grow(Table& table, TextOfIndex&& textOf) {
+void TextureList::Grow(Table& table) {
   std::vector<Slot> old = std::move(table.Slots);
   table.Slots.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{});
   const size_t mask = table.Slots.size() - 1;
   for (const Slot& slot : old) {
     if (slot.Index == 0) continue;
-    size_t at = HashOf(textOf(slot.Index - 1)) & mask;
+    size_t at = slot.Tag & mask;
     while (table.Slots[at].Index != 0) at = (at + 1) & mask;
     table.Slots[at] = slot;
   }
@@ -40,10 +39,10 @@ void TextureList::Grow(Table& table, TextOfIndex&& textOf) {
 template <class TextOfIndex>
 TextureList::Slot& TextureList::Probe(Table& table, uint64_t hash, std::string_view text,
                                       TextOfIndex&& textOf) {
-  if (2 * (table.Used + 1) > table.Slots.size()) Grow(table, textOf);
+  if (2 * (table.Used + 1) > table.Slots.size()) Grow(table);
   const size_t mask = table.Slots.size() - 1;
   const uint32_t tag = TagOf(hash);
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+  for (size_t at = tag & mask;; at = (at + 1) & mask) {
     Slot& slot = table.Slots[at];
     if (slot.Index == 0 || (slot.Tag == tag && textOf(slot.Index - 1) == text)) return slot;
   }

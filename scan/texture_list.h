@@ -47,8 +47,9 @@ class TextureList {
     Text Folded;
     uint32_t Entry = 0;
   };
-  // Open addressing, at most half full: the index + 1 of an entry or fold (0 for a free slot)
-  // and the high half of its hash, so that a probe reads a text only when the hashes agree.
+  // Open addressing by the high half of the hash, at most half full: the index + 1 of an entry or
+  // fold (0 for a free slot) and that half, so that a probe reads a text only when the hashes
+  // agree and the table grows without reading any.
   struct Slot {
     uint32_t Index = 0;
     uint32_t Tag = 0;
@@ -64,8 +65,7 @@ class TextureList {
   // of a slot's index.
   template <class TextOfIndex>
   Slot& Probe(Table& table, uint64_t hash, std::string_view text, TextOfIndex&& textOf);
-  template <class TextOfIndex>
-  void Grow(Table& table, TextOfIndex&& textOf);
+  void Grow(Table& table);
   // The entry with that sort key, made with that spelling when there is none yet.
   uint32_t EntryOf(std::string_view key, std::string_view name);
   // The entries in the order of their keys. The list is read once, at the end of a scan, so it
