@@ -11,9 +11,9 @@
 #include "bgl/bgl_file.h"
 #include "bgl/model.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/load.h"
 #include "tests/support/mdl_builder.h"
 #include "tests/support/record_bytes.h"
-#include "tests/support/load.h"
 #include "tests/support/sample_files.h"
 
 namespace tarnwick {
@@ -227,6 +227,55 @@ TEST(Guard, ChunksOfSizeZeroCannotLoopForever) {
 }
 
 // ---- Many objects pointing at the same bytes -------------------------------------------------
+
+// The allowance's figure, worked out by hand for one file: 100 model entries that all point at one
+// MDLX of 100 short names.
+//   File: header 32 + zeros to the table at 56 + section entry 20 + group header 16 = 92, the
+//   entries 100 x 24 = 2400, the model 12 (RIFF, size, form) + 8 (MDLD) + 8 (TEXT) + 6400 =
+//   6428: 8920 bytes, an allowance of 32 x 8920 = 285,440 units plus the floor.
+//   Charges: the group 96; each entry 128 + 24 (record, fixed part) + 2 x 8 (MDLD and TEXT
+//   headers) + 100 x 32 (names below 16 bytes) = 3368, so the whole load 96 + 336,800 = 336,896.
+//   Floor 51,456 pays for it exactly. Floor 51,455 leaves the last entry 3367 - 168 = 3199 for
+//   its names: 99 of them. Floor 0 leaves 285,344 after the group: 84 whole entries (282,912),
+//   the 85th 2432 - 168 = 2264 for 70 names, and the 86th 24 units, less than its record.
+TEST(Guard, AllowanceOfAGivenFile) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) names.push_back("t" + std::to_string(i) + ".dds");
+  MdlWriter mdl;
+  mdl.BeginRiff("MDLX").BeginChunk("MDLD").FsxText(names).EndChunk().EndRiff();
+  const std::vector<uint8_t> model = mdl.Take();
+  ByteWriter data;
+  for (uint32_t i = 0; i < 100; ++i) {
+    WriteModelEntry(data, NumberedGuid(i), 2400, static_cast<uint32_t>(model.size()));
+  }
+  data.Bytes(model);
+  GroupLayout group;
+  group.RecordCount = 100;
+  group.Data = data.Take();
+
+  const struct {
+    int64_t floor;
+    int32_t result;
+    size_t records;
+    size_t lastNames;  // the names of the last record made
+  } rows[] = {
+      {51456, kBglOk, 100, 100},
+      {51455, kBglOk, 100, 99},
+      {0, kBglBadGroup, 85, 70},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.floor);
+    Loaded loaded = LoadGroups(kTypeModel, {group}, row.floor);
+    ASSERT_EQ(loaded.fileSize, 8920u);
+    EXPECT_EQ(loaded.result, row.result);
+    const auto& items = loaded.Section().Groups.at(0)->Items;
+    ASSERT_EQ(items.size(), row.records);
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+      EXPECT_EQ(dynamic_cast<const TModelBGLItem&>(*items[i]).Textures.size(), 100u) << i;
+    }
+    EXPECT_EQ(dynamic_cast<const TModelBGLItem&>(*items.back()).Textures.size(), row.lastNames);
+  }
+}
 
 TEST(Guard, EntriesSharingOneModelKeepMemoryProportionalToTheFile) {
   // One model with many textures, and a group of entries that all point at it.
