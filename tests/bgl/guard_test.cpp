@@ -31,7 +31,8 @@ TEST(Guard, HugeSectionCountStopsAtTheFirstShortEntry) {
   layout.Sections.push_back(Section(kTypeModel, {}));
   Loaded loaded = LoadLayout(layout);
   EXPECT_EQ(loaded.result, kBglShortSectionTable);
-  EXPECT_LE(loaded.bgl->Sections.size(), 2u);
+  // The one entry written, and the one read short after it: type code 0, the first of kind 0.
+  EXPECT_EQ(loaded.bgl->Sections.size(), 2u);
 }
 
 TEST(Guard, HugeGroupCountIsCutToWhatTheFileCouldHold) {
@@ -88,30 +89,35 @@ TEST(Guard, SmallCountsPastTheEndStillMakeTheirZeroEntries) {
 // ---- Records that make no progress -----------------------------------------------------------
 
 TEST(Guard, ZeroOrNegativeRecordSizesEndTheHeaderLoops) {
+  // The record that makes no progress is made, and its group fails after it; a name list is the
+  // one record of its group, whatever its size.
   struct Row {
     const char* what;
     uint32_t type;
     std::vector<uint8_t> data;
     int32_t dataSize;
+    int32_t result;
+    size_t items;
   };
   const std::vector<Row> rows = {
       {"6-byte header, size 0 after a record", kTypeMarkers,
-       Concat({Record6(1, Pattern(4)), Record6(2, 0, {})}), 100},
-      {"6-byte header, size 0 at the end of the file", kTypeWaypoint, Record6(2, 0, {}), 100},
+       Concat({Record6(1, Pattern(4)), Record6(2, 0, {})}), 100, kBglBadGroup, 2},
+      {"6-byte header, size 0 at the end of the file", kTypeWaypoint, Record6(2, 0, {}), 100,
+       kBglBadGroup, 1},
       {"4-byte header, size 0 after a record", kTypeScenery,
-       Concat({Record4(1, Pattern(4)), Record4(2, 0, {})}), 100},
+       Concat({Record4(1, Pattern(4)), Record4(2, 0, {})}), 100, kBglBadGroup, 2},
       {"negative sizes below a negative DataSize", kTypeGeopol,
-       Concat({Record6(1, -20, {}), Record6(1, -20, {})}), -10},
-      {"airport records of size 0", kTypeAirport, Record6(3, 0, {}), 50},
-      {"name list of DataSize 0 and size 0", kTypeNamelist, Record6(0x28, 0, {}), 0},
+       Concat({Record6(1, -20, {}), Record6(1, -20, {})}), -10, kBglBadGroup, 1},
+      {"airport records of size 0", kTypeAirport, Record6(3, 0, {}), 50, kBglBadGroup, 1},
+      {"name list of DataSize 0 and size 0", kTypeNamelist, Record6(0x28, 0, {}), 0, kBglOk, 1},
   };
   for (const Row& row : rows) {
     GroupLayout group;
     group.Data = row.data;
     group.DataSize = row.dataSize;
     Loaded loaded = LoadGroups(row.type, {group});
-    EXPECT_TRUE(loaded.result == 0 || loaded.result == kBglBadGroup) << row.what;
-    EXPECT_LE(loaded.Items(), 2u) << row.what;
+    EXPECT_EQ(loaded.result, row.result) << row.what;
+    EXPECT_EQ(loaded.Items(), row.items) << row.what;
   }
 }
 
@@ -216,14 +222,21 @@ TEST(Guard, SizesThatWouldWrapThirtyTwoBitCountsEndTheWalk) {
 }
 
 TEST(Guard, ChunksOfSizeZeroCannotLoopForever) {
-  // Every chunk of size 0 still moves the walk 8 bytes on; the end of the file ends it.
+  // Every chunk of size 0 still moves the walk 8 bytes on: past all of them (the MDLD of size 0
+  // takes the first of its own as its one sub-chunk, the top level the rest) to the name, and
+  // then the end of the file ends it.
   MdlWriter mdl;
   mdl.RiffHeader("MDLX", 0xFFFFFFFF);
   for (int i = 0; i < 50; ++i) mdl.ChunkHeader("NULL", 0);
-  mdl.BeginChunk("MDLD");
+  mdl.ChunkHeader("MDLD", 0);
   for (int i = 0; i < 50; ++i) mdl.ChunkHeader("NULL", 0);
+  mdl.ModelName("after");
   Loaded loaded = LoadModel(mdl.Take());
-  EXPECT_EQ(loaded.result, 0);
+  ASSERT_EQ(loaded.result, 0);
+  ASSERT_EQ(loaded.Items(), 1u);
+  EXPECT_EQ(FirstModel(loaded).ModelVersion, 10);
+  EXPECT_EQ(FirstModel(loaded).ModelName, "after");
+  EXPECT_TRUE(FirstModel(loaded).Textures.empty());
 }
 
 // ---- Many objects pointing at the same bytes -------------------------------------------------
@@ -373,8 +386,7 @@ TEST(Guard, EveryPrefixOfAValidFileLoadsCleanly) {
     EXPECT_TRUE(codes.count(result)) << "length " << length << " gave " << result;
     seen.insert(result);
   }
-  EXPECT_EQ(seen.count(-99), 0u);
-  EXPECT_GE(seen.size(), 4u);  // the prefixes reach every stage of the load
+  EXPECT_EQ(seen, codes);  // the prefixes reach every stage of the load
 }
 
 TEST(Guard, EveryPrefixOfALibraryFileLoadsCleanly) {
