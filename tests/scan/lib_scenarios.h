@@ -41,6 +41,13 @@ inline std::string TextureReport(std::initializer_list<std::string> names) {
   return Lines({"Tarnwick - texture list"}) + Lines(names);
 }
 
+// The console output of a completed scan that handled dots files.
+inline std::string ConsoleOfScan(int dots) {
+  return " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n"
+         " Scanning files...\r\n" +
+         std::string(static_cast<size_t>(dots), '.') + "\r\n Done!\r\n\r\n";
+}
+
 // Paths as the scan writes them: the scan root (ending in the host separator) followed by a path
 // written with "/" between its parts.
 class ScanPaths {
