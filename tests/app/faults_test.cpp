@@ -3,8 +3,8 @@
 // host's path limit. Files and folders that vanish or shrink after the walk listed them are met
 // through the library scan itself, with a subclass that changes the tree at that moment. In every
 // case the other files' lines must stay complete and correct: each run is compared with a run
-// over the same tree without the fault. Special files, permissions, links and the over-long chain
-// are tested on POSIX hosts only.
+// over the same tree without the fault, whose reports are checked against the known ones. Special
+// files, permissions, links and the over-long chain are tested on POSIX hosts only.
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -33,6 +34,7 @@
 #include "platform/textfile.h"
 #include "scan/lib_search.h"
 #include "tests/app/program_runner.h"
+#include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
 
 namespace tarnwick {
@@ -101,17 +103,42 @@ void MakeGoodTree(const fs::path& tree) {
   WriteBytes(tree / "texture" / "bark.dds", "DDS");
 }
 
-// The good tree's run, as every faulty run must reproduce it.
+// The reports of a scan of the good tree at tree.
+ReportTexts GoodTreeReports(const fs::path& tree) {
+  using scan_scenarios::Lines;
+  const scan_scenarios::ScanPaths p(scan_scenarios::ScanRoot(tree));
+  const std::string lib = p("Area/scenery/lib.bgl");
+  const std::string copy = p("Area/scenery/sub/copy.BGL");
+  const std::string model1 = "{7A3C0001-1F01-4D2E-9B41-000000015EC7}";  // NumberedGuid(1)
+  const std::string model2 = "{7A3C0002-1F02-4D2E-9B41-000000025EC7}";
+  return {
+      Lines({"BGL file:," + lib, model1 + ",FS10,tree", "required textures:", "bark.dds,found",
+             "leaf.dds,missing", model2 + ",FS9,hangar", "required textures:", "wall.bmp,found",
+             "BGL file:," + copy, model1 + ",FS10,tree", "required textures:", "Bark.dds,found"}),
+      scan_scenarios::GuidReport({model1 + ",2," + lib + ";" + copy, model2 + ",1," + lib}),
+      scan_scenarios::TextureReport({"bark.dds", "leaf.dds", "wall.bmp"})};
+}
+
+// The run without the fault, as every faulty run must reproduce it.
 struct Reference {
   RunResult Run;
   ReportTexts Reports;
 };
 
-Reference RunReference(const Sandbox& box, bool unprivileged = false) {
+// The run of the tree as it stands, which must give the expected reports and handle dots files.
+Reference RunReference(const Sandbox& box, const ReportTexts& expected, int dots,
+                       bool unprivileged = false) {
   Reference reference{box.Run(unprivileged), box.ReadReports()};
+  if (reference.Run.NoUnprivilegedUser) return reference;
   EXPECT_EQ(reference.Run.ExitCode, 0) << reference.Run.Err;
-  EXPECT_NE(reference.Reports[0].find("BGL file:,"), std::string::npos) << "no file was listed";
+  EXPECT_EQ(reference.Run.Out, scan_scenarios::ConsoleOfScan(dots));
+  EXPECT_EQ(reference.Run.Err, "");
+  EXPECT_EQ(reference.Reports, expected);
   return reference;
+}
+
+Reference RunGoodTreeReference(const Sandbox& box, bool unprivileged = false) {
+  return RunReference(box, GoodTreeReports(box.Tree()), 2, unprivileged);
 }
 
 // ---- Reports -----------------------------------------------------------------------------------
@@ -143,7 +170,7 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
   };
   Sandbox box;
   MakeGoodTree(box.Tree());
-  const Reference reference = RunReference(box);
+  const Reference reference = RunGoodTreeReference(box);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* report : kReports) fs::remove(box.Cwd() / report);
@@ -215,13 +242,39 @@ uintmax_t Pages(uintmax_t bytes) {
 TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
   Sandbox box;
-  for (uint32_t i = 0; i < 300; ++i) {
-    const std::string texture = "texture number " + std::to_string(i) + " of the library.dds";
+  // lib0.bgl to lib299.bgl, each with one model and one texture that is missing. Windows lists
+  // and sorts these names in the order of their bytes ("." and " " before the digits).
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 300; ++i) numbers.push_back(std::to_string(i));
+  const auto texture = [](const std::string& number) {
+    return "texture number " + number + " of the library.dds";
+  };
+  const auto libraryName = [](const std::string& number) { return "lib" + number + ".bgl"; };
+  const scan_scenarios::ScanPaths p(scan_scenarios::ScanRoot(box.Tree()));
+  std::string perFile;
+  std::string guids;
+  std::string textures;
+  std::sort(numbers.begin(), numbers.end(), [&](const std::string& a, const std::string& b) {
+    return libraryName(a) < libraryName(b);
+  });
+  for (const std::string& number : numbers) {
+    const std::string guid =
+        "{11111111-2222-3333-4444-" + std::string(12 - number.size(), '0') + number + "}";
+    const std::string file = libraryName(number);
     ASSERT_TRUE(fixture::WriteFileBytes(
-        (box.Tree() / ("lib" + std::to_string(i) + ".bgl")).string(),
-        fixture::LibraryFile({{fixture::NumberedGuid(i), 10, "model", {texture}, {}}})));
+        (box.Tree() / file).string(),
+        fixture::LibraryFile({scan_scenarios::Model(guid, 10, "model", {texture(number)})})));
+    perFile += scan_scenarios::Lines({"BGL file:," + p(file), guid + ",FS10,model",
+                                      "required textures:", texture(number) + ",missing"});
+    guids += scan_scenarios::Lines({guid + ",1," + p(file)});
   }
-  const Reference reference = RunReference(box);
+  std::sort(numbers.begin(), numbers.end(),
+            [&](const std::string& a, const std::string& b) { return texture(a) < texture(b); });
+  for (const std::string& number : numbers) textures += scan_scenarios::Lines({texture(number)});
+  const Reference reference = RunReference(box,
+                                           {perFile, scan_scenarios::GuidReport({}) + guids,
+                                            scan_scenarios::TextureReport({}) + textures},
+                                           300);
   for (const std::string& report : reference.Reports) ASSERT_GT(report.size(), 8192u);
 
   const fs::path full = box.Root() / "full";
@@ -268,7 +321,7 @@ TEST(HostFaultTest, ClosedOrBrokenStandardStreamsNeitherEndNorMisdirectTheScan) 
   };
   Sandbox box;
   MakeGoodTree(box.Tree());
-  const Reference reference = RunReference(box);
+  const Reference reference = RunGoodTreeReference(box);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     for (const char* report : kReports) fs::remove(box.Cwd() / report);
@@ -326,7 +379,7 @@ void ExpectSameAsReference(const Sandbox& box, const RunResult& run, const Refer
 TEST(HostFaultTest, SpecialFilesNamedLikeBglFilesAreSkipped) {
   Sandbox box;
   MakeGoodTree(box.Tree());
-  const Reference reference = RunReference(box);
+  const Reference reference = RunGoodTreeReference(box);
 
   const fs::path scenery = box.Tree() / "Area" / "scenery";
   ASSERT_EQ(mkfifo((scenery / "pipe.bgl").c_str(), 0644), 0) << std::strerror(errno);
@@ -360,7 +413,7 @@ TEST(HostFaultTest, SpecialFilesNamedLikeBglFilesAreSkipped) {
 TEST(HostFaultTest, FolderThatCannotBeListedContributesNothing) {
   Sandbox box;
   MakeGoodTree(box.Tree());
-  const Reference reference = RunReference(box, true);
+  const Reference reference = RunGoodTreeReference(box, true);
   if (reference.Run.NoUnprivilegedUser) GTEST_SKIP() << "no unprivileged user to run as";
 
   const std::vector<uint8_t> hidden =
@@ -448,7 +501,7 @@ class DeepChain {
 TEST(HostFaultTest, TreeDeeperThanThePathLimitEndsCleanly) {
   Sandbox box;
   MakeGoodTree(box.Tree());
-  const Reference reference = RunReference(box);
+  const Reference reference = RunGoodTreeReference(box);
 
   // Each level adds "d/": the chain's bottom lies well beyond the longest path the host accepts.
   const int levels = PATH_MAX / 2 + 100;
@@ -508,7 +561,8 @@ TEST(HostFaultTest, BglFileThatVanishesOrShrinksAfterTheWalkIsSkipped) {
   Sandbox box;
   MakeGoodTree(box.Tree());
   const std::string reference = ScanInMemory(box.Tree());
-  ASSERT_NE(reference.find("BGL file:,"), std::string::npos);
+  const ReportTexts expected = GoodTreeReports(box.Tree());
+  ASSERT_EQ(reference, expected[0] + expected[1] + expected[2]);
 
   const std::vector<uint8_t> library =
       fixture::LibraryFile({{fixture::NumberedGuid(5), 10, "changing", {"changing.dds"}, {}}});
@@ -550,6 +604,8 @@ TEST(HostFaultTest, FolderThatVanishesDuringTheWalkContributesNothing) {
   Sandbox box;
   MakeGoodTree(box.Tree());
   const std::string reference = ScanInMemory(box.Tree());
+  const ReportTexts expected = GoodTreeReports(box.Tree());
+  ASSERT_EQ(reference, expected[0] + expected[1] + expected[2]);
 
   const fs::path doomed = box.Tree() / "Area" / "scenery" / "doomed";
   const std::vector<uint8_t> library =

@@ -15,13 +15,10 @@ namespace tarnwick {
 namespace {
 
 namespace fs = std::filesystem;
+using scan_scenarios::ConsoleOfScan;
 using scan_scenarios::Reports;
 using scan_scenarios::ScanPaths;
 using scan_scenarios::ScanRoot;
-
-const std::string kScanning =
-    " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n"
-    " Scanning files...\r\n";
 
 using app_test::BinDir;
 using app_test::ProgramPath;
@@ -45,10 +42,6 @@ class Sandbox : public app_test::TempArea {
             ReadBytes(Cwd() / "tarnwick_t.csv")};
   }
 };
-
-std::string ConsoleOfScan(int dots) {
-  return kScanning + std::string(dots, '.') + "\r\n Done!\r\n\r\n";
-}
 
 TEST(ScanEndToEndTest, ReportsOfEachTree) {
   for (const scan_scenarios::Scenario& scenario : scan_scenarios::Scenarios()) {

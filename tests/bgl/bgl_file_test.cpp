@@ -121,9 +121,23 @@ TEST(BglResult, FailedHeaderLeavesNoSections) {
 }
 
 TEST(BglResultText, NamesEveryCode) {
-  for (int32_t code : {0, -1, -2, -99, -3, -4, -5, -6}) {
-    EXPECT_STRNE(BglResultText(code), BglResultText(12345)) << code;
-  }
+  const struct {
+    int32_t code;
+    const char* text;
+  } cases[] = {
+      {0, "loaded"},
+      {-1, "not a BGL file of this format, or it cannot be opened"},
+      {-2, "bad section table offset or section count"},
+      {-99, "file too large"},
+      {-3, "section table cut short"},
+      {-4, "group table cut short"},
+      {-5, "records do not add up to their group"},
+      {-6, "a record cannot be read"},
+      {1, "unknown result"},
+      {-7, "unknown result"},
+      {12345, "unknown result"},
+  };
+  for (const auto& c : cases) EXPECT_STREQ(BglResultText(c.code), c.text) << c.code;
 }
 
 // ---- Stored header fields, FileSize and Position ---------------------------------------------

@@ -31,7 +31,8 @@ TEST(Guard, HugeSectionCountStopsAtTheFirstShortEntry) {
   layout.Sections.push_back(Section(kTypeModel, {}));
   Loaded loaded = LoadLayout(layout);
   EXPECT_EQ(loaded.result, kBglShortSectionTable);
-  EXPECT_LE(loaded.bgl->Sections.size(), 2u);
+  // The one entry written, and the one read short after it: type code 0, the first of kind 0.
+  EXPECT_EQ(loaded.bgl->Sections.size(), 2u);
 }
 
 TEST(Guard, HugeGroupCountIsCutToWhatTheFileCouldHold) {
@@ -88,30 +89,35 @@ TEST(Guard, SmallCountsPastTheEndStillMakeTheirZeroEntries) {
 // ---- Records that make no progress -----------------------------------------------------------
 
 TEST(Guard, ZeroOrNegativeRecordSizesEndTheHeaderLoops) {
+  // The record that makes no progress is made, and its group fails after it; a name list is the
+  // one record of its group, whatever its size.
   struct Row {
     const char* what;
     uint32_t type;
     std::vector<uint8_t> data;
     int32_t dataSize;
+    int32_t result;
+    size_t items;
   };
   const std::vector<Row> rows = {
       {"6-byte header, size 0 after a record", kTypeMarkers,
-       Concat({Record6(1, Pattern(4)), Record6(2, 0, {})}), 100},
-      {"6-byte header, size 0 at the end of the file", kTypeWaypoint, Record6(2, 0, {}), 100},
+       Concat({Record6(1, Pattern(4)), Record6(2, 0, {})}), 100, kBglBadGroup, 2},
+      {"6-byte header, size 0 at the end of the file", kTypeWaypoint, Record6(2, 0, {}), 100,
+       kBglBadGroup, 1},
       {"4-byte header, size 0 after a record", kTypeScenery,
-       Concat({Record4(1, Pattern(4)), Record4(2, 0, {})}), 100},
+       Concat({Record4(1, Pattern(4)), Record4(2, 0, {})}), 100, kBglBadGroup, 2},
       {"negative sizes below a negative DataSize", kTypeGeopol,
-       Concat({Record6(1, -20, {}), Record6(1, -20, {})}), -10},
-      {"airport records of size 0", kTypeAirport, Record6(3, 0, {}), 50},
-      {"name list of DataSize 0 and size 0", kTypeNamelist, Record6(0x28, 0, {}), 0},
+       Concat({Record6(1, -20, {}), Record6(1, -20, {})}), -10, kBglBadGroup, 1},
+      {"airport records of size 0", kTypeAirport, Record6(3, 0, {}), 50, kBglBadGroup, 1},
+      {"name list of DataSize 0 and size 0", kTypeNamelist, Record6(0x28, 0, {}), 0, kBglOk, 1},
   };
   for (const Row& row : rows) {
     GroupLayout group;
     group.Data = row.data;
     group.DataSize = row.dataSize;
     Loaded loaded = LoadGroups(row.type, {group});
-    EXPECT_TRUE(loaded.result == 0 || loaded.result == kBglBadGroup) << row.what;
-    EXPECT_LE(loaded.Items(), 2u) << row.what;
+    EXPECT_EQ(loaded.result, row.result) << row.what;
+    EXPECT_EQ(loaded.Items(), row.items) << row.what;
   }
 }
 
@@ -218,17 +224,73 @@ TEST(Guard, SizesThatWouldWrapThirtyTwoBitCountsEndTheWalk) {
 }
 
 TEST(Guard, ChunksOfSizeZeroCannotLoopForever) {
-  // Every chunk of size 0 still moves the walk 8 bytes on; the end of the file ends it.
+  // Every chunk of size 0 still moves the walk 8 bytes on: past all of them (the MDLD of size 0
+  // takes the first of its own as its one sub-chunk, the top level the rest) to the name, and
+  // then the end of the file ends it.
   MdlWriter mdl;
   mdl.RiffHeader("MDLX", 0xFFFFFFFF);
   for (int i = 0; i < 50; ++i) mdl.ChunkHeader("NULL", 0);
-  mdl.BeginChunk("MDLD");
+  mdl.ChunkHeader("MDLD", 0);
   for (int i = 0; i < 50; ++i) mdl.ChunkHeader("NULL", 0);
+  mdl.ModelName("after");
   Loaded loaded = LoadModel(mdl.Take());
-  EXPECT_EQ(loaded.result, 0);
+  ASSERT_EQ(loaded.result, 0);
+  ASSERT_EQ(loaded.Items(), 1u);
+  EXPECT_EQ(FirstModel(loaded).ModelVersion, 10);
+  EXPECT_EQ(FirstModel(loaded).ModelName, "after");
+  EXPECT_TRUE(FirstModel(loaded).Textures.empty());
 }
 
 // ---- Many objects pointing at the same bytes -------------------------------------------------
+
+// The allowance's figure, worked out by hand for one file: 100 model entries that all point at one
+// MDLX of 100 short names.
+//   File: header 32 + zeros to the table at 56 + section entry 20 + group header 16 = 92, the
+//   entries 100 x 24 = 2400, the model 12 (RIFF, size, form) + 8 (MDLD) + 8 (TEXT) + 6400 =
+//   6428: 8920 bytes, an allowance of 32 x 8920 = 285,440 units plus the floor.
+//   Charges: the group 96; each entry 128 + 24 (record, fixed part) + 2 x 8 (MDLD and TEXT
+//   headers) + 100 x 32 (names below 16 bytes) = 3368, so the whole load 96 + 336,800 = 336,896.
+//   Floor 51,456 pays for it exactly. Floor 51,455 leaves the last entry 3367 - 168 = 3199 for
+//   its names: 99 of them. Floor 0 leaves 285,344 after the group: 84 whole entries (282,912),
+//   the 85th 2432 - 168 = 2264 for 70 names, and the 86th 24 units, less than its record.
+TEST(Guard, AllowanceOfAGivenFile) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 100; ++i) names.push_back("t" + std::to_string(i) + ".dds");
+  MdlWriter mdl;
+  mdl.BeginRiff("MDLX").BeginChunk("MDLD").FsxText(names).EndChunk().EndRiff();
+  const std::vector<uint8_t> model = mdl.Take();
+  ByteWriter data;
+  for (uint32_t i = 0; i < 100; ++i) {
+    WriteModelEntry(data, NumberedGuid(i), 2400, static_cast<uint32_t>(model.size()));
+  }
+  data.Bytes(model);
+  GroupLayout group;
+  group.RecordCount = 100;
+  group.Data = data.Take();
+
+  const struct {
+    int64_t floor;
+    int32_t result;
+    size_t records;
+    size_t lastNames;  // the names of the last record made
+  } rows[] = {
+      {51456, kBglOk, 100, 100},
+      {51455, kBglOk, 100, 99},
+      {0, kBglBadGroup, 85, 70},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.floor);
+    Loaded loaded = LoadGroups(kTypeModel, {group}, row.floor);
+    ASSERT_EQ(loaded.fileSize, 8920u);
+    EXPECT_EQ(loaded.result, row.result);
+    const auto& items = loaded.Section().Groups.at(0)->Items;
+    ASSERT_EQ(items.size(), row.records);
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+      EXPECT_EQ(dynamic_cast<const TModelBGLItem&>(*items[i]).Textures.size(), 100u) << i;
+    }
+    EXPECT_EQ(dynamic_cast<const TModelBGLItem&>(*items.back()).Textures.size(), row.lastNames);
+  }
+}
 
 TEST(Guard, EntriesSharingOneModelKeepMemoryProportionalToTheFile) {
   // One model with many textures, and a group of entries that all point at it.
@@ -327,8 +389,7 @@ TEST(Guard, EveryPrefixOfAValidFileLoadsCleanly) {
     EXPECT_TRUE(codes.count(result)) << "length " << length << " gave " << result;
     seen.insert(result);
   }
-  EXPECT_EQ(seen.count(-99), 0u);
-  EXPECT_GE(seen.size(), 4u);  // the prefixes reach every stage of the load
+  EXPECT_EQ(seen, codes);  // the prefixes reach every stage of the load
 }
 
 TEST(Guard, EveryPrefixOfALibraryFileLoadsCleanly) {

@@ -193,6 +193,57 @@ TEST(LinkAirportNames, DoesNotRunAfterAFailedLoad) {
   EXPECT_EQ(Airport(loaded, 0).NameLinks, nullptr);
 }
 
+// An airport draws the names of the first link of its ident on the load's allowance, whatever
+// links follow for the same ident. 2000 airport groups share one airport record; its ident has a
+// link to five names of 1 byte and one to five names of 8000 bytes. The allowance (1 MiB plus 32
+// units for each of the file's 72 KB) leaves about 2.8 million units after the records: enough
+// for 2000 x 5 bytes, but for only some tens of airports at 40,000 bytes each.
+TEST(LinkAirportNames, EachAirportIsChargedTheNamesOfItsIdentsFirstLink) {
+  constexpr size_t kGroups = 2000;
+  const std::string longName(8000, 'N');
+  NameListLayout names;
+  for (auto& table : names.Tables) table = {"s", longName};
+  const fixture::NameIndexEntry shortNames{0, 0, 0x00, 0, 0, kIdentX};
+  const fixture::NameIndexEntry longNames{1, 1, 0x10, 1, 1, kIdentX};
+  const std::vector<uint8_t> airport = AirportRecord({.Ident = kIdentX}).Bytes();
+  // Every airport group's data is the one record, which lies behind the two group tables.
+  const auto airportAt = static_cast<uint32_t>(kCompilerTableOffset + 2 * kSectionEntrySize +
+                                               (kGroups + 1) * kGroupHeaderSize);
+  std::vector<GroupLayout> groups(kGroups);
+  groups[0].Data = airport;
+  for (GroupLayout& group : groups) {
+    group.RecordCount = 1;
+    group.DataOffset = airportAt;
+    group.DataSize = static_cast<int32_t>(airport.size());
+  }
+
+  const struct {
+    const char* what;
+    std::vector<fixture::NameIndexEntry> index;
+    bool lastAirportNamed;
+  } rows[] = {
+      {"short names first: every airport keeps its names", {shortNames, longNames}, true},
+      {"long names first: the allowance runs out", {longNames, shortNames}, false},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    names.Index = row.index;
+    BglLayout layout;
+    layout.Sections = {Section(kTypeAirport, groups), NameSection(names)};
+    const Loaded loaded = LoadLayout(layout, test_support::kEveryKind, test_support::kSmallFloor);
+    ASSERT_EQ(loaded.result, 0);
+    ASSERT_EQ(loaded.bgl->NameLinks.size(), 2u);
+    const auto& airports = loaded.Section(0).Groups;
+    ASSERT_EQ(airports.size(), kGroups);
+    const auto named = [&](size_t group) {
+      const auto& record = dynamic_cast<const TAirportBGLItem&>(*airports[group]->Items.at(0));
+      return record.NameLinks == &loaded.bgl->NameLinks;
+    };
+    EXPECT_TRUE(named(0));
+    EXPECT_EQ(named(kGroups - 1), row.lastAirportNamed);
+  }
+}
+
 TEST(LinkAirportNames, SampleFileLinksBothAirports) {
   RecordingNotifier notifier;
   int32_t result = 1;

@@ -125,6 +125,39 @@ TEST(ChunkWalk, FsxTextReadsSizeDivSixtyFourNames) {
   EXPECT_EQ(walked.model->ModelName, "m");
 }
 
+// An FSX TEXT of S = 130 that holds two names adds 8 + 130 to its container's count, though the
+// walk read only 128 of its bytes: 138 stands against the container's size L, and 4 + 8 + 138 =
+// 150 against the RIFF size R. Right behind the names comes a TEXT, which the container reads
+// while 138 < L, or an MDLN, which the top level reads while 150 < R. A count of 8 + 128 would
+// reach the chunks of the "not reached" rows.
+TEST(ChunkWalk, FsxTextCountsItsWholeSizeTowardsTheLimits) {
+  const std::vector<uint8_t> text = MdlWriter().FsxText({"beyond.dds"}).Take();
+  const std::vector<uint8_t> name = MdlWriter().ModelName("beyond").Take();
+  const struct {
+    const char* what;
+    uint32_t containerSize;  // L
+    uint32_t riffSize;       // R
+    const std::vector<uint8_t>& follower;
+    Names textures;
+    std::string modelName;
+  } rows[] = {
+      {"138 >= L = 137: not reached", 137, 150, text, {"a.dds", "b.dds"}, ""},
+      {"138 < L = 139: reached", 139, 222, text, {"a.dds", "b.dds", "beyond.dds"}, ""},
+      {"150 >= R = 149: not reached", 136, 149, name, {"a.dds", "b.dds"}, ""},
+      {"150 < R = 151: reached", 136, 151, name, {"a.dds", "b.dds"}, "beyond"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    MdlWriter mdl;
+    mdl.RiffHeader("MDLX", row.riffSize).ChunkHeader("MDLD", row.containerSize);
+    mdl.Chunk("TEXT", 130, Concat({TextureNameField("a.dds"), TextureNameField("b.dds")}));
+    mdl.Raw(row.follower);
+    Walked walked = Walk(mdl.Take());
+    EXPECT_EQ(test_support::Plain(walked.model->Textures), row.textures);
+    EXPECT_EQ(walked.model->ModelName, row.modelName);
+  }
+}
+
 TEST(ChunkWalk, TextureNameFields) {
   const std::string full(64, 'x');
   std::vector<uint8_t> cut = TextureNameField("abc");

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "bgl/bgl_file.h"
-#include "bgl/namelist.h"
 #include "platform/textfile.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/load.h"
@@ -73,15 +72,12 @@ TEST(ReaderRegression, GroupsSharingOneNameListCannotExhaustMemory) {
   ASSERT_EQ(bytes.size(), recordAt + record.size());
 
   const Loaded loaded = test_support::LoadBytes(bytes, test_support::kEveryKind, kSmallFloor);
+  // The allowance of a file this small, about 1 MiB, pays for some tens of thousands of names:
+  // the first record's 327,675 names, 32 units each, are more than that, so it fails, and with it
+  // the first group. No name is kept.
   EXPECT_EQ(loaded.result, kBglBadGroup);
-  size_t kept = 0;
-  for (const auto& group : loaded.bgl->Sections.at(0)->Groups) {
-    for (const auto& item : group->Items) {
-      kept += dynamic_cast<const TNamelistBGLItem&>(*item).Names.size();
-    }
-  }
-  // The allowance of a file this small holds some tens of thousands of names, not millions.
-  EXPECT_LT(kept, 100000u);
+  EXPECT_EQ(loaded.AllGroups(), kGroups);
+  EXPECT_EQ(loaded.AllItems(), 0u);
 }
 
 // Found working out what bgl_render's output can grow to: an airport shows the five names of its

@@ -52,22 +52,16 @@ TEST_F(DirEnumerationTest, FileMaskExcludesFolders) {
 }
 
 TEST_F(DirEnumerationTest, FolderMaskYieldsFoldersAndFiles) {
-  const auto entries = Entries(scratch_.Path("*.*"), 16);
-  for (const char* name : {"plain.bgl", "SHOUT.BGL", "other.txt", "noext"}) {
-    ASSERT_TRUE(entries.count(name)) << name;
-    EXPECT_FALSE(IsFolder(entries.at(name))) << name;
+  // Name -> whether it is a folder: every entry, the folder's own "." and ".." included.
+  std::map<std::string, bool> kinds;
+  for (const auto& [name, attributes] : Entries(scratch_.Path("*.*"), 16)) {
+    kinds[name] = IsFolder(attributes);
   }
-  for (const char* name : {"sub", "folder.bgl"}) {
-    ASSERT_TRUE(entries.count(name)) << name;
-    EXPECT_TRUE(IsFolder(entries.at(name))) << name;
-  }
-  // Beyond these only the folder's own "." and ".." entries, which are folders.
-  for (const auto& [name, attributes] : entries) {
-    if (name == "." || name == "..") {
-      EXPECT_TRUE(IsFolder(attributes));
-    }
-  }
-  EXPECT_LE(entries.size(), 8u);
+  const std::map<std::string, bool> expected = {
+      {".", true},      {"..", true},         {"SHOUT.BGL", false}, {"folder.bgl", true},
+      {"noext", false}, {"other.txt", false}, {"plain.bgl", false}, {"sub", true},
+  };
+  EXPECT_EQ(kinds, expected);
   EXPECT_EQ(Entries(scratch_.Path("*.bgl"), 16).size(), 3u);
 }
 

@@ -13,6 +13,8 @@ TEST(SameNameIgnoringCase, FoldsAsciiAndTheWindows1252Letters) {
   };
   const Case cases[] = {
       {"FSX", "fsx", true},
+      {"ABCDEFGHIJKLMNOPQRSTUVWXYZ", "abcdefghijklmnopqrstuvwxyz", true},
+      {"@[", "`{", false},  // the bytes on either side of the letters
       {"Program Files", "PROGRAM FILES", true},
       {"\xC3\x84rger", "\xC3\xA4RGER", true},  // Ä ä
       {"\xC3\x89lite", "\xC3\xA9lite", true},  // É é

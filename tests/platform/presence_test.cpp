@@ -28,6 +28,7 @@ class PresenceTestTest : public ::testing::Test {
     scratch_.File(Sep("Area/Texture/lower.bmp"));
     scratch_.Subfolder(Sep("Area/Texture/Folder.bmp"));
     scratch_.File(Sep("Deep/Level/Inner/File.Txt"));
+    scratch_.File(Sep("Letters/ABCDEFGHIJKLMNOPQRSTUVWXYZ.DDS"));
   }
   bool Exists(const std::string& relative) {
     return presence_.FileExists(scratch_.Path(Sep(relative)));
@@ -50,7 +51,8 @@ TEST_F(PresenceTestTest, FindsFilesWhateverTheirLetterCase) {
       {"AREA/TEXTURE/Road.BMP", true},
       {"area/texture/LOWER.BMP", true},
       {"deep/LEVEL/inner/file.txt", true},
-      {"Area/Texture/Folder.bmp", false},  // a folder is not a file
+      {"letters/abcdefghijklmnopqrstuvwxyz.dds", true},  // every letter folds
+      {"Area/Texture/Folder.bmp", false},                // a folder is not a file
       {"Area/texture/folder.BMP", false},
       {"Area/Texture", false},
       {"Area/Texture/Road.BM", false},

@@ -118,8 +118,11 @@ TEST_F(RegistryTest, DrivePathsFollowTheDriveLinks) {
   prefix_.Subfolder("dosdevices");
   std::filesystem::create_directory_symlink("../drive_c", prefix_.Path("dosdevices/c:"));
   std::filesystem::create_directory_symlink(games, prefix_.Path("dosdevices/d:"));
+  const std::string last = prefix_.Subfolder("elsewhere/last");
+  std::filesystem::create_directory_symlink(last, prefix_.Path("dosdevices/z:"));
   const std::string realC = std::filesystem::canonical(driveC).string();
   const std::string realD = std::filesystem::canonical(games).string();
+  const std::string realZ = std::filesystem::canonical(last).string();
 
   struct Case {
     const char* registry;
@@ -132,6 +135,8 @@ TEST_F(RegistryTest, DrivePathsFollowTheDriveLinks) {
       {"C:\\", realC + "/"},
       {"C:", realC},
       {"D:\\Sim\\", realD + "/Sim/"},
+      {"Z:\\Sim\\", realZ + "/Sim/"},  // the last letter, in either case
+      {"z:\\Sim", realZ + "/Sim"},
       {"E:\\Sim\\", "E:/Sim/"},  // no link for E:: separators only
       {"Relative\\Sim\\", "Relative/Sim/"},
       {"\\\\server\\share\\", "//server/share/"},

@@ -45,6 +45,7 @@ const char kHive[] =
     "\n"
     "[software\\\\wine\\\\Deep\\\\Leaf] 1700000001\n"
     "\"Value\"=\"leaf\"\n"
+    "\"abcdefghijklmnopqrstuvwxyz\"=\"letters\"\n"
     "\n"
     "[Software\\\\Odd\\[x\\]]\n"
     "\"V\"=\"odd\"\n";
@@ -104,6 +105,10 @@ TEST_F(UserRegistryTest, NamesIgnoreLetterCase) {
   ASSERT_NE(value, std::nullopt);
   EXPECT_EQ(value->Type, Kind::Text);
   EXPECT_EQ(hive_.FindValue("Software\\Wine\\deep\\leaf", "value")->Text, "leaf");
+  const std::optional<UserRegValue> letters =
+      hive_.FindValue("SOFTWARE\\WINE\\DEEP\\LEAF", "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+  ASSERT_NE(letters, std::nullopt);
+  EXPECT_EQ(letters->Text, "letters");
   EXPECT_EQ(hive_.FindValue("Software\\Odd[x]", "V")->Text, "odd");
   EXPECT_EQ(Find("NoSuchValue"), std::nullopt);
 }

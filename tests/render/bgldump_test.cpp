@@ -26,6 +26,11 @@ using namespace fixture;
 constexpr uint32_t kKsea = ((22u * 38 + 30) * 38 + 16) * 38 + 12;
 constexpr uint32_t kKbfi = ((22u * 38 + 13) * 38 + 17) * 38 + 20;
 
+// What bgldump writes after a file's name when the load fails.
+const std::string kNotBglFile =
+    ": result -1: not a BGL file of this format, or it cannot be opened\r\n";
+const std::string kBadGroup = ": result -5: records do not add up to their group\r\n";
+
 class SilentNotifier : public platform::Notifier {
  public:
   void Notify(std::string_view) override {}
@@ -212,7 +217,7 @@ TEST_F(BgldumpTest, DamagedFileRendersWhatLoaded) {
   const std::string file = WriteFile("damaged.bgl", BuildBgl(SampleFile(airports)));
   EXPECT_EQ(Run({file}), 1);
   EXPECT_EQ(stdout_, Block(kNoNames, kKseaBlock.substr(Block(kKseaNames, "").size())));
-  EXPECT_EQ(stderr_, "bgldump: " + file + ": result -5: " + BglResultText(-5) + "\r\n");
+  EXPECT_EQ(stderr_, "bgldump: " + file + kBadGroup);
 }
 
 // Every Boundary or Geopol group of data size 0 raises the reader's notice; bgldump shows each
@@ -232,11 +237,11 @@ TEST_F(BgldumpTest, UnreadableFiles) {
   const std::string notBgl = WriteFile("text.bgl", {'h', 'e', 'l', 'l', 'o'});
   EXPECT_EQ(Run({notBgl}), 1);
   EXPECT_EQ(stdout_, "");
-  EXPECT_EQ(stderr_, "bgldump: " + notBgl + ": result -1: " + BglResultText(-1) + "\r\n");
+  EXPECT_EQ(stderr_, "bgldump: " + notBgl + kNotBglFile);
 
   const std::string missing = (dir_ / "missing.bgl").string();
   EXPECT_EQ(Run({missing}), 1);
-  EXPECT_NE(stderr_.find("result -1"), std::string::npos);
+  EXPECT_EQ(stderr_, "bgldump: " + missing + kNotBglFile);
 }
 
 // Each argument reaches the program as it was given, whatever blanks, quotes and backslashes it
@@ -250,7 +255,7 @@ TEST_F(BgldumpTest, ArgumentsReachTheProgramUnchanged) {
   };
   for (const std::string& name : names) {
     EXPECT_EQ(Run({name}), 1) << name;
-    EXPECT_EQ(stderr_, "bgldump: " + name + ": result -1: " + BglResultText(-1) + "\r\n");
+    EXPECT_EQ(stderr_, "bgldump: " + name + kNotBglFile);
   }
 }
 
@@ -352,7 +357,7 @@ TEST_F(BgldumpTest, SectionsShowTheHeaderTheTableAndTheGroups) {
   EXPECT_EQ(stdout_.rfind("header: word 0x1992", 0), 0u) << stdout_;
   EXPECT_NE(stdout_.find("section 1: Model, type 0x2B"), std::string::npos) << stdout_;
   EXPECT_NE(stdout_.find("groups of section 1 (Model): none loaded"), std::string::npos);
-  EXPECT_EQ(stderr_, "bgldump: " + cut + ": result -5: " + BglResultText(-5) + "\r\n");
+  EXPECT_EQ(stderr_, "bgldump: " + cut + kBadGroup);
 }
 
 TEST_F(BgldumpTest, ModelsAsTheScanListsThem) {
@@ -373,7 +378,7 @@ TEST_F(BgldumpTest, ModelsAsTheScanListsThem) {
   const std::string notBgl = WriteFile("text.bgl", {'h', 'e', 'l', 'l', 'o'});
   EXPECT_EQ(Run({"--models", notBgl}), 1);
   EXPECT_EQ(stdout_, "");
-  EXPECT_EQ(stderr_, "bgldump: " + notBgl + ": result -1: " + BglResultText(-1) + "\r\n");
+  EXPECT_EQ(stderr_, "bgldump: " + notBgl + kNotBglFile);
 }
 
 TEST_F(BgldumpTest, HelpAndBadArguments) {

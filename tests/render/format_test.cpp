@@ -5,6 +5,9 @@
 #include <cmath>
 #include <string>
 
+#include "platform/locale.h"
+#include "tests/support/env_guard.h"
+
 namespace tarnwick {
 namespace {
 
@@ -264,6 +267,20 @@ TEST(IndentLines, AfterEveryLineFeed) {
     EXPECT_EQ(c.text, c.indented);
   }
 }
+
+#ifndef _WIN32
+// A locale that writes "," gives the separator that numbers are written with, as a program sets it
+// at start. The locale is made by tools/deps.sh; without it this test fails.
+TEST(DecimalSeparatorOfTheLocale, GermanLocaleWritesAComma) {
+  const test_support::EnvGuard all("LC_ALL", "de_DE.UTF-8");
+  const char separator = platform::ReadDecimalSeparator();
+  EXPECT_EQ(separator, ',') << "is the locale de_DE.UTF-8 installed? (tools/deps.sh native)";
+  SetDecimalSeparator(separator);
+  EXPECT_EQ(FixedText(-15.75f, 3, 1), "-15,8");
+  EXPECT_EQ(DegreesToText(true, 0, 47.5f), "47,50000");
+  SetDecimalSeparator('.');
+}
+#endif
 
 }  // namespace
 }  // namespace tarnwick

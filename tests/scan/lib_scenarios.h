@@ -41,6 +41,13 @@ inline std::string TextureReport(std::initializer_list<std::string> names) {
   return Lines({"Tarnwick - texture list"}) + Lines(names);
 }
 
+// The console output of a completed scan that handled dots files.
+inline std::string ConsoleOfScan(int dots) {
+  return " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n"
+         " Scanning files...\r\n" +
+         std::string(static_cast<size_t>(dots), '.') + "\r\n Done!\r\n\r\n";
+}
+
 // Paths as the scan writes them: the scan root (ending in the host separator) followed by a path
 // written with "/" between its parts.
 class ScanPaths {
@@ -290,6 +297,29 @@ inline Reports ExpectMissingModels(const ScanPaths& p) {
       TextureReport({})};
 }
 
+// A file of two Model sections, the first with two groups: only the first group of the first
+// section is listed, tallied and looked up, though the reader loads them all.
+inline void BuildFirstGroupOnly(const fs::path& tree, const fs::path&) {
+  using namespace fixture;
+  const fs::path local = tree / "m" / "texture";
+  for (const char* texture : {"listed.dds", "group.dds", "section.dds"})
+    PutTexture(local / texture);
+  BglLayout layout;
+  layout.Sections.push_back(
+      Section(kTypeModel, {ModelGroup({Model(kGuid1, 10, "listed", {"listed.dds"})}),
+                           ModelGroup({Model(kGuid2, 10, "second group", {"group.dds"})})}));
+  layout.Sections.push_back(
+      Section(kTypeModel, {ModelGroup({Model(kGuid3, 9, "second section", {"section.dds"})})}));
+  PutBytes(tree / "m" / "scenery" / "sections.bgl", BuildBgl(layout));
+}
+
+inline Reports ExpectFirstGroupOnly(const ScanPaths& p) {
+  const std::string file = p("m/scenery/sections.bgl");
+  return {Lines({"BGL file:," + file, kGuid1 + ",FS10,listed",
+                 "required textures:", "listed.dds,found"}),
+          GuidReport({kGuid1 + ",1," + file}), TextureReport({"listed.dds"})};
+}
+
 // Texture names that are not plain file names are never looked up, although a lookup would find
 // a file; they are written and listed as they stand. A plain name that names a folder is missing.
 inline void BuildSafeForm(const fs::path& tree, const fs::path&) {
@@ -422,6 +452,8 @@ inline const std::vector<Scenario>& Scenarios() {
       {"skipped files of every kind", BuildSkipped, 3, ExpectSkipped},
       {"model sections without the models they declare", BuildMissingModels, 3,
        ExpectMissingModels},
+      {"only the first group of the first model section", BuildFirstGroupOnly, 1,
+       ExpectFirstGroupOnly},
       {"texture names that are not plain file names", BuildSafeForm, 1, ExpectSafeForm},
       {"control bytes in model and texture names", BuildControlBytes, 1, ExpectControlBytes},
       {"names outside ASCII", BuildNonAscii, 6, ExpectNonAscii},

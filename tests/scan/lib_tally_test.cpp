@@ -69,6 +69,12 @@ TEST(TextureListTest, OneEntryPerNameAscendingInTheFirstSpelling) {
        {"zebra.dds", "Apple.dds", "mango.DDS", "banana.dds"},
        {"Apple.dds", "banana.dds", "mango.DDS", "zebra.dds"}},
       {"the first spelling stays", {"Bark.dds", "BARK.DDS", "bark.dds"}, {"Bark.dds"}},
+      {"the first spelling stays outside ASCII",
+       {"\xE9t\xE9.dds", "\xC9T\xC9.DDS"},
+       {"\xE9t\xE9.dds"}},
+      {"the first spelling stays outside ASCII, upper case first",
+       {"\xC9T\xC9.DDS", "\xE9t\xE9.dds", "\xC9t\xE9.dds"},
+       {"\xC9T\xC9.DDS"}},
       {"the same spelling again", {"a.dds", "a.dds"}, {"a.dds"}},
       {"a spelling seen after another of its name",
        {"leaf.dds", "LEAF.dds", "leaf.dds", "LEAF.dds"},
@@ -91,27 +97,18 @@ TEST(TextureListTest, OneEntryPerNameAscendingInTheFirstSpelling) {
   }
 }
 
-TEST(TextureListTest, OrderAndSamenessAgreeWithTheComparison) {
-  const std::vector<std::string> names = {
-      "b.dds",         "B.DDS",         "a b.dds", "a_b.dds",
-      "a-b.dds",       "A1.dds",        "a10.dds", "a2.dds",
-      "\xE9t\xE9.dds", "\xC9T\xC9.DDS", "ete.dds", "z.dds",
-      "Z.dds",         "~.dds",         "",        ".",
-  };
+// Windows' order (CompareStringA, NORM_IGNORECASE): symbols before digits before letters, a space
+// before "_", digits one by one, "-" left out at the first level, accents after the plain letter.
+TEST(TextureListTest, OrderAndSamenessAsWindowsCompares) {
   TextureList list;
-  for (const std::string& name : names) list.Add(name);
-  const std::vector<std::string> entries = Entries(list);
-  const platform::TextComparer comparer;
-  for (size_t i = 1; i < entries.size(); ++i) {
-    EXPECT_LT(comparer.Compare(entries[i - 1], entries[i]), 0)
-        << entries[i - 1] << " / " << entries[i];
+  for (const char* name :
+       {"b.dds", "B.DDS", "a b.dds", "a_b.dds", "a-b.dds", "A1.dds", "a10.dds", "a2.dds",
+        "\xE9t\xE9.dds", "\xC9T\xC9.DDS", "ete.dds", "z.dds", "Z.dds", "~.dds", "", "."}) {
+    list.Add(name);
   }
-  // Every name is held by an entry that compares equal to it.
-  for (const std::string& name : names) {
-    size_t equal = 0;
-    for (const std::string& entry : entries) equal += comparer.Compare(name, entry) == 0;
-    EXPECT_EQ(equal, 1u) << name;
-  }
+  EXPECT_EQ(Entries(list), (std::vector<std::string>{
+                               "", ".", "~.dds", "a b.dds", "a_b.dds", "A1.dds", "a10.dds",
+                               "a2.dds", "a-b.dds", "b.dds", "ete.dds", "\xE9t\xE9.dds", "z.dds"}));
 }
 
 }  // namespace
