@@ -1,5 +1,7 @@
 #include "bgl/bgl_file.h"
 
+#include <algorithm>
+
 #include "bgl/namelist.h"
 #include "platform/file.h"
 #include "platform/notice.h"
@@ -115,10 +117,11 @@ TNewBGL::TNewBGL(const std::string& fileName, std::vector<uint8_t> bytes, int32_
 }
 
 int32_t TNewBGL::Load(BglImage& file, platform::Notifier& notifier) {
-  // A first block of the image's size holds the records of most files: their fixed parts and
-  // names are copies of some of its bytes.
+  // The arena's first block is the image's size, which holds the records of most files (their
+  // fixed parts and names are copies of some of its bytes), from 4 KiB to 64 KiB: a larger first
+  // block would be a fresh mapping for every big file, where blocks that double reuse the heap.
   constexpr size_t kSmallestBlock = 4096;
-  memory_.emplace(std::max(kSmallestBlock, static_cast<size_t>(file.Length())));
+  memory_.emplace(std::clamp(static_cast<size_t>(file.Length()), kSmallestBlock, size_t{64} << 10));
   file.UseMemory(&*memory_);
   int32_t result = ReadHeader(file);
   if (result == kBglOk) result = ReadSectionTable(file);
