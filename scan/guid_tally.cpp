@@ -83,33 +83,15 @@ uint32_t GuidTally::PathIndex(const std::string& path) {
   return static_cast<uint32_t>(paths_.size() - 1);
 }
 
-void GuidTally::Grow() {
-  std::vector<Slot> slots(slots_.empty() ? 1024 : slots_.size() * 2);
-  const size_t mask = slots.size() - 1;
-  for (const Slot& slot : slots_) {
-    if (slot.Entry == 0) continue;
-    size_t at = slot.Tag & mask;
-    while (slots[at].Entry != 0) at = (at + 1) & mask;
-    slots[at] = slot;
-  }
-  slots_ = std::move(slots);
-}
-
 uint32_t GuidTally::FindOrAddKey(const Key& digits) {
-  // At most half full, so a probe ends soon.
-  if (2 * (entries_.size() + 1) > slots_.size()) Grow();
-  const size_t mask = slots_.size() - 1;
   const uint64_t hash = HashDigits(digits);
-  const auto tag = static_cast<uint32_t>(hash >> 32);
-  for (size_t at = tag & mask;; at = (at + 1) & mask) {
-    Slot& slot = slots_[at];
-    if (slot.Entry == 0) {
-      entries_.push_back({digits});
-      slot = {static_cast<uint32_t>(entries_.size()), tag};
-      return slot.Entry - 1;
-    }
-    if (slot.Tag == tag && entries_[slot.Entry - 1].Digits == digits) return slot.Entry - 1;
+  TaggedTable::Slot& slot =
+      slots_.Probe(hash, [&](uint32_t entry) { return entries_[entry].Digits == digits; });
+  if (slot.Index == 0) {
+    entries_.push_back({digits});
+    slots_.Take(slot, static_cast<uint32_t>(entries_.size() - 1), hash);
   }
+  return slot.Index - 1;
 }
 
 void GuidTally::Count(uint32_t entry, uint32_t path) {
@@ -195,7 +177,7 @@ void GuidTally::WriteEntries(platform::TextFile& out) const {
 void GuidTally::Clear() {
   // Swapped out rather than cleared, so that the memory is given back.
   entries_ = {};
-  slots_ = {};
+  slots_.Clear();
   links_ = {};
   spellings_ = {};
   others_ = {};

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/textfile.h"
+#include "scan/tagged_table.h"
 
 namespace tarnwick {
 
@@ -53,20 +54,12 @@ class GuidTally {
 
   uint32_t PathIndex(const std::string& path);
   uint32_t FindOrAddKey(const Key& digits);
-  void Grow();
   void Count(uint32_t entry, uint32_t path);
   template <class Append>
   void FormEntry(size_t index, Append&& append) const;
 
   std::deque<Entry> entries_;  // in blocks: growing never copies what is held
-  // Open addressing by the high half of the digits' hash, kept in the slot with the entry index + 1
-  // (0 for a free slot): a probe reads an entry only when the hashes agree, and the table grows
-  // without reading any.
-  struct Slot {
-    uint32_t Entry = 0;
-    uint32_t Tag = 0;
-  };
-  std::vector<Slot> slots_;
+  TaggedTable slots_;          // entries_ by the digits' hash
   std::vector<Link> links_;
   // Spellings other than the upper-case registry form, by entry: rare, so kept aside.
   std::unordered_map<uint32_t, std::string> spellings_;

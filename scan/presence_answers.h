@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/tagged_table.h"
+
 namespace tarnwick {
 
 // What the presence tests gave for one spelling, and whether it may be looked up at all.
@@ -41,29 +43,12 @@ class PresenceAnswers {
     // The text itself when it fits, else the index of its string in long_.
     std::array<char, kInlineText> Text{};
   };
-  // Open addressing by the high half of the hash, at most half full. A slot holds the record
-  // index + 1 (0 for a free slot) and that half, so that a probe reads a record only when the
-  // hashes agree (most probes then touch no record at all) and the table grows without reading
-  // any.
-  struct Slot {
-    uint32_t Record = 0;
-    uint32_t Tag = 0;
-  };
-  struct Slots {
-    std::vector<Slot> Index;
-    size_t Used = 0;
-  };
-
   bool Matches(const Record& record, uint64_t hash, std::string_view text) const;
-  // The slot of text's record, or the free slot where it would go in.
-  const Slot& Probe(const Slots& slots, uint64_t hash, std::string_view text) const;
-  void Grow(Slots& slots);
-  void Insert(Slots& slots, uint32_t record);
 
   std::deque<Record> records_;
   std::deque<std::string> long_;
-  Slots all_;
-  Slots near_;
+  TaggedTable all_;
+  TaggedTable near_;
 };
 
 }  // namespace tarnwick

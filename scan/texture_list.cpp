@@ -8,13 +8,8 @@
 namespace tarnwick {
 
 namespace {
-constexpr size_t kFirstSlots = 1024;
-
 uint64_t HashOf(std::string_view text) {
   return std::hash<std::string_view>{}(text);
-}
-uint32_t TagOf(uint64_t hash) {
-  return static_cast<uint32_t>(hash >> 32);
 }
 }  // namespace
 
@@ -24,38 +19,13 @@ TextureList::Text TextureList::Store(std::string_view text) {
   return stored;
 }
 
-void TextureList::Grow(Table& table) {
-  std::vector<Slot> old = std::move(table.Slots);
-  table.Slots.assign(old.empty() ? kFirstSlots : 2 * old.size(), Slot{});
-  const size_t mask = table.Slots.size() - 1;
-  for (const Slot& slot : old) {
-    if (slot.Index == 0) continue;
-    size_t at = slot.Tag & mask;
-    while (table.Slots[at].Index != 0) at = (at + 1) & mask;
-    table.Slots[at] = slot;
-  }
-}
-
-template <class TextOfIndex>
-TextureList::Slot& TextureList::Probe(Table& table, uint64_t hash, std::string_view text,
-                                      TextOfIndex&& textOf) {
-  if (2 * (table.Used + 1) > table.Slots.size()) Grow(table);
-  const size_t mask = table.Slots.size() - 1;
-  const uint32_t tag = TagOf(hash);
-  for (size_t at = tag & mask;; at = (at + 1) & mask) {
-    Slot& slot = table.Slots[at];
-    if (slot.Index == 0 || (slot.Tag == tag && textOf(slot.Index - 1) == text)) return slot;
-  }
-}
-
 uint32_t TextureList::EntryOf(std::string_view key, std::string_view name) {
   const uint64_t hash = HashOf(key);
-  Slot& slot =
-      Probe(byKey_, hash, key, [this](uint32_t entry) { return TextOf(entries_[entry].Key); });
+  TaggedTable::Slot& slot =
+      byKey_.Probe(hash, [&](uint32_t entry) { return TextOf(entries_[entry].Key) == key; });
   if (slot.Index == 0) {
     entries_.push_back({Store(key), Store(name)});
-    slot = {static_cast<uint32_t>(entries_.size()), TagOf(hash)};
-    ++byKey_.Used;
+    byKey_.Take(slot, static_cast<uint32_t>(entries_.size() - 1), hash);
   }
   return slot.Index - 1;
 }
@@ -66,9 +36,9 @@ void TextureList::Add(std::string_view name) {
   folded_.assign(name);
   for (char& c : folded_) c = platform::AsciiLower(c);
   const uint64_t hash = HashOf(folded_);
-  const auto foldText = [this](uint32_t fold) { return TextOf(folds_[fold].Folded); };
   // EntryOf touches byKey_ only, so the slot stays where it is.
-  Slot& fold = Probe(byFold_, hash, folded_, foldText);
+  TaggedTable::Slot& fold = byFold_.Probe(
+      hash, [this](uint32_t entry) { return TextOf(folds_[entry].Folded) == folded_; });
   if (fold.Index != 0 &&
       comparer_.Compare(name, TextOf(entries_[folds_[fold.Index - 1].Entry].Name)) == 0) {
     return;
@@ -76,8 +46,7 @@ void TextureList::Add(std::string_view name) {
   const uint32_t entry = EntryOf(comparer_.SortKey(name), name);
   if (fold.Index != 0) return;
   folds_.push_back({Store(folded_), entry});
-  fold = {static_cast<uint32_t>(folds_.size()), TagOf(hash)};
-  ++byFold_.Used;
+  byFold_.Take(fold, static_cast<uint32_t>(folds_.size() - 1), hash);
 }
 
 std::vector<uint32_t> TextureList::Ascending() const {
@@ -101,8 +70,8 @@ void TextureList::Clear() {
   pool_ = {};
   entries_ = {};
   folds_ = {};
-  byKey_ = {};
-  byFold_ = {};
+  byKey_.Clear();
+  byFold_.Clear();
 }
 
 }  // namespace tarnwick

@@ -11,6 +11,7 @@
 
 #include "platform/text.h"
 #include "platform/textfile.h"
+#include "scan/tagged_table.h"
 
 namespace tarnwick {
 
@@ -47,25 +48,8 @@ class TextureList {
     Text Folded;
     uint32_t Entry = 0;
   };
-  // Open addressing by the high half of the hash, at most half full: the index + 1 of an entry or
-  // fold (0 for a free slot) and that half, so that a probe reads a text only when the hashes
-  // agree and the table grows without reading any.
-  struct Slot {
-    uint32_t Index = 0;
-    uint32_t Tag = 0;
-  };
-  struct Table {
-    std::vector<Slot> Slots;
-    size_t Used = 0;
-  };
-
   std::string_view TextOf(Text text) const { return {pool_.data() + text.At, text.Length}; }
   Text Store(std::string_view text);
-  // The slot of the text in table, or the free slot where it would go in; textOf gives the text
-  // of a slot's index.
-  template <class TextOfIndex>
-  Slot& Probe(Table& table, uint64_t hash, std::string_view text, TextOfIndex&& textOf);
-  void Grow(Table& table);
   // The entry with that sort key, made with that spelling when there is none yet.
   uint32_t EntryOf(std::string_view key, std::string_view name);
   // The entries in the order of their keys. The list is read once, at the end of a scan, so it
@@ -76,8 +60,8 @@ class TextureList {
   std::vector<char> pool_;
   std::vector<Entry> entries_;
   std::vector<Fold> folds_;
-  Table byKey_;
-  Table byFold_;
+  TaggedTable byKey_;   // entries_ by their keys
+  TaggedTable byFold_;  // folds_ by their folded names
   std::string folded_;  // the name Add folds, its memory reused
 };
 
