@@ -28,6 +28,7 @@ struct PresenceAnswer {
 class PresenceAnswers {
  public:
   // The state of text; added tells whether text was new, its state then default.
+  // The reference holds until the next Find.
   PresenceAnswer& Find(std::string_view text, bool& added);
   // Starts a new neighbourhood: the spellings met so far are found in the whole table only.
   void ForgetNear();
@@ -45,7 +46,7 @@ class PresenceAnswers {
   };
   bool Matches(const Record& record, uint64_t hash, std::string_view text) const;
 
-  std::deque<Record> records_;
+  std::vector<Record> records_;  // one step from a slot to its record
   std::deque<std::string> long_;
   TaggedTable all_;
   TaggedTable near_;
