@@ -78,17 +78,9 @@ std::vector<uint8_t> Notices() {
 std::vector<uint8_t> SharedModel(uint32_t entries) {
   std::vector<std::string> textures;
   for (int i = 0; i < 9000; ++i) textures.push_back("texture number " + std::to_string(i) + ".dds");
-  const std::vector<uint8_t> mdl = SimpleModel(10, "shared", textures);
-  ByteWriter data;
-  for (uint32_t i = 0; i < entries; ++i) {
-    WriteModelEntry(data, NumberedGuid(i), 24 * entries, static_cast<uint32_t>(mdl.size()));
-  }
-  data.Bytes(mdl);
-  GroupLayout group;
-  group.RecordCount = static_cast<int32_t>(entries);
-  group.Data = data.Take();
   BglLayout layout;
-  layout.Sections.push_back(Section(kTypeModel, {group}));
+  layout.Sections.push_back(
+      Section(kTypeModel, {SharedModelGroup(SimpleModel(10, "shared", textures), entries)}));
   return BuildBgl(layout);
 }
 

@@ -110,7 +110,7 @@ std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
 FolderListing ListFolder(const std::string& folder, const std::string& mask) {
   // One reading of the folder serves both parts; the walk asks for nothing else.
   FolderListing listing;
-  DIR* dir = opendir(SplitPattern(folder + mask).first.c_str());
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) return listing;
   for (DirEntry& entry : ReadListing(dir, [](const char*, uint32_t) { return true; })) {
     if ((entry.Attributes & AttrDirectory) != 0) {

@@ -258,15 +258,7 @@ TEST(Guard, AllowanceOfAGivenFile) {
   for (int i = 0; i < 100; ++i) names.push_back("t" + std::to_string(i) + ".dds");
   MdlWriter mdl;
   mdl.BeginRiff("MDLX").BeginChunk("MDLD").FsxText(names).EndChunk().EndRiff();
-  const std::vector<uint8_t> model = mdl.Take();
-  ByteWriter data;
-  for (uint32_t i = 0; i < 100; ++i) {
-    WriteModelEntry(data, NumberedGuid(i), 2400, static_cast<uint32_t>(model.size()));
-  }
-  data.Bytes(model);
-  GroupLayout group;
-  group.RecordCount = 100;
-  group.Data = data.Take();
+  const GroupLayout group = SharedModelGroup(mdl.Take(), 100);
 
   const struct {
     int64_t floor;
@@ -296,16 +288,7 @@ TEST(Guard, EntriesSharingOneModelKeepMemoryProportionalToTheFile) {
   // One model with many textures, and a group of entries that all point at it.
   std::vector<std::string> textures(400, std::string(60, 't'));
   const std::vector<uint8_t> mdl = SimpleModel(10, "shared", textures);
-  constexpr uint32_t kEntries = 8000;
-  ByteWriter data;
-  for (uint32_t i = 0; i < kEntries; ++i) {
-    WriteModelEntry(data, NumberedGuid(i), 24 * kEntries, static_cast<uint32_t>(mdl.size()));
-  }
-  data.Bytes(mdl);
-  GroupLayout group;
-  group.RecordCount = kEntries;
-  group.Data = data.Take();
-  Loaded loaded = LoadGroups(kTypeModel, {group}, kSmallFloor);
+  Loaded loaded = LoadGroups(kTypeModel, {SharedModelGroup(mdl, 8000)}, kSmallFloor);
   EXPECT_EQ(loaded.result, kBglBadGroup);  // the allowance ran out: later records fail
   size_t kept = 0;
   for (const auto& item : loaded.Section().Groups[0]->Items) {
@@ -324,15 +307,7 @@ TEST(Guard, EntriesSharingOneModelLoadWholeBelowTheFloor) {
   const std::vector<uint8_t> mdl = SimpleModel(10, "shared", textures);
   for (uint32_t entries : {34u, 35u}) {
     SCOPED_TRACE(entries);
-    ByteWriter data;
-    for (uint32_t i = 0; i < entries; ++i) {
-      WriteModelEntry(data, NumberedGuid(i), 24 * entries, static_cast<uint32_t>(mdl.size()));
-    }
-    data.Bytes(mdl);
-    GroupLayout group;
-    group.RecordCount = static_cast<int32_t>(entries);
-    group.Data = data.Take();
-    Loaded loaded = LoadGroups(kTypeModel, {group});
+    Loaded loaded = LoadGroups(kTypeModel, {SharedModelGroup(mdl, entries)});
     ASSERT_EQ(loaded.result, kBglOk);
     ASSERT_EQ(loaded.Items(), entries);
     for (const auto& item : loaded.Section().Groups[0]->Items) {

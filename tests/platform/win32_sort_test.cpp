@@ -11,32 +11,13 @@
 #include "platform/cp1252.h"
 #include "platform/win_case.h"
 #include "platform/win_sort.h"
+#include "tests/platform/sort_test_support.h"
 #include "tests/platform/win32_test_support.h"
 
 namespace tarnwick::platform {
 namespace {
 
 using namespace std::literals;
-
-int Sign(int value) {
-  return (value > 0) - (value < 0);
-}
-
-std::string Escaped(std::string_view text) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string out = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte < 0x7F && c != '\\' && c != '"') {
-      out += c;
-    } else {
-      out += "\\x";
-      out += kDigits[byte >> 4];
-      out += kDigits[byte & 0xF];
-    }
-  }
-  return out + "\"";
-}
 
 // The user's locale as the Windows build compares in it; Wine takes it from the environment
 // (LC_ALL, LANG), and where that is not English (United States), whose sort may differ, the

@@ -193,6 +193,18 @@ GroupLayout ExclusionGroup(int32_t count) {
   return group;
 }
 
+GroupLayout SharedModelGroup(const std::vector<uint8_t>& mdl, uint32_t entries) {
+  ByteWriter data;
+  for (uint32_t i = 0; i < entries; ++i) {
+    WriteModelEntry(data, NumberedGuid(i), 24 * entries, static_cast<uint32_t>(mdl.size()));
+  }
+  data.Bytes(mdl);
+  GroupLayout group;
+  group.RecordCount = static_cast<int32_t>(entries);
+  group.Data = data.Take();
+  return group;
+}
+
 GroupLayout ModelGroup(const std::vector<ModelLayout>& models, uint32_t cellId) {
   std::vector<std::vector<uint8_t>> data;
   for (const ModelLayout& model : models) {

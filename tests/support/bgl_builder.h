@@ -163,6 +163,9 @@ struct ModelLayout {
 // each entry's length is its model's byte count (RIFF size + 8), DataSize = 24 n + the sum of
 // the lengths, RecordCount = n.
 GroupLayout ModelGroup(const std::vector<ModelLayout>& models, uint32_t cellId = 0);
+// A Model group of entries model entries that all point at the one model data mdl behind them
+// (numbered GUIDs 0, 1, ...), as a damaged or hostile file may share it.
+GroupLayout SharedModelGroup(const std::vector<uint8_t>& mdl, uint32_t entries);
 // A compiler-style library file: section table at 0x38, one Model section with one ModelGroup.
 std::vector<uint8_t> LibraryFile(const std::vector<ModelLayout>& models);
 
