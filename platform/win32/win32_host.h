@@ -1,12 +1,6 @@
 #pragma once
 // The Windows headers, trimmed, and the helpers the Win32 backend shares.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <string>

@@ -2,12 +2,6 @@
 // The Windows side of program_runner.h: CreateProcessA, with the standard streams as inheritable
 // handles and a wait that ends the child when it runs too long.
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <windows.h>
 
 #include <cctype>

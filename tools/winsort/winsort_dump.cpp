@@ -7,9 +7,6 @@
 //         checking the ranges against it for every code unit.
 //   keys  prints the sort key of every byte and of every pair of bytes, for study.
 // Exits with 1 when Windows answers in a way the tables cannot express.
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
