@@ -10,7 +10,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr uint16_t kMarker = 0x0201;
 constexpr int64_t kHeaderSize = 32;
 constexpr int64_t kSectionEntrySize = 20;
 
@@ -75,7 +74,8 @@ TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds 
     : TNewBGL(fileName, result, kinds, platform::HostNotifier()) {}
 
 TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
-                 platform::Notifier& notifier) {
+                 platform::Notifier& notifier, const BglReading& reading)
+    : Reading(reading) {
   ImageBuffer buffer;
   Open(fileName, result, kinds, notifier, buffer);
 }
@@ -92,7 +92,7 @@ void TNewBGL::Open(const std::string& fileName, int32_t& result, TBGLSectionKind
   // The file is held only here; everything after the read is served from memory.
   BglImage image;
   {
-    std::unique_ptr<platform::InputFile> input = platform::InputFile::Open(fileName);
+    std::unique_ptr<platform::InputFile> input = platform::InputFile::Open(fileName, OpenError);
     if (!input) {
       // As a read from a handle that failed to open: nothing delivered, the marker test fails.
       Position = -1;
@@ -108,8 +108,9 @@ void TNewBGL::Open(const std::string& fileName, int32_t& result, TBGLSectionKind
 }
 
 TNewBGL::TNewBGL(const std::string& fileName, std::vector<uint8_t> bytes, int32_t& result,
-                 TBGLSectionKinds kinds, platform::Notifier& notifier, int64_t allowanceFloor)
-    : FileName(fileName), RequestedKinds(kinds) {
+                 TBGLSectionKinds kinds, platform::Notifier& notifier, int64_t allowanceFloor,
+                 const BglReading& reading)
+    : FileName(fileName), RequestedKinds(kinds), Reading(reading) {
   BglImage image(std::move(bytes), allowanceFloor);
   FileSize = image.Length() + 1;
   Position = static_cast<int32_t>(image.Seek(0, SeekFrom::Begin));
@@ -123,6 +124,7 @@ int32_t TNewBGL::Load(BglImage& file, platform::Notifier& notifier) {
   constexpr size_t kSmallestBlock = 4096;
   memory_.emplace(std::clamp(static_cast<size_t>(file.Length()), kSmallestBlock, size_t{64} << 10));
   file.UseMemory(&*memory_);
+  file.UseReading(Reading);
   int32_t result = ReadHeader(file);
   if (result == kBglOk) result = ReadSectionTable(file);
   if (result == kBglOk) result = LoadSections(file, notifier);
@@ -130,9 +132,8 @@ int32_t TNewBGL::Load(BglImage& file, platform::Notifier& notifier) {
 }
 
 int32_t TNewBGL::ReadHeader(BglImage& file) {
-  uint16_t marker = 0;
-  ReadField(file, marker);
-  if (marker != kMarker) return kBglBadMarker;
+  ReadField(file, Marker);
+  if (Marker != kBglMarker) return kBglBadMarker;
 
   ReadField(file, HeaderWord);
   ReadField(file, SectionTableOffset);
@@ -155,13 +156,23 @@ int32_t TNewBGL::ReadHeader(BglImage& file) {
 }
 
 int32_t TNewBGL::ReadSectionTable(BglImage& file) {
+  // No table the file can hold has more entries than its length allows.
+  TableEntries.reserve(static_cast<size_t>(
+      std::min<int64_t>(SectionCount, file.Length() / kSectionEntrySize + 1)));
   int64_t delivered = 0;
   for (int32_t i = 0; i < SectionCount; ++i) {
     const int64_t before = delivered;
     auto section = std::make_unique<TNewBGLSection>(file, delivered);
-    // Only the first section of kind 0 stands; every unmapped type code is kind 0 as well.
-    if (section->Kind != TBGLSectionKind::Airport || !LoadedKinds.Contains(section->Kind)) {
+    TBGLTableEntry& entry = TableEntries.emplace_back(
+        TBGLTableEntry{section->TypeCode, section->GroupCount, section->GroupTableOffset,
+                       section->GroupTableSize, nullptr});
+    // Only the first section of kind 0 stands; every unmapped type code is kind 0 as well, unless
+    // it stands apart.
+    const bool apart = Reading.UnknownSectionsApart && !IsMappedSectionType(section->TypeCode);
+    if (!apart &&
+        (section->Kind != TBGLSectionKind::Airport || !LoadedKinds.Contains(section->Kind))) {
       LoadedKinds.Add(section->Kind);
+      entry.Kept = section.get();
       Sections.push_back(std::move(section));
     }
     // An entry that is not delivered whole means the table is cut short, which no later entry

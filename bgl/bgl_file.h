@@ -12,6 +12,7 @@
 #include "bgl/airport.h"
 #include "bgl/image.h"
 #include "bgl/kinds.h"
+#include "bgl/reading.h"
 #include "bgl/result.h"
 #include "bgl/section.h"
 
@@ -23,6 +24,9 @@ class Notifier;
 
 // Files of this many bytes or more are refused.
 inline constexpr int64_t kBglSizeLimit = 0xB0000;
+// The marker of a file of this format, and that of the older format, which is not read.
+inline constexpr uint16_t kBglMarker = 0x0201;
+inline constexpr uint16_t kBglOlderMarker = 0x0001;
 
 class TNewBGL {
   // The file's arena: its records and their parts, released in one step with the file. Declared
@@ -34,7 +38,7 @@ class TNewBGL {
   // file again; result receives the load's one result code.
   TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds);
   TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
-          platform::Notifier& notifier);
+          platform::Notifier& notifier, const BglReading& reading = {});
   // The same, the file read into buffer, which a caller that loads file after file keeps. The
   // records hold nothing of it: buffer may take the next file once this one is loaded.
   TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
@@ -44,7 +48,7 @@ class TNewBGL {
   // that drive loads into it may give a smaller one than a file's.
   TNewBGL(const std::string& fileName, std::vector<uint8_t> image, int32_t& result,
           TBGLSectionKinds kinds, platform::Notifier& notifier,
-          int64_t allowanceFloor = allowance::kFloor);
+          int64_t allowanceFloor = allowance::kFloor, const BglReading& reading = {});
   TNewBGL(const TNewBGL&) = delete;
   TNewBGL& operator=(const TNewBGL&) = delete;
 
@@ -62,6 +66,13 @@ class TNewBGL {
   NameLinkList NameLinks;
   int64_t FileSize = 0;  // length + 1; 0 when the length cannot be taken
   int32_t Position = 0;
+  BglReading Reading;
+  // What a caller can tell of a file that did not load: the header's marker as read (0 when
+  // nothing was), and the host's reason when the file could not be opened.
+  uint16_t Marker = 0;
+  std::string OpenError;
+  // Every entry of the section table that was read, in table order, kept or not.
+  std::vector<TBGLTableEntry> TableEntries;
 
   // The first section of that kind, or null.
   TNewBGLSection* FindSection(TBGLSectionKind kind) const;

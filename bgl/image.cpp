@@ -16,6 +16,7 @@ uint8_t* ImageBuffer::Room(size_t size) {
 
 BglImage& BglImage::operator=(BglImage&& other) noexcept {
   memory_ = other.memory_;
+  reading_ = other.reading_;
   if (this == &other) return *this;
   const bool owned = other.bytes_.data() == other.owned_.data();
   const std::span<const uint8_t> bytes = other.bytes_;

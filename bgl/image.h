@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bgl/allowance.h"
+#include "bgl/reading.h"
 
 namespace tarnwick {
 
@@ -66,6 +67,9 @@ class BglImage {
   // image of its own takes it from the heap.
   std::pmr::memory_resource* Memory() const { return memory_; }
   void UseMemory(std::pmr::memory_resource* memory) { memory_ = memory; }
+  // What the load reads beyond the two versions' format.
+  const BglReading& Reading() const { return reading_; }
+  void UseReading(const BglReading& reading) { reading_ = reading; }
   int64_t Allowance() const { return allowance::kUnitsPerByte * Length() + floor_; }
   int64_t Unspent() const { return Allowance() - spent_; }
 
@@ -76,6 +80,7 @@ class BglImage {
   int64_t position_ = 0;
   int64_t spent_ = 0;
   std::pmr::memory_resource* memory_ = std::pmr::new_delete_resource();
+  BglReading reading_;
 };
 
 // One read of a little-endian integer field at the current position. The delivered bytes replace

@@ -21,6 +21,7 @@ constexpr uint32_t Tag(std::string_view text) {
 constexpr uint32_t kRiff = Tag("RIFF");
 constexpr uint32_t kMdl9 = Tag("MDL9");
 constexpr uint32_t kMdlx = Tag("MDLX");
+constexpr uint32_t kPv20 = Tag("PV20");
 constexpr uint32_t kExte = Tag("EXTE");
 constexpr uint32_t kMdld = Tag("MDLD");
 constexpr uint32_t kMdln = Tag("MDLN");
@@ -41,14 +42,8 @@ class ChunkWalk {
     uint32_t riffSize = 0;
     uint32_t form = 0;
     if (!Field(riffSize) || !Field(form)) return;
-    if (form == kMdl9) {
-      model_.ModelVersion = 9;
-    } else if (form == kMdlx) {
-      model_.ModelVersion = 10;
-    } else {
-      model_.ModelVersion = -1;
-      return;
-    }
+    model_.ModelVersion = VersionOfForm(form);
+    if (model_.ModelVersion == kModelVersionOther) return;
     uint64_t count = 4;  // the form type, which the RIFF size includes
     do {
       uint32_t size = 0;
@@ -70,6 +65,13 @@ class ChunkWalk {
   }
 
  private:
+  int32_t VersionOfForm(uint32_t form) const {
+    if (form == kMdl9) return kModelVersionFs9;
+    if (form == kMdlx) return kModelVersionFsx;
+    if (form == kPv20 && file_.Reading().Prepar3dModels) return kModelVersionP3d;
+    return kModelVersionOther;
+  }
+
   // The sub-chunks of a container, up to limit bytes; inner is their count. False when a read
   // came back short.
   bool Container(uint32_t limit, uint64_t& inner) {
@@ -78,7 +80,7 @@ class ChunkWalk {
       uint32_t size = 0;
       if (!ChunkHeader(tag, size)) return false;
       inner += 8;
-      if (tag == kText && model_.ModelVersion == 9) {
+      if (tag == kText && model_.ModelVersion == kModelVersionFs9) {
         uint16_t ignored16 = 0;
         uint16_t n = 0;
         uint32_t ignored32 = 0;
@@ -89,7 +91,7 @@ class ChunkWalk {
         }
         if (!Field(ignored16)) return false;
         inner += 80 * static_cast<uint64_t>(n) + 10;
-      } else if (tag == kText && model_.ModelVersion == 10) {
+      } else if (tag == kText && model_.ModelVersion != kModelVersionFs9) {
         // Any rest of size mod 64 is not read; the next header follows the last name field.
         const uint32_t n = size / kNameFieldWidth;
         ReserveTextures(n, kNameFieldWidth);

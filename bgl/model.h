@@ -9,6 +9,13 @@
 
 namespace tarnwick {
 
+// The model versions the chunk walk reads, by RIFF form.
+inline constexpr int32_t kModelVersionFs9 = 9;    // "MDL9"
+inline constexpr int32_t kModelVersionFsx = 10;   // "MDLX"
+inline constexpr int32_t kModelVersionP3d = 20;   // "PV20", the chunk layout of "MDLX"
+inline constexpr int32_t kModelVersionOther = -1;  // any other RIFF form
+inline constexpr int32_t kModelVersionNoRiff = 0;
+
 class TModelBGLItem final : public TNewBGLItem {
  public:
   using TNewBGLItem::TNewBGLItem;
@@ -17,7 +24,8 @@ class TModelBGLItem final : public TNewBGLItem {
   // copy of their bytes, made in one piece when the walk ends.
   std::pmr::vector<std::string_view> Textures{Memory()};
   std::string_view ModelName;
-  int32_t ModelVersion = 0;  // 9 MDL9, 10 MDLX, -1 other RIFF form, 0 not RIFF
+  // 9 MDL9, 10 MDLX, 20 PV20 (Prepar3D, read as MDLX), -1 other RIFF form, 0 not RIFF.
+  int32_t ModelVersion = 0;
 
   bool SetupData() override;
   // The chunk walk. On entry result holds the group's DataOffset; on return 0, with the file

@@ -41,6 +41,10 @@ TBGLSectionKind SectionKindOfType(uint32_t typeCode) {
   }
 }
 
+bool IsMappedSectionType(uint32_t typeCode) {
+  return typeCode == 0x03 || SectionKindOfType(typeCode) != TBGLSectionKind::Airport;
+}
+
 TNewBGLSection::TNewBGLSection(BglImage& file, int64_t& delivered) {
   uint32_t unused = 0;
   delivered += ReadField(file, TypeCode);

@@ -13,6 +13,8 @@ namespace tarnwick {
 
 // The kind of a section's type code; every unmapped code is Airport.
 TBGLSectionKind SectionKindOfType(uint32_t typeCode);
+// Whether the type code has a kind of its own.
+bool IsMappedSectionType(uint32_t typeCode);
 
 class TNewBGLSection {
  public:
@@ -26,8 +28,19 @@ class TNewBGLSection {
   uint32_t GroupTableOffset = 0;
   int32_t GroupTableSize = 0;
 
-  // 0, -4 or -5.
+  // kBglOk, kBglShortGroupTable or kBglBadGroup.
   int32_t LoadGroups(BglImage& file, platform::Notifier& notifier);
+};
+
+// One entry of the section table as read, and what the load made of it.
+struct TBGLTableEntry {
+  uint32_t TypeCode = 0;
+  int32_t GroupCount = 0;
+  uint32_t GroupTableOffset = 0;
+  int32_t GroupTableSize = 0;
+  // The section kept from this entry; null when the load passed the entry over (a kind-0 section
+  // after the first, or an unmapped type code standing apart).
+  const TNewBGLSection* Kept = nullptr;
 };
 
 }  // namespace tarnwick

@@ -15,6 +15,8 @@ class InputFile {
   // Anything that is not a regular file (folder, FIFO, socket, device) counts as not openable,
   // and the open never blocks. Null when the file cannot be opened.
   static std::unique_ptr<InputFile> Open(const std::string& path);
+  // The same, with the host's reason in error when the file cannot be opened.
+  static std::unique_ptr<InputFile> Open(const std::string& path, std::string& error);
 
   virtual ~InputFile() = default;  // closes the handle
 

@@ -38,10 +38,15 @@ std::string ModelGuidText(const TModelBGLItem& model) {
   return platform::GuidToText(ModelGuidBytes(model).data());
 }
 
+std::string ModelFormatText(const TModelBGLItem& model) {
+  if (model.ModelVersion == kModelVersionP3d) return "P3D";
+  return "FS" + std::to_string(model.ModelVersion);
+}
+
 void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model) {
   out.Write(guid);
-  out.Write(",FS");
-  out.Write(std::to_string(model.ModelVersion));
+  out.Write(",");
+  out.Write(ModelFormatText(model));
   out.Write(",");
   out.WriteName(model.ModelName);
   out.WriteLine();

@@ -30,7 +30,9 @@ size_t ListedModelCount(const TBGLGroup& group);
 std::array<uint8_t, 16> ModelGuidBytes(const TModelBGLItem& model);
 // The registry text form of that GUID.
 std::string ModelGuidText(const TModelBGLItem& model);
-// A model's line: the GUID text, ",FS" and the model version, "," and the name.
+// The format a model line shows: "P3D" for a Prepar3D model, else "FS" and the model version.
+std::string ModelFormatText(const TModelBGLItem& model);
+// A model's line: the GUID text, ",", the format, "," and the name.
 void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model);
 
 }  // namespace tarnwick

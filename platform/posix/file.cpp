@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/file.h"
 
@@ -59,15 +60,32 @@ class PosixInputFile : public InputFile {
 }  // namespace
 
 std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
+  std::string error;
+  return Open(path, error);
+}
+
+std::unique_ptr<InputFile> InputFile::Open(const std::string& path, std::string& error) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; such files are refused below.
-  if (path.find('\0') != std::string::npos) return nullptr;  // would name another file
+  if (path.find('\0') != std::string::npos) {  // would name another file
+    error = std::strerror(EINVAL);
+    return nullptr;
+  }
   int fd;
   do {
     fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return nullptr;
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return nullptr;
+  }
   struct stat info;
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    error = std::strerror(errno);
+    close(fd);
+    return nullptr;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     close(fd);
     return nullptr;
   }

@@ -28,12 +28,14 @@ struct Walked {
 // One model entry at offset 0 whose data lies right behind it (group data offset 0, entry
 // offset 24), then the model data, then after. The walk must leave the position behind the
 // entry.
-Walked Walk(const std::vector<uint8_t>& mdl, const std::vector<uint8_t>& after = {}) {
+Walked Walk(const std::vector<uint8_t>& mdl, const std::vector<uint8_t>& after = {},
+            const BglReading& reading = {}) {
   ByteWriter out;
   WriteModelEntry(out, NumberedGuid(7), 24, static_cast<uint32_t>(mdl.size()));
   out.Bytes(mdl).Bytes(after);
   Walked walked;
   walked.file = BglImage(out.Take());
+  walked.file.UseReading(reading);
   walked.model = TNewBGLItem::Make<TModelBGLItem>(walked.file, 0xFF00, 24, walked.result);
   EXPECT_EQ(walked.result, 0);
   EXPECT_EQ(walked.file.Position(), 24);
@@ -75,6 +77,34 @@ TEST(ChunkWalk, VersionFromTheForm) {
       EXPECT_EQ(walked.model->ModelName, "");
       EXPECT_TRUE(walked.model->Textures.empty());
     }
+  }
+}
+
+TEST(ChunkWalk, Prepar3dFormIsReadWithTheRulesOfMdlx) {
+  // Its name, and 64-byte names in TEXT whichever container holds it; the FS9 layout never.
+  MdlWriter exte;
+  exte.BeginRiff("PV20").ModelName("mast").BeginChunk("EXTE").FsxText({"steel.dds", ""});
+  exte.EndChunk().BeginChunk("MDLD").FsxText({"paint.dds"}).EndChunk().EndRiff();
+  const std::vector<uint8_t> models[] = {SimpleModel(20, "mast", {"steel.dds", "", "paint.dds"}),
+                                         exte.Take()};
+  for (const std::vector<uint8_t>& mdl : models) {
+    Walked walked = Walk(mdl);
+    EXPECT_EQ(walked.model->ModelVersion, kModelVersionP3d);
+    EXPECT_EQ(walked.model->ModelName, "mast");
+    EXPECT_EQ(test_support::Plain(walked.model->Textures),
+              (Names{"steel.dds", "", "paint.dds"}));
+
+    // The earlier reading knows no such form.
+    Walked earlier = Walk(mdl, {}, kEarlierReading);
+    EXPECT_EQ(earlier.model->ModelVersion, kModelVersionOther);
+    EXPECT_EQ(earlier.model->ModelName, "");
+    EXPECT_TRUE(earlier.model->Textures.empty());
+  }
+  // Only the exact form: a form in other letter case, or another version, is not one.
+  for (const char* form : {"pv20", "PV21", "PV10"}) {
+    MdlWriter other;
+    other.BeginRiff(form).ModelName("x").BeginChunk("MDLD").FsxText({"a.dds"}).EndChunk();
+    EXPECT_EQ(Walk(other.EndRiff().Take()).model->ModelVersion, kModelVersionOther) << form;
   }
 }
 

@@ -121,8 +121,8 @@ std::vector<uint8_t> SimpleModel(int version, std::string_view name,
   if (version == 9) {
     mdl.BeginRiff("MDL9").Chunk("MDLH", header.Bytes()).ModelName(name);
     mdl.BeginChunk("EXTE").Fs9Text(textures).Chunk("BGL_", {0x22, 0x00, 0x00, 0x00}).EndChunk();
-  } else if (version == 10) {
-    mdl.BeginRiff("MDLX").Chunk("MDLH", header.Bytes()).ModelName(name);
+  } else if (version == 10 || version == 20) {
+    mdl.BeginRiff(version == 10 ? "MDLX" : "PV20").Chunk("MDLH", header.Bytes()).ModelName(name);
     mdl.BeginChunk("MDLD").FsxText(textures).Chunk("MATE", std::vector<uint8_t>(120, 0));
     mdl.EndChunk();
   } else {

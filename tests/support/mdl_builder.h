@@ -73,6 +73,7 @@ std::vector<uint8_t> TextureNameField(std::string_view name);
 // A plain, valid model as the simulator's tools write it.
 //   version 9:  RIFF MDL9 { MDLH, MDLN, EXTE { TEXT (FS9 layout), BGL_ } }
 //   version 10: RIFF MDLX { MDLH, MDLN, MDLD { TEXT (FSX layout), MATE } }
+//   version 20: the same with the Prepar3D form PV20 in place of MDLX
 // Any other version gives a RIFF with the form "MDL?" holding only MDLH.
 std::vector<uint8_t> SimpleModel(int version, std::string_view name,
                                  const std::vector<std::string>& textures);

@@ -1,0 +1,20 @@
+#pragma once
+// How a load reads what the format's two simulator versions did not define.
+
+namespace tarnwick {
+
+struct BglReading {
+  // Models of the Prepar3D form "PV20", whose chunks have the layout of "MDLX", are read with its
+  // rules. Without, the form is one the walk does not know (model version -1).
+  bool Prepar3dModels = true;
+  // A section whose type code the reader does not map stands apart: it is listed among the table's
+  // entries, never loaded and never found as a kind, so the file's own airport section keeps its
+  // place. Without, such a section has the Airport kind, as in the two versions' reading: the first
+  // of them or the airport section stands as the Airport section, and the others are dropped.
+  bool UnknownSectionsApart = false;
+};
+
+// The reading of the two simulator versions alone, as earlier releases read every file.
+inline constexpr BglReading kEarlierReading{.Prepar3dModels = false, .UnknownSectionsApart = false};
+
+}  // namespace tarnwick
