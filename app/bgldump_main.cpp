@@ -38,9 +38,11 @@ constexpr const char* kUsage[] = {
     "                Airport, VOR, NDB, Markers, Boundary, Waypoint, Geopol, Scenery,",
     "                Namelist, Model, AddApt, Exclusion, AnySection (the default: every",
     "                section)",
-    "  --fs9         airport blocks for the FS9 form (record ID 3) alone; by default the",
-    "                FSX form (0x3C) and the later one (0xAB) are drawn too",
-    "  --sections    instead of the records: the header, the section table and the groups",
+    "  --fs9         the reading and text of earlier versions: airport blocks for the FS9",
+    "                form (record ID 3) alone, names as stored, a line for every record,",
+    "                unknown section types read as Airport sections, Prepar3D models unread",
+    "  --sections    instead of the records: the header, every entry of the section table",
+    "                (with what the reader does with it) and the groups",
     "  --models      instead of the records: each listed model with its GUID, format, name",
     "                and textures, as tarnwick.csv lists them (without the presence test)",
     "  --help        this text",
@@ -57,7 +59,7 @@ struct Arguments {
   bool help = false;
   bool version = false;
   Output output = Output::Records;
-  AirportForms forms = AirportForms::Newer;
+  bool earlier = false;  // --fs9: the reading and text of earlier versions
   bool kindsGiven = false;
   TBGLSectionKinds kinds{TBGLSectionKind::AnySection};
   std::string file;
@@ -104,7 +106,7 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
       parsed.kinds = *kinds;
       parsed.kindsGiven = true;
     } else if (arg == "--fs9") {
-      parsed.forms = AirportForms::Fs9;
+      parsed.earlier = true;
     } else if (arg == "--sections" || arg == "--models") {
       if (parsed.output != Output::Records) {
         error = "--sections and --models cannot be combined";
@@ -153,42 +155,95 @@ class ConsoleNotifier : public platform::Notifier {
 };
 
 std::string Hex(uint64_t value, int digits) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text = "0x" + std::string(static_cast<size_t>(digits), '0');
-  for (int i = digits + 1; i >= 2; --i, value >>= 4)
-    text[static_cast<size_t>(i)] = kDigits[value & 0xF];
-  return text;
+  return "0x" + HexText(value, digits);
 }
 
-// The header's figures, the section table as the reader kept it (one line per section), then each
-// section's groups; a section whose kind was not loaded shows none. A file that failed to load
-// shows what was read before the failure; one that is not of this format, nothing.
-void WriteSections(const TNewBGL& bgl, int32_t result, platform::TextFile& out) {
-  if (result == kBglBadMarker) return;
-  out.WriteLine("header: word " + Hex(bgl.HeaderWord, 4) + ", section table at " +
-                Hex(bgl.SectionTableOffset, 8) + ", sections " + std::to_string(bgl.SectionCount) +
-                ", values " + Hex(bgl.HeaderValue1, 8) + " " + Hex(bgl.HeaderValue2, 8) +
-                ", size " + std::to_string(bgl.FileSize > 0 ? bgl.FileSize - 1 : 0));
+std::string HeaderLine(const TNewBGL& bgl) {
+  return "header: word " + Hex(bgl.HeaderWord, 4) + ", section table at " +
+         Hex(bgl.SectionTableOffset, 8) + ", sections " + std::to_string(bgl.SectionCount) +
+         ", values " + Hex(bgl.HeaderValue1, 8) + " " + Hex(bgl.HeaderValue2, 8) + ", size " +
+         std::to_string(bgl.FileSize > 0 ? bgl.FileSize - 1 : 0);
+}
+
+std::string EntryFigures(uint32_t typeCode, int32_t groupCount, uint32_t tableOffset,
+                         int32_t tableSize) {
+  return "type " + Hex(typeCode, 2) + ", groups " + std::to_string(groupCount) +
+         ", group table at " + Hex(tableOffset, 8) + ", size " + std::to_string(tableSize);
+}
+
+// A section's groups, under the heading that names it.
+void WriteGroups(const std::string& heading, const TNewBGLSection& section,
+                 platform::TextFile& out) {
+  out.WriteLine(heading + (section.Groups.empty() ? " none loaded" : ""));
+  for (size_t g = 0; g < section.Groups.size(); ++g) {
+    const TBGLGroup& group = *section.Groups[g];
+    out.WriteLine("\tgroup " + std::to_string(g) + ": records " +
+                  std::to_string(group.RecordCount) + " (" + std::to_string(group.Items.size()) +
+                  " loaded), data at " + Hex(group.DataOffset, 8) + ", size " +
+                  std::to_string(group.DataSize));
+  }
+}
+
+// The earlier text: the header's figures, the sections the reader kept (one line each), then
+// each section's groups; a section whose kind was not loaded shows none.
+void WriteKeptSections(const TNewBGL& bgl, platform::TextFile& out) {
+  out.WriteLine(HeaderLine(bgl));
   for (size_t i = 0; i < bgl.Sections.size(); ++i) {
     const TNewBGLSection& section = *bgl.Sections[i];
     out.WriteLine("section " + std::to_string(i) + ": " + std::string(KindName(section.Kind)) +
-                  ", type " + Hex(section.TypeCode, 2) + ", groups " +
-                  std::to_string(section.GroupCount) + ", group table at " +
-                  Hex(section.GroupTableOffset, 8) + ", size " +
-                  std::to_string(section.GroupTableSize));
+                  ", " +
+                  EntryFigures(section.TypeCode, section.GroupCount, section.GroupTableOffset,
+                               section.GroupTableSize));
   }
   for (size_t i = 0; i < bgl.Sections.size(); ++i) {
     const TNewBGLSection& section = *bgl.Sections[i];
-    out.WriteLine("groups of section " + std::to_string(i) + " (" +
-                  std::string(KindName(section.Kind)) +
-                  "):" + (section.Groups.empty() ? " none loaded" : ""));
-    for (size_t g = 0; g < section.Groups.size(); ++g) {
-      const TBGLGroup& group = *section.Groups[g];
-      out.WriteLine("\tgroup " + std::to_string(g) + ": records " +
-                    std::to_string(group.RecordCount) + " (" + std::to_string(group.Items.size()) +
-                    " loaded), data at " + Hex(group.DataOffset, 8) + ", size " +
-                    std::to_string(group.DataSize));
-    }
+    WriteGroups("groups of section " + std::to_string(i) + " (" +
+                    std::string(KindName(section.Kind)) + "):",
+                section, out);
+  }
+}
+
+// What the reader did with a table entry: walked its groups, kept it without walking them (a kind
+// not requested), or passed it over.
+std::string EntryFate(const TBGLTableEntry& entry, const TNewBGL& bgl) {
+  if (entry.Kept == nullptr) return "passed over";
+  const bool walked = bgl.RequestedKinds == TBGLSectionKinds{TBGLSectionKind::AnySection} ||
+                      bgl.RequestedKinds.Contains(entry.Kept->Kind);
+  return walked ? "walked" : "kept, not walked";
+}
+
+std::string EntryKind(const TBGLTableEntry& entry) {
+  if (!IsMappedSectionType(entry.TypeCode)) return "unknown type";
+  return std::string(KindName(SectionKindOfType(entry.TypeCode)));
+}
+
+// The header's figures, every entry of the section table with what the reader did with it, then
+// the groups of each entry that the reader kept.
+void WriteTableEntries(const TNewBGL& bgl, platform::TextFile& out) {
+  out.WriteLine(HeaderLine(bgl));
+  for (size_t i = 0; i < bgl.TableEntries.size(); ++i) {
+    const TBGLTableEntry& entry = bgl.TableEntries[i];
+    out.WriteLine("section " + std::to_string(i) + ": " + EntryKind(entry) + ", " +
+                  EntryFigures(entry.TypeCode, entry.GroupCount, entry.GroupTableOffset,
+                               entry.GroupTableSize) +
+                  ": " + EntryFate(entry, bgl));
+  }
+  for (size_t i = 0; i < bgl.TableEntries.size(); ++i) {
+    const TBGLTableEntry& entry = bgl.TableEntries[i];
+    if (entry.Kept == nullptr) continue;
+    WriteGroups("groups of section " + std::to_string(i) + " (" + EntryKind(entry) + "):",
+                *entry.Kept, out);
+  }
+}
+
+// A file that failed to load shows what was read before the failure; one that is not of this
+// format, nothing.
+void WriteSections(const TNewBGL& bgl, int32_t result, bool earlier, platform::TextFile& out) {
+  if (result == kBglBadMarker) return;
+  if (earlier) {
+    WriteKeptSections(bgl, out);
+  } else {
+    WriteTableEntries(bgl, out);
   }
 }
 
@@ -234,16 +289,26 @@ int Run(const std::vector<std::string>& args) {
   SetDecimalSeparator(platform::ReadDecimalSeparator());
   int32_t result = 0;
   ConsoleNotifier notifier(parsed->file);
-  TNewBGL bgl(parsed->file, result, parsed->kinds, notifier);
-  bgl.DrawAirportForms(parsed->forms);
+  const bool earlier = parsed->earlier;
+  const BglReading reading =
+      earlier ? kEarlierReading : BglReading{.Prepar3dModels = true, .UnknownSectionsApart = true};
+  TNewBGL bgl(parsed->file, result, parsed->kinds, notifier, reading);
+  bgl.DrawAirportForms(earlier ? AirportForms::Fs9 : AirportForms::Newer);
+  if (!earlier) bgl.UsePlainText();
   const std::string shown = platform::PrintableName(platform::ReportPath(parsed->file));
   platform::TextFile out(platform::StandardOutputSink(), "the standard output");
   switch (parsed->output) {
     case Output::Records:
       RenderRecords(bgl, out);
+      if (!earlier && result == kBglOk && !out.Written() &&
+          bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) {
+        platform::ErrorWriteLine("bgldump: " + shown +
+                                 ": nothing to draw but library objects; \"bgldump --models\" "
+                                 "lists them");
+      }
       break;
     case Output::Sections:
-      WriteSections(bgl, result, out);
+      WriteSections(bgl, result, earlier, out);
       break;
     case Output::Models:
       if (result == kBglOk && !WriteModels(bgl, shown, out)) {
@@ -254,7 +319,7 @@ int Run(const std::vector<std::string>& args) {
   out.Close();
   if (result != kBglOk) {
     platform::ErrorWriteLine("bgldump: " + shown + ": result " + std::to_string(result) + ": " +
-                             BglResultText(result));
+                             (earlier ? BglResultText(result) : LoadFailureText(bgl, result)));
     return kExitLoadFailed;
   }
   return kExitOk;

@@ -157,8 +157,8 @@ int32_t TNewBGL::ReadHeader(BglImage& file) {
 
 int32_t TNewBGL::ReadSectionTable(BglImage& file) {
   // No table the file can hold has more entries than its length allows.
-  TableEntries.reserve(static_cast<size_t>(
-      std::min<int64_t>(SectionCount, file.Length() / kSectionEntrySize + 1)));
+  TableEntries.reserve(
+      static_cast<size_t>(std::min<int64_t>(SectionCount, file.Length() / kSectionEntrySize + 1)));
   int64_t delivered = 0;
   for (int32_t i = 0; i < SectionCount; ++i) {
     const int64_t before = delivered;
@@ -238,6 +238,21 @@ void TNewBGL::DrawAirportForms(AirportForms forms) {
       for (const auto& record : group->Items) {
         if (auto* airport = dynamic_cast<TAirportBGLItem*>(record.get())) airport->Forms = forms;
       }
+    }
+  }
+}
+
+namespace {
+void SetPlainText(TNewBGLItem& record) {
+  record.PlainText = true;
+  for (const auto& child : record.Children) SetPlainText(*child);
+}
+}  // namespace
+
+void TNewBGL::UsePlainText() {
+  for (const auto& section : Sections) {
+    for (const auto& group : section->Groups) {
+      for (const auto& record : group->Items) SetPlainText(*record);
     }
   }
 }

@@ -80,6 +80,8 @@ class TNewBGL {
   // Chooses which airport records render an airport block (AirportForms), for the top-level
   // records of every Airport and AddApt section; a load leaves the FS9 form alone.
   void DrawAirportForms(AirportForms forms);
+  // Has every record render as text for a person (TNewBGLItem::PlainText).
+  void UsePlainText();
 
  private:
   void Open(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,

@@ -61,6 +61,9 @@ class TNewBGLItem {
   int32_t DataSize = 0;
   std::pmr::vector<uint8_t> Data;  // DataSize bytes; empty when DataSize is 0
   bool AllowsSubs = false;
+  // Rendered as text for a person: a name ends at its first zero byte, and a record whose class
+  // writes no text of its own leaves no line. Off, records render as earlier releases did.
+  bool PlainText = false;
   int32_t ChildCount = 0;
   std::vector<std::unique_ptr<TNewBGLItem>> Children;
   int Nesting = 0;

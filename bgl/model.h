@@ -10,9 +10,9 @@
 namespace tarnwick {
 
 // The model versions the chunk walk reads, by RIFF form.
-inline constexpr int32_t kModelVersionFs9 = 9;    // "MDL9"
-inline constexpr int32_t kModelVersionFsx = 10;   // "MDLX"
-inline constexpr int32_t kModelVersionP3d = 20;   // "PV20", the chunk layout of "MDLX"
+inline constexpr int32_t kModelVersionFs9 = 9;     // "MDL9"
+inline constexpr int32_t kModelVersionFsx = 10;    // "MDLX"
+inline constexpr int32_t kModelVersionP3d = 20;    // "PV20", the chunk layout of "MDLX"
 inline constexpr int32_t kModelVersionOther = -1;  // any other RIFF form
 inline constexpr int32_t kModelVersionNoRiff = 0;
 

@@ -69,7 +69,8 @@ TextFile TextFile::Create(const std::string& path) {
 TextFile::TextFile(TextFile&& other) noexcept
     : sink_(std::move(other.sink_)),
       name_(std::move(other.name_)),
-      buffer_(std::move(other.buffer_)) {
+      buffer_(std::move(other.buffer_)),
+      written_(other.written_) {
   other.sink_.reset();
   other.buffer_.clear();
 }
@@ -80,6 +81,7 @@ TextFile& TextFile::operator=(TextFile&& other) noexcept {
     sink_ = std::move(other.sink_);
     name_ = std::move(other.name_);
     buffer_ = std::move(other.buffer_);
+    written_ = other.written_;
     other.sink_.reset();
     other.buffer_.clear();
   }
@@ -92,6 +94,7 @@ TextFile::~TextFile() {
 
 void TextFile::Write(std::string_view text) {
   if (!sink_) return;
+  if (!text.empty()) written_ = true;
   if (buffer_.size() + text.size() > kBufferCapacity) {
     Drain();
     if (text.size() >= kBufferCapacity) {

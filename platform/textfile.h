@@ -64,12 +64,15 @@ class TextFile {
   void WriteName(std::string_view name);
   // Writes out the buffer and closes; throws FatalError on failure. Further writes are ignored.
   void Close();
+  // Whether anything has been written to the file (buffered or not).
+  bool Written() const { return written_; }
 
  private:
   void Drain();
   std::unique_ptr<ByteSink> sink_;
   std::string name_;
   std::string buffer_;
+  bool written_ = false;
 };
 
 }  // namespace tarnwick::platform

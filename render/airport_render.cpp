@@ -14,10 +14,13 @@ namespace {
 // a child of an airport record holds the airport's name.
 constexpr uint16_t kNameChildId = 25;
 
-// A link field that leads to no name is an empty text.
-std::string NameText(const TAirportNameLink* link, const std::string* TAirportNameLink::*field) {
+// A link field that leads to no name is an empty text. As plain text, a name ends at its first
+// zero byte.
+std::string NameText(const TAirportNameLink* link, const std::string* TAirportNameLink::*field,
+                     bool plain) {
   if (link == nullptr || link->*field == nullptr) return {};
-  return *(link->*field);
+  const std::string& name = *(link->*field);
+  return plain ? name.substr(0, name.find('\0')) : name;
 }
 
 // A name of the name list, or of a name child: an empty one is no name to take.
@@ -58,18 +61,18 @@ bool TAirportBGLItem::DrawsAirportBlock() const {
 int32_t TAirportBGLItem::RenderOpen(platform::TextFile& out, uint8_t depth) {
   const std::string indent(depth, '\t');
   if (!DrawsAirportBlock()) {
-    out.WriteLine(indent);
+    if (!PlainText) out.WriteLine(indent);
     return 0;
   }
   const TAirportNameLink* link = NameLinks == nullptr ? nullptr : NameLinks->First(Ident());
-  std::string name = NameText(link, &TAirportNameLink::AirportName);
+  std::string name = NameText(link, &TAirportNameLink::AirportName, PlainText);
   if (ID != kAirportRecordID && IsNoName(name)) name = ChildName(*this);
   const std::string lines[] = {
       "<Airport",
-      Attribute("region", NameText(link, &TAirportNameLink::Region)),
-      Attribute("country", NameText(link, &TAirportNameLink::Country)),
-      Attribute("state", NameText(link, &TAirportNameLink::State)),
-      Attribute("city", NameText(link, &TAirportNameLink::City)),
+      Attribute("region", NameText(link, &TAirportNameLink::Region, PlainText)),
+      Attribute("country", NameText(link, &TAirportNameLink::Country, PlainText)),
+      Attribute("state", NameText(link, &TAirportNameLink::State, PlainText)),
+      Attribute("city", NameText(link, &TAirportNameLink::City, PlainText)),
       Attribute("name", name),
       Attribute("lat", PackedCoordToText(Latitude(), true, 0)),
       Attribute("lon", PackedCoordToText(Longitude(), false, 0)),
@@ -91,7 +94,7 @@ int32_t TAirportBGLItem::RenderClose(platform::TextFile& out, uint8_t depth) {
   const std::string indent(depth, '\t');
   if (DrawsAirportBlock()) {
     out.WriteLine(indent + "</Airport>");
-  } else if (AllowsSubs || ID != kNameChildId) {
+  } else if (!PlainText && (AllowsSubs || ID != kNameChildId)) {
     out.WriteLine(indent + "/>");
   }
   return 0;

@@ -6,6 +6,7 @@
 #include "bgl/bgl_file.h"
 #include "bgl/model.h"
 #include "platform/guid.h"
+#include "render/format.h"
 
 namespace tarnwick {
 
@@ -14,6 +15,31 @@ void RenderRecords(const TNewBGL& bgl, platform::TextFile& out) {
     for (const auto& group : section->Groups) {
       for (const auto& item : group->Items) item->Render(out, 0);
     }
+  }
+}
+
+std::string MarkerText(uint16_t marker) {
+  const std::string text = "marker 0x" + HexText(marker, 4);
+  if (marker == kBglOlderMarker) return text + ": an older format, which is not read";
+  return text + ": not a BGL file of this format";
+}
+
+std::string LoadFailureText(const TNewBGL& bgl, int32_t result) {
+  const int64_t length = bgl.FileSize - 1;
+  switch (result) {
+    case kBglBadMarker:
+      if (!bgl.OpenError.empty()) return "cannot be opened: " + bgl.OpenError;
+      if (length >= 0 && length < 2) return "too short for a BGL file";
+      return MarkerText(bgl.Marker);
+    case kBglTooLarge: {
+      const std::string limit =
+          "files of " + GroupedCount(kBglSizeLimit) + " bytes or more are not read";
+      if (length < 0) return "file too large: " + limit;
+      return "file too large: " + GroupedCount(static_cast<uint64_t>(length)) + " bytes, and " +
+             limit;
+    }
+    default:
+      return BglResultText(result);
   }
 }
 

@@ -19,6 +19,13 @@ class TModelBGLItem;
 // were not requested have no groups.
 void RenderRecords(const TNewBGL& bgl, platform::TextFile& out);
 
+// Why a load that ended with result (not kBglOk) did not load, for a person: the reader's text
+// for the code, with what the file told of itself where that helps (the host's reason when it
+// could not be opened, the marker of a file of another format, the size of a file too large).
+std::string LoadFailureText(const TNewBGL& bgl, int32_t result);
+// Of a file that is not of this format: "marker 0x0001: an older format" and the like.
+std::string MarkerText(uint16_t marker);
+
 // The group whose models a library file lists: the first group of its first model-data section;
 // null when the file has neither.
 const TBGLGroup* ListedModelGroup(const TNewBGL& bgl);

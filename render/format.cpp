@@ -245,6 +245,21 @@ std::string PackedIdentToText(uint32_t packed, unsigned shift) {
   return std::string(reversed.rbegin(), reversed.rend());
 }
 
+std::string HexText(uint64_t value, int digits) {
+  constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text(static_cast<size_t>(digits), '0');
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) {
+    text[static_cast<size_t>(i)] = kDigits[value & 0xF];
+  }
+  return text;
+}
+
+std::string GroupedCount(uint64_t count) {
+  std::string digits = std::to_string(count);
+  for (size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, 1, ',');
+  return digits;
+}
+
 void IndentLines(std::string& text, std::string_view indentation) {
   std::string indented;
   indented.reserve(text.size());

@@ -65,6 +65,11 @@ std::string PackedCoordToText(uint32_t packed, bool isLatitude, int mode);
 // The base-38 identifier in packed >> shift; a shift of 32 or more leaves 0 (one space).
 std::string PackedIdentToText(uint32_t packed, unsigned shift);
 
+// value's low digits * 4 bits as that many upper-case hexadecimal digits, zero-padded.
+std::string HexText(uint64_t value, int digits);
+// A count with its thousands grouped by commas, as "720,896".
+std::string GroupedCount(uint64_t count);
+
 // Inserts indentation after every line feed of text.
 void IndentLines(std::string& text, std::string_view indentation);
 

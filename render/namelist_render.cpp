@@ -1,4 +1,5 @@
 #include <string>
+#include <string_view>
 
 #include "bgl/namelist.h"
 #include "platform/textfile.h"
@@ -32,7 +33,10 @@ int32_t TNamelistBGLItem::RenderOpen(platform::TextFile& out, uint8_t) {
     out.WriteLine(group.heading);
     for (size_t i = 0; i < count; ++i, ++position) {
       out.Write("\t\t");
-      if (position < Names.size()) out.WriteName(Names[position]);
+      if (position < Names.size()) {
+        const std::string_view name = Names[position];
+        out.WriteName(PlainText ? name.substr(0, name.find('\0')) : name);
+      }
       out.WriteLine();
     }
   }

@@ -91,8 +91,7 @@ TEST(ChunkWalk, Prepar3dFormIsReadWithTheRulesOfMdlx) {
     Walked walked = Walk(mdl);
     EXPECT_EQ(walked.model->ModelVersion, kModelVersionP3d);
     EXPECT_EQ(walked.model->ModelName, "mast");
-    EXPECT_EQ(test_support::Plain(walked.model->Textures),
-              (Names{"steel.dds", "", "paint.dds"}));
+    EXPECT_EQ(test_support::Plain(walked.model->Textures), (Names{"steel.dds", "", "paint.dds"}));
 
     // The earlier reading knows no such form.
     Walked earlier = Walk(mdl, {}, kEarlierReading);

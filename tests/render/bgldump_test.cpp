@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -116,14 +118,14 @@ std::string NameLines(const char* region, const char* country, const char* state
 const std::string kNoNames = NameLines("", "", "", "", "");
 const std::string kKseaNames =
     NameLines("North America", "United States", "Washington", "Seattle", "Seattle-Tacoma Intl");
-const std::string kKseaBlock = Block(kKseaNames,
-                                     "\tlat=\"47.44900\"\r\n"
-                                     "\tlon=\"-122.30900\"\r\n"
-                                     "\talt=\"131.00\"\r\n"
-                                     "\tmagvar=\"12.4\"\r\n"
-                                     "\tident=\"KSEA\">\r\n"
-                                     "\t\r\n"
-                                     "</Airport>\r\n");
+const std::string kKseaValues =
+    "\tlat=\"47.44900\"\r\n"
+    "\tlon=\"-122.30900\"\r\n"
+    "\talt=\"131.00\"\r\n"
+    "\tmagvar=\"12.4\"\r\n"
+    "\tident=\"KSEA\">\r\n";
+// As earlier versions write it, the name child is a line of one tab.
+const std::string kKseaBlock = Block(kKseaNames, kKseaValues + "\t\r\n</Airport>\r\n");
 const std::string kKbfiValues =
     "\tlat=\"0.00000\"\r\n"
     "\tlon=\"0.00000\"\r\n"
@@ -186,26 +188,41 @@ class BgldumpTest : public ::testing::Test {
   std::string stderr_;
 };
 
+// The sample file as text for a person: KSEA's name child leaves no line.
+const std::string kKseaPlainBlock = Block(kKseaNames, kKseaValues + "</Airport>\r\n");
+const std::string kPlainWholeFile = kKseaPlainBlock + Block(kNoNames, kKbfiValues) + kNameComment;
+
 TEST_F(BgldumpTest, RendersTheWholeFile) {
   const std::string file = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
   EXPECT_EQ(Run({file}), 0);
+  EXPECT_EQ(stdout_, kPlainWholeFile);
+  EXPECT_EQ(stderr_, "");
+  // As earlier versions wrote it: a line for the name child.
+  EXPECT_EQ(Run({"--fs9", file}), 0);
   EXPECT_EQ(stdout_, kWholeFile);
   EXPECT_EQ(stderr_, "");
 }
 
 TEST_F(BgldumpTest, KindsChooseTheSections) {
   const std::string file = WriteFile("sample.bgl", BuildBgl(SampleFile(Airports())));
-  EXPECT_EQ(Run({"--kinds", "airport,NAMELIST", file}), 0);
-  EXPECT_EQ(stdout_, kWholeFile);
-  // Without the name list the airports have no names.
-  EXPECT_EQ(Run({"--kinds", "AddApt,Airport,vor", file}), 0);
-  EXPECT_EQ(stdout_, Block(kNoNames, kKseaBlock.substr(Block(kKseaNames, "").size())) +
-                         Block(kNoNames, kKbfiValues));
-  EXPECT_EQ(Run({"--kinds", "Namelist", file}), 0);
-  EXPECT_EQ(stdout_, kNameComment);
-  // AnySection together with another kind loads only that kind.
-  EXPECT_EQ(Run({file, "--kinds", "AnySection,Model"}), 0);
-  EXPECT_EQ(stdout_, "");
+  for (const bool earlier : {false, true}) {
+    const auto run = [&](Arguments arguments) {
+      if (earlier) arguments.insert(arguments.begin(), "--fs9");
+      return Run(arguments);
+    };
+    const std::string& ksea = earlier ? kKseaBlock : kKseaPlainBlock;
+    EXPECT_EQ(run({"--kinds", "airport,NAMELIST", file}), 0);
+    EXPECT_EQ(stdout_, ksea + Block(kNoNames, kKbfiValues) + kNameComment);
+    // Without the name list the airports have no names.
+    EXPECT_EQ(run({"--kinds", "AddApt,Airport,vor", file}), 0);
+    EXPECT_EQ(stdout_, Block(kNoNames, ksea.substr(Block(kKseaNames, "").size())) +
+                           Block(kNoNames, kKbfiValues));
+    EXPECT_EQ(run({"--kinds", "Namelist", file}), 0);
+    EXPECT_EQ(stdout_, kNameComment);
+    // AnySection together with another kind loads only that kind.
+    EXPECT_EQ(run({file, "--kinds", "AnySection,Model"}), 0);
+    EXPECT_EQ(stdout_, "");
+  }
 }
 
 TEST_F(BgldumpTest, DamagedFileRendersWhatLoaded) {
@@ -216,8 +233,33 @@ TEST_F(BgldumpTest, DamagedFileRendersWhatLoaded) {
   PatchU32(airports, second + 2, 500);
   const std::string file = WriteFile("damaged.bgl", BuildBgl(SampleFile(airports)));
   EXPECT_EQ(Run({file}), 1);
+  EXPECT_EQ(stdout_, Block(kNoNames, kKseaPlainBlock.substr(Block(kKseaNames, "").size())));
+  EXPECT_EQ(stderr_, "bgldump: " + file + kBadGroup);
+  EXPECT_EQ(Run({"--fs9", file}), 1);
   EXPECT_EQ(stdout_, Block(kNoNames, kKseaBlock.substr(Block(kKseaNames, "").size())));
   EXPECT_EQ(stderr_, "bgldump: " + file + kBadGroup);
+}
+
+// An empty name of the name list is stored as one zero byte: as text it is empty, and earlier
+// versions wrote the byte.
+TEST_F(BgldumpTest, EmptyNamesAreEmpty) {
+  NameListLayout names;
+  names.Tables[kRegions] = {""};
+  names.Tables[kAirportNames] = {"Boeing Field"};
+  names.Index = {{.Ident = kKbfi << 5}};
+  BglLayout layout;
+  layout.Sections = {Section(kTypeAirport, Group(1, AirportRecord({.Ident = kKbfi << 5}).Bytes())),
+                     Section(kTypeNamelist, Group(1, NameListRecord(names)))};
+  const std::string file = WriteFile("empty names.bgl", BuildBgl(layout));
+  for (const bool earlier : {false, true}) {
+    const std::string stored = earlier ? std::string(1, '\0') : "";
+    EXPECT_EQ(Run(earlier ? Arguments{"--fs9", file} : Arguments{file}), 0);
+    EXPECT_NE(stdout_.find("\tregion=\"" + stored + "\"\r\n"), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find("\tname=\"Boeing Field\"\r\n"), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find("\tRegions:\r\n\t\t" + stored + "\r\n\tAirports:"), std::string::npos)
+        << stdout_;
+    EXPECT_EQ(stdout_.find('\0') != std::string::npos, earlier);
+  }
 }
 
 // Every Boundary or Geopol group of data size 0 raises the reader's notice; bgldump shows each
@@ -233,15 +275,46 @@ TEST_F(BgldumpTest, EachNoticeShownOnce) {
   EXPECT_EQ(stderr_, "bgldump: " + file + ": Boundary/Geopol\r\n");
 }
 
+// Each file that does not load says why, and earlier versions' text stays with --fs9.
 TEST_F(BgldumpTest, UnreadableFiles) {
-  const std::string notBgl = WriteFile("text.bgl", {'h', 'e', 'l', 'l', 'o'});
-  EXPECT_EQ(Run({notBgl}), 1);
-  EXPECT_EQ(stdout_, "");
-  EXPECT_EQ(stderr_, "bgldump: " + notBgl + kNotBglFile);
+  ByteWriter older;
+  WriteHeader(older, {.Marker = 0x0001});
+  BglLayout big;
+  big.Sections = {Section(kTypeModel, ModelGroup({}))};
+  big.PadTo = 800000;
+  struct Case {
+    std::string name;
+    std::optional<std::vector<uint8_t>> bytes;  // none: no such file
+    std::string reason;                         // what follows "result "
+    std::string earlier;                        // the line's end with --fs9
+  };
+  const std::string tooLarge = ": result -99: file too large\r\n";
+  const Case cases[] = {
+      {"text.bgl", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'},
+       "-1: marker 0x6568: not a BGL file of this format", kNotBglFile},
+      {"older.bgl", older.Take(), "-1: marker 0x0001: an older format, which is not read",
+       kNotBglFile},
+      {"short.bgl", std::vector<uint8_t>{0x01}, "-1: too short for a BGL file", kNotBglFile},
+      {"big.bgl", BuildBgl(big),
+       "-99: file too large: 800,000 bytes, and files of 720,896 bytes or more are not read",
+       tooLarge},
+      {"missing.bgl", std::nullopt, "-1: cannot be opened: ", kNotBglFile},
+  };
+  for (const Case& c : cases) {
+    const std::string file = c.bytes ? WriteFile(c.name, *c.bytes) : (dir_ / c.name).string();
+    EXPECT_EQ(Run({file}), 1) << c.name;
+    EXPECT_EQ(stdout_, "") << c.name;
+    const std::string said = "bgldump: " + file + ": result " + c.reason;
+    EXPECT_EQ(stderr_.substr(0, said.size()), said) << c.name;
+    if (c.bytes) {
+      EXPECT_EQ(stderr_, said + "\r\n") << c.name;
+    } else {  // the host's reason follows; it differs from host to host
+      EXPECT_GT(stderr_.size(), said.size() + 2) << stderr_;
+    }
 
-  const std::string missing = (dir_ / "missing.bgl").string();
-  EXPECT_EQ(Run({missing}), 1);
-  EXPECT_EQ(stderr_, "bgldump: " + missing + kNotBglFile);
+    EXPECT_EQ(Run({"--fs9", file}), 1) << c.name;
+    EXPECT_EQ(stderr_, "bgldump: " + file + c.earlier) << c.name;
+  }
 }
 
 // Each argument reaches the program as it was given, whatever blanks, quotes and backslashes it
@@ -254,7 +327,7 @@ TEST_F(BgldumpTest, ArgumentsReachTheProgramUnchanged) {
       "backslashes\\\\\\\"and a quote", "*.bgl",          "sample?bgl",
   };
   for (const std::string& name : names) {
-    EXPECT_EQ(Run({name}), 1) << name;
+    EXPECT_EQ(Run({"--fs9", name}), 1) << name;
     EXPECT_EQ(stderr_, "bgldump: " + name + kNotBglFile);
   }
 }
@@ -284,11 +357,7 @@ TEST_F(BgldumpTest, NewerAirportFormsUnlessFs9) {
                      Section(kTypeNamelist, Group(1, Names()))};
   const std::string file = WriteFile("fsx.bgl", BuildBgl(layout));
   EXPECT_EQ(Run({file}), 0);
-  EXPECT_EQ(stdout_, Block(kKseaNames,
-                           "\tlat=\"47.44900\"\r\n\tlon=\"-122.30900\"\r\n\talt=\"131.00\"\r\n"
-                           "\tmagvar=\"12.4\"\r\n\tident=\"KSEA\">\r\n\t\r\n\t/>\r\n"
-                           "</Airport>\r\n") +
-                         kNameComment);
+  EXPECT_EQ(stdout_, Block(kKseaNames, kKseaValues + "</Airport>\r\n") + kNameComment);
   EXPECT_EQ(Run({"--fs9", file}), 0);
   EXPECT_EQ(stdout_, "\r\n\t\r\n\t/>\r\n/>\r\n" + kNameComment);
   // The FS9 form is drawn either way.
@@ -328,45 +397,126 @@ TEST_F(BgldumpTest, SectionsShowTheHeaderTheTableAndTheGroups) {
   const std::string header =
       "header: word 0x1992, section table at 0x00000038, sections 2, values "
       "0x00000000 0x00000000, size " +
-      std::to_string(made.bytes.size()) +
-      "\r\n"
-      "section 0: Airport, type 0x03, groups 1, group table at 0x00000060, "
-      "size 16\r\n"
-      "section 1: Model, type 0x2B, groups 1, group table at 0x00000070, "
-      "size 16\r\n";
+      std::to_string(made.bytes.size()) + "\r\n";
+  const std::string airportEntry =
+      "section 0: Airport, type 0x03, groups 1, group table at 0x00000060, size 16";
+  const std::string modelEntry =
+      "section 1: Model, type 0x2B, groups 1, group table at 0x00000070, size 16";
   const std::string airportGroups =
       "groups of section 0 (Airport):\r\n"
       "\tgroup 0: records 1 (1 loaded), data at 0x00000080, size " +
       std::to_string(made.airportSize) + "\r\n";
   char modelsAt[11];
   std::snprintf(modelsAt, sizeof modelsAt, "0x%08zX", 0x80 + made.airportSize);
+  const std::string modelGroups =
+      "groups of section 1 (Model):\r\n\tgroup 0: records 2 (2 loaded), "
+      "data at " +
+      std::string(modelsAt) + ", size " + std::to_string(made.modelSize) + "\r\n";
   EXPECT_EQ(Run({"--sections", file}), 0);
-  EXPECT_EQ(stdout_, header + airportGroups + "groups of section 1 (Model):\r\n" +
-                         "\tgroup 0: records 2 (2 loaded), data at " + modelsAt + ", size " +
-                         std::to_string(made.modelSize) + "\r\n");
+  EXPECT_EQ(stdout_, header + airportEntry + ": walked\r\n" + modelEntry + ": walked\r\n" +
+                         airportGroups + modelGroups);
   EXPECT_EQ(stderr_, "");
+  EXPECT_EQ(Run({"--fs9", "--sections", file}), 0);
+  EXPECT_EQ(stdout_,
+            header + airportEntry + "\r\n" + modelEntry + "\r\n" + airportGroups + modelGroups);
   // With other kinds loaded, their sections show no groups.
   EXPECT_EQ(Run({"--kinds", "Airport", "--sections", file}), 0);
-  EXPECT_EQ(stdout_, header + airportGroups + "groups of section 1 (Model): none loaded\r\n");
+  EXPECT_EQ(stdout_, header + airportEntry + ": walked\r\n" + modelEntry +
+                         ": kept, not walked\r\n" + airportGroups +
+                         "groups of section 1 (Model): none loaded\r\n");
+  EXPECT_EQ(Run({"--kinds", "Airport", "--sections", "--fs9", file}), 0);
+  EXPECT_EQ(stdout_, header + airportEntry + "\r\n" + modelEntry + "\r\n" + airportGroups +
+                         "groups of section 1 (Model): none loaded\r\n");
 
   // A file cut inside the second group table shows what loaded, then the result: the airport
   // group's data lies beyond the cut (-5), so the model section's groups are never read.
   const std::string cut =
       WriteFile("cut.bgl", std::vector<uint8_t>(made.bytes.begin(), made.bytes.begin() + 0x70 + 8));
-  EXPECT_EQ(Run({"--sections", cut}), 1);
-  EXPECT_EQ(stdout_.rfind("header: word 0x1992", 0), 0u) << stdout_;
-  EXPECT_NE(stdout_.find("section 1: Model, type 0x2B"), std::string::npos) << stdout_;
-  EXPECT_NE(stdout_.find("groups of section 1 (Model): none loaded"), std::string::npos);
-  EXPECT_EQ(stderr_, "bgldump: " + cut + kBadGroup);
+  for (const bool earlier : {false, true}) {
+    EXPECT_EQ(Run(earlier ? Arguments{"--fs9", "--sections", cut} : Arguments{"--sections", cut}),
+              1);
+    EXPECT_EQ(stdout_.rfind("header: word 0x1992", 0), 0u) << stdout_;
+    EXPECT_NE(stdout_.find(modelEntry), std::string::npos) << stdout_;
+    EXPECT_NE(stdout_.find("groups of section 1 (Model): none loaded"), std::string::npos);
+    EXPECT_EQ(stderr_, "bgldump: " + cut + kBadGroup);
+  }
+}
+
+// Sections of type codes the reader does not map (waypoint indexes, terrain vectors, newer model
+// libraries) around the airport section: listed as unknown and passed over, so the airport section
+// stands and the file loads. The earlier reading takes the first of them for the airport section.
+TEST_F(BgldumpTest, UnknownSectionTypesArePassedOver) {
+  // Records that do not add up as airport records: the size claims more than the group holds.
+  const std::vector<uint8_t> notAirports = Record6(0x0101, 400, Pattern(10));
+  BglLayout layout;
+  layout.Sections = {
+      Section(0x65, Group(1, notAirports)),         Section(kTypeAirport, Group(2, Airports())),
+      Section(0x2A, Group(1, notAirports)),         Section(kTypeNamelist, Group(1, Names())),
+      Section(kTypeAirport, Group(1, notAirports)), Section(0x30, Group(1, notAirports))};
+  const std::string file = WriteFile("mixed.bgl", BuildBgl(layout));
+  EXPECT_EQ(Run({file}), 0);
+  EXPECT_EQ(stdout_, kPlainWholeFile);
+  EXPECT_EQ(stderr_, "");
+
+  EXPECT_EQ(Run({"--sections", file}), 0);
+  const std::string fates[] = {"unknown type, type 0x65", "Airport, type 0x03",
+                               "unknown type, type 0x2A", "Namelist, type 0x27",
+                               "Airport, type 0x03",      "unknown type, type 0x30"};
+  const char* const ends[] = {"passed over", "walked",      "passed over",
+                              "walked",      "passed over", "passed over"};
+  for (size_t i = 0; i < std::size(fates); ++i) {
+    const std::string line = "section " + std::to_string(i) + ": " + fates[i];
+    const size_t at = stdout_.find(line);
+    ASSERT_NE(at, std::string::npos) << line << "\n" << stdout_;
+    const size_t end = stdout_.find("\r\n", at);
+    EXPECT_EQ(stdout_.substr(end - std::strlen(ends[i]), std::strlen(ends[i])), ends[i]) << line;
+  }
+  EXPECT_NE(stdout_.find("groups of section 1 (Airport):\r\n\tgroup 0: records 2 (2 loaded)"),
+            std::string::npos);
+  EXPECT_EQ(stdout_.find("groups of section 0"), std::string::npos) << stdout_;
+
+  // Earlier versions' reading: the 0x65 section is the Airport section, and fails as one.
+  EXPECT_EQ(Run({"--fs9", file}), 1);
+  EXPECT_EQ(stdout_, "");
+  EXPECT_EQ(stderr_, "bgldump: " + file + kBadGroup);
+  // Loading other kinds alone, it loads either way.
+  EXPECT_EQ(Run({"--fs9", "--kinds", "Namelist", file}), 0);
+  EXPECT_EQ(stdout_, kNameComment);
 }
 
 TEST_F(BgldumpTest, ModelsAsTheScanListsThem) {
   const std::string file = WriteFile("two.bgl", AirportAndModels().bytes);
+  const std::string twoModels = "BGL file:," + file + "\r\n" +
+                                "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E807},FS10,tree\r\n"
+                                "required textures:\r\nbark.dds\r\nLEAF.dds\r\n"
+                                "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808},FS9,hut\r\n";
   EXPECT_EQ(Run({"--models", file}), 0);
-  EXPECT_EQ(stdout_, "BGL file:," + file + "\r\n" +
-                         "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E807},FS10,tree\r\n"
-                         "required textures:\r\nbark.dds\r\nLEAF.dds\r\n"
-                         "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808},FS9,hut\r\n");
+  EXPECT_EQ(stdout_, twoModels);
+  EXPECT_EQ(stderr_, "");
+  EXPECT_EQ(Run({"--fs9", "--models", file}), 0);
+  EXPECT_EQ(stdout_, twoModels);
+
+  // A Prepar3D model: its name and textures, format P3D; unread, as FS-1, with --fs9.
+  const std::string p3d =
+      WriteFile("p3d.bgl", LibraryFile({{GuidFromText("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E809}"),
+                                         20,
+                                         "mast",
+                                         {"steel.dds", "Paint.DDS"},
+                                         {}}}));
+  EXPECT_EQ(Run({"--models", p3d}), 0);
+  EXPECT_EQ(stdout_, "BGL file:," + p3d +
+                         "\r\n{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E809},P3D,mast\r\n"
+                         "required textures:\r\nsteel.dds\r\nPaint.DDS\r\n");
+  EXPECT_EQ(Run({"--fs9", "--models", p3d}), 0);
+  EXPECT_EQ(stdout_, "BGL file:," + p3d + "\r\n{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E809},FS-1,\r\n");
+
+  // A library file has nothing else to draw: the default says where its models are.
+  EXPECT_EQ(Run({p3d}), 0);
+  EXPECT_EQ(stdout_, "");
+  EXPECT_EQ(stderr_, "bgldump: " + p3d +
+                         ": nothing to draw but library objects; \"bgldump --models\" lists "
+                         "them\r\n");
+  EXPECT_EQ(Run({"--fs9", p3d}), 0);
   EXPECT_EQ(stderr_, "");
   // Without model data: nothing, and a note; a damaged file: nothing, and its result.
   BglLayout airportOnly;
@@ -378,7 +528,8 @@ TEST_F(BgldumpTest, ModelsAsTheScanListsThem) {
   const std::string notBgl = WriteFile("text.bgl", {'h', 'e', 'l', 'l', 'o'});
   EXPECT_EQ(Run({"--models", notBgl}), 1);
   EXPECT_EQ(stdout_, "");
-  EXPECT_EQ(stderr_, "bgldump: " + notBgl + kNotBglFile);
+  EXPECT_EQ(stderr_,
+            "bgldump: " + notBgl + ": result -1: marker 0x6568: not a BGL file of this format\r\n");
 }
 
 TEST_F(BgldumpTest, HelpAndBadArguments) {
