@@ -9,6 +9,8 @@
 #include "platform/dir.h"
 #include "platform/fatal.h"
 #include "platform/locale.h"
+#include "platform/registry.h"
+#include "platform/textfile.h"
 #include "render/format.h"
 #include "scan/fs_registry.h"
 #include "scan/lib_search.h"
@@ -20,20 +22,96 @@ constexpr const char* kBanner =
     " Tarnwick V" TARNWICK_VERSION " - library object and texture check for FS9 and FSX scenery";
 constexpr const char* kNotFound = " FS application not found or invalid scan folder!";
 
-// The single argument, or the install folder: FSX before FS9.
-std::string ChooseScanFolder(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1) return arguments.front();
-  const TFSRegistry installs;
-  return installs.Versions.test(10) ? installs.FSXPath : installs.FS9Path;
+constexpr int kExitScanned = 0;
+constexpr int kExitNothingScanned = 2;
+
+// The folder to scan and, for a person told that there is none, where it came from.
+struct ScanFolderChoice {
+  std::string Folder;
+  std::string Origin;   // how a message names the folder; empty when the registry gave none
+  std::string WhyNone;  // when the registry gave none: what was read and missed
+};
+
+std::string Quoted(const std::string& text) {
+  return "\"" + platform::PrintableName(text) + "\"";
 }
 
-void Scan(const std::string& scanFolder) {
+std::string FindingText(TFSRegistry::Finding finding) {
+  switch (finding) {
+    case TFSRegistry::Finding::NoKey:
+      return "no such key";
+    case TFSRegistry::Finding::NoValue:
+      return "no folder in \"AppPath\"";
+    case TFSRegistry::Finding::Path:
+      break;
+  }
+  return "a folder";
+}
+
+std::string KeyText(std::string_view keyPath) {
+  return "HKEY_CURRENT_USER\\" + std::string(keyPath);
+}
+
+// The install folder: FSX before FS9.
+ScanFolderChoice InstallFolder() {
+  const TFSRegistry installs;
+  ScanFolderChoice choice;
+  const std::string where = platform::RegistryWhereText();
+  if (installs.Versions.test(10) || installs.Versions.test(9)) {
+    const bool fsx = installs.Versions.test(10);
+    choice.Folder = fsx ? installs.FSXPath : installs.FS9Path;
+    choice.Origin = std::string(fsx ? "the FSX folder " : "the FS9 folder ") +
+                    Quoted(choice.Folder) + " (\"AppPath\" of " +
+                    KeyText(fsx ? TFSRegistry::kFSXKeyPath : TFSRegistry::kFS9KeyPath) + " in " +
+                    where + ")";
+    return choice;
+  }
+  choice.WhyNone = " No simulator install found in " + where + ": " +
+                   KeyText(TFSRegistry::kFSXKeyPath) + " has " + FindingText(installs.FSXFinding) +
+                   ", " + KeyText(TFSRegistry::kFS9KeyPath) + " has " +
+                   FindingText(installs.FS9Finding) + ".";
+  return choice;
+}
+
+// The single argument, or the install folder. Two or more arguments are taken as none, most
+// likely a folder name with spaces that was not quoted: a person is told so.
+ScanFolderChoice ChooseScanFolder(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1) return {arguments.front(), Quoted(arguments.front()), {}};
+  if (arguments.size() > 1) {
+    platform::ErrorWriteLine(" " + std::to_string(arguments.size()) +
+                             " arguments given: the folder comes from the registry, as with "
+                             "none. Quote a folder whose name holds spaces to scan it, as in "
+                             "tarnwick \"Addon Scenery\".");
+  }
+  return InstallFolder();
+}
+
+// path without the separators that end it, unless it is nothing else.
+std::string WithoutTrailingSeparators(std::string path) {
+  while (path.size() > 1 && path.back() == platform::kPathSeparator[0]) path.pop_back();
+  return path;
+}
+
+// Why a chosen folder cannot be scanned; empty when it can.
+std::string WhyNotScannable(const ScanFolderChoice& choice) {
+  if (choice.Origin.empty()) return choice.WhyNone;
+  if (choice.Folder.empty()) return " No folder to scan: the folder given is empty.";
+  if (platform::FolderExists(choice.Folder)) return {};
+  // A file named with a separator at its end ("fs9.exe/") is still a file that stands there.
+  if (platform::PathExists(WithoutTrailingSeparators(choice.Folder))) {
+    return " No folder to scan: " + choice.Origin + " is not a folder.";
+  }
+  return " No folder to scan: " + choice.Origin + " does not exist.";
+}
+
+ScanSummary Scan(const std::string& scanFolder) {
   TLibSearch scan;
   const std::string root = WithTrailingSeparator(scanFolder);
   scan.TextureRoot = root + "texture" + platform::kPathSeparator;
   scan.SearchTree(root, "*.bgl");
   scan.WriteSummaries();
   scan.Finish();
+  return scan.Summary();
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -41,17 +119,19 @@ int Run(const std::vector<std::string>& arguments) {
 
   platform::ConsoleWriteLine(kBanner);
   platform::ConsoleWriteLine();
-  const std::string scanFolder = ChooseScanFolder(arguments);
-  if (scanFolder.empty() || !platform::FolderExists(scanFolder)) {
+  const ScanFolderChoice choice = ChooseScanFolder(arguments);
+  if (const std::string why = WhyNotScannable(choice); !why.empty()) {
     platform::ConsoleWriteLine(kNotFound);
-    return 0;
+    platform::ErrorWriteLine(why);
+    return kExitNothingScanned;
   }
   platform::ConsoleWriteLine(" Scanning files...");
-  Scan(scanFolder);
+  const ScanSummary summary = Scan(choice.Folder);
   platform::ConsoleWriteLine();
   platform::ConsoleWriteLine(" Done!");
   platform::ConsoleWriteLine();
-  return 0;
+  summary.WriteLines([](std::string_view line) { platform::ErrorWriteLine(line); });
+  return kExitScanned;
 }
 
 }  // namespace

@@ -79,6 +79,8 @@ class PseudoFolders {
 
 // The path exists and is a folder.
 bool FolderExists(const std::string& path);
+// Something exists at the path (a file, a folder or anything else).
+bool PathExists(const std::string& path);
 
 // The host's path separator, as a one-character string: "\\" on Windows, "/" on POSIX.
 extern const char kPathSeparator[];

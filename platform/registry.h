@@ -35,6 +35,11 @@ class RegistryAccess {
   std::unique_ptr<Impl> impl_;
 };
 
+// Where the registry is read from, for a person told that nothing was found there. Windows: the
+// current user's registry. POSIX: the Wine prefix's user.reg, and why it cannot be read when it
+// cannot.
+std::string RegistryWhereText();
+
 // A path read from the registry (Windows-1252) as a host path. Windows: unchanged. POSIX: a drive
 // path such as "C:\Program Files\Sim" is translated through the Wine prefix's drive links
 // (dosdevices/c:, with drive_c as the fallback for C:) into UTF-8 with "/" as separator: "." and

@@ -19,9 +19,12 @@ constexpr size_t kFSX = 10;
 
 }  // namespace
 
+const std::string_view TFSRegistry::kFS9KeyPath = kFS9Key;
+const std::string_view TFSRegistry::kFSXKeyPath = kFSXKey;
+
 TFSRegistry::TFSRegistry() {
-  FS9Path = ReadAppPath(kFS9Key);
-  FSXPath = ReadAppPath(kFSXKey);
+  FS9Path = ReadAppPath(kFS9Key, FS9Finding);
+  FSXPath = ReadAppPath(kFSXKey, FSXFinding);
   SDKInstalled = KeyExists(kSDKKey);
   if (!FS9Path.empty()) {
     Versions.set(kFS9);
@@ -33,14 +36,17 @@ TFSRegistry::TFSRegistry() {
   }
 }
 
-std::string TFSRegistry::ReadAppPath(std::string_view keyPath) {
+std::string TFSRegistry::ReadAppPath(std::string_view keyPath, Finding& finding) {
   // A key that does not open leaves the one before open: its values must not be read here.
+  finding = Finding::NoKey;
   if (!OpenKey(keyPath)) return {};
+  finding = Finding::NoValue;
   std::string text;
   switch (ReadString(kAppPathValue, text)) {
     case ValueState::Missing:
       return {};
     case ValueState::Text:
+      finding = text.empty() ? Finding::NoValue : Finding::Path;
       return text.empty() ? text : platform::HostPathFromRegistry(text);
     case ValueState::WrongType:
       break;

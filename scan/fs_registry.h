@@ -3,6 +3,7 @@
 // registry.
 
 #include <bitset>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -22,9 +23,18 @@ class TFSRegistry : public platform::RegistryAccess {
   // The versions found: 9 exactly when FS9Path is set, 10 exactly when FSXPath is set.
   std::bitset<256> Versions;
 
+  // What the lookup met of a version's key, for a person told that nothing was found.
+  // NoValue: no "AppPath", or an empty one (which Wine's registry file cannot tell apart).
+  enum class Finding : uint8_t { NoKey, NoValue, Path };
+  Finding FS9Finding = Finding::NoKey;
+  Finding FSXFinding = Finding::NoKey;
+  // The keys, below HKEY_CURRENT_USER.
+  static const std::string_view kFS9KeyPath;
+  static const std::string_view kFSXKeyPath;
+
  private:
   // "AppPath" of the key at keyPath, or empty when the key or the value is missing.
-  std::string ReadAppPath(std::string_view keyPath);
+  std::string ReadAppPath(std::string_view keyPath, Finding& finding);
 };
 
 }  // namespace tarnwick

@@ -43,10 +43,12 @@ void TLibSearch::SearchDir(const std::string& folder, const std::string& mask) {
 
 void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
   const std::string path = folder + name;
+  summary_.FileMet();
   int32_t result = 0;
   // Everything read from the file lives only in this scope, whatever the result.
   const TNewBGL bgl(path, result, TBGLSectionKinds{TBGLSectionKind::Model}, images_);
-  if (result == kBglOk) ReportFile(path, bgl);
+  if (result == kBglOk && ReportFile(path, bgl)) return;
+  summary_.PassedOverLoad(bgl, result, path);
 }
 
 bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
@@ -55,6 +57,7 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   if (section == nullptr) return false;
 
   if (onFileHandled_) onFileHandled_();
+  summary_.FileReported();
   // The reports show paths as the Windows build does; the file is opened by its host path.
   const std::string shown = platform::ReportPath(path);
   Report.Write("BGL file:,");
@@ -78,11 +81,13 @@ void TLibSearch::ReportModel(const std::string& shownPath, const TModelBGLItem& 
   std::array<char, platform::kGuidTextSize> text;
   platform::FormGuidText(bytes.data(), text.data());
   GuidList.AddGuid(bytes, shownPath);
+  summary_.ModelListed();
   WriteModelLine(Report, std::string_view(text.data(), text.size()), model);
   if (model.Textures.empty()) return;
   Report.WriteLine("required textures:");
   for (const std::string_view texture : model.Textures) {
     const bool found = TakeTexture(texture);
+    summary_.TextureLine(found);
     Report.WriteName(texture);
     Report.WriteLine(found ? ",found" : ",missing");
   }

@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 #include "scan/file_search.h"
 #include "scan/guid_tally.h"
+#include "scan/scan_summary.h"
 #include "scan/texture_list.h"
 #include "scan/texture_lookup.h"
 
@@ -54,6 +55,9 @@ class TLibSearch : public TFileSearchObj {
   // The global texture folder (scan root + "texture" + separator); set before the walk.
   std::string TextureRoot;
 
+  // What the scan met, reported and passed over so far.
+  const ScanSummary& Summary() const { return summary_; }
+
  protected:
   platform::TextFile Report;
   // The texture folder that belongs to the folder being searched, or empty.
@@ -71,6 +75,7 @@ class TLibSearch : public TFileSearchObj {
   bool TakeTexture(std::string_view texture);
 
   std::function<void()> onFileHandled_;
+  ScanSummary summary_;
   TextureLookup lookup_;
   ImageBuffer images_;  // every file of the walk is read into the same bytes
 };

@@ -186,4 +186,9 @@ bool FolderExists(const std::string& path) {
   return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+bool PathExists(const std::string& path) {
+  struct stat info;
+  return !path.empty() && path.find('\0') == std::string::npos && lstat(path.c_str(), &info) == 0;
+}
+
 }  // namespace tarnwick::platform

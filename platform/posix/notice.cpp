@@ -1,5 +1,5 @@
-#include "platform/console.h"
 #include "platform/notice.h"
+#include "platform/console.h"
 
 namespace tarnwick::platform {
 

@@ -233,4 +233,17 @@ std::string HostPathFromRegistry(const std::string& path) {
   return host;
 }
 
+std::string RegistryWhereText() {
+  const std::string prefix = WinePrefix();
+  if (prefix.empty()) return "no Wine prefix: neither WINEPREFIX nor HOME is set";
+  const std::string hive = prefix + "/user.reg";
+  std::string error;
+  const std::unique_ptr<InputFile> file = InputFile::Open(hive, error);
+  if (!file) return "the Wine prefix's " + hive + ", which cannot be read: " + error;
+  if (file->Seek(0, SeekOrigin::End) > kLargestHive) {
+    return "the Wine prefix's " + hive + ", which is larger than any registry and is not read";
+  }
+  return "the Wine prefix's " + hive;
+}
+
 }  // namespace tarnwick::platform

@@ -83,4 +83,8 @@ std::string HostPathFromRegistry(const std::string& path) {
   return path;
 }
 
+std::string RegistryWhereText() {
+  return "the current user's registry";
+}
+
 }  // namespace tarnwick::platform

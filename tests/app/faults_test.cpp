@@ -119,6 +119,22 @@ ReportTexts GoodTreeReports(const fs::path& tree) {
       scan_scenarios::TextureReport({"bark.dds", "leaf.dds", "wall.bmp"})};
 }
 
+// The summary of a scan of the good tree at tree: its text.bgl is passed over.
+std::string GoodTreeSummary(const fs::path& tree) {
+  return scan_scenarios::Lines(
+      {" 3 BGL files met, 2 library files reported with 3 models; texture references: 3 found, "
+       "1 missing.",
+       " Passed over: 1 file.",
+       "   1 is not of this format: \"" + (tree / "Other" / "text.bgl").string() + "\""});
+}
+
+// A summary's figures of what the scan reported: its first line from the count of library files
+// on. Files passed over add to the files met, and lines of their own.
+std::string ReportedFigures(const std::string& summary) {
+  const size_t met = summary.find(" met, ");
+  return summary.substr(met == std::string::npos ? 0 : met, summary.find("\r\n") - met);
+}
+
 // The run without the fault, as every faulty run must reproduce it.
 struct Reference {
   RunResult Run;
@@ -127,18 +143,19 @@ struct Reference {
 
 // The run of the tree as it stands, which must give the expected reports and handle dots files.
 Reference RunReference(const Sandbox& box, const ReportTexts& expected, int dots,
-                       bool unprivileged = false) {
+                       const std::string& summary, bool unprivileged = false) {
   Reference reference{box.Run(unprivileged), box.ReadReports()};
   if (reference.Run.NoUnprivilegedUser) return reference;
   EXPECT_EQ(reference.Run.ExitCode, 0) << reference.Run.Err;
   EXPECT_EQ(reference.Run.Out, scan_scenarios::ConsoleOfScan(dots));
-  EXPECT_EQ(reference.Run.Err, "");
+  EXPECT_EQ(reference.Run.Err, summary);
   EXPECT_EQ(reference.Reports, expected);
   return reference;
 }
 
 Reference RunGoodTreeReference(const Sandbox& box, bool unprivileged = false) {
-  return RunReference(box, GoodTreeReports(box.Tree()), 2, unprivileged);
+  return RunReference(box, GoodTreeReports(box.Tree()), 2, GoodTreeSummary(box.Tree()),
+                      unprivileged);
 }
 
 // ---- Reports -----------------------------------------------------------------------------------
@@ -271,10 +288,13 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
   std::sort(numbers.begin(), numbers.end(),
             [&](const std::string& a, const std::string& b) { return texture(a) < texture(b); });
   for (const std::string& number : numbers) textures += scan_scenarios::Lines({texture(number)});
-  const Reference reference = RunReference(box,
-                                           {perFile, scan_scenarios::GuidReport({}) + guids,
-                                            scan_scenarios::TextureReport({}) + textures},
-                                           300);
+  const Reference reference =
+      RunReference(box,
+                   {perFile, scan_scenarios::GuidReport({}) + guids,
+                    scan_scenarios::TextureReport({}) + textures},
+                   300,
+                   " 300 BGL files met, 300 library files reported with 300 "
+                   "models; texture references: 0 found, 300 missing.\r\n");
   for (const std::string& report : reference.Reports) ASSERT_GT(report.size(), 8192u);
 
   const fs::path full = box.Root() / "full";
@@ -368,7 +388,7 @@ void ExpectSameAsReference(const Sandbox& box, const RunResult& run, const Refer
   EXPECT_FALSE(run.TimedOut) << "the run was blocked";
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
   EXPECT_EQ(run.Out, reference.Run.Out);
-  EXPECT_EQ(run.Err, "");
+  EXPECT_EQ(ReportedFigures(run.Err), ReportedFigures(reference.Run.Err)) << run.Err;
   EXPECT_EQ(box.ReadReports(), reference.Reports);
 }
 

@@ -51,13 +51,85 @@ TEST(ScanEndToEndTest, ReportsOfEachTree) {
     const RunResult result = box.Scan(box.Tree().string());
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Out, ConsoleOfScan(scenario.Dots));
-    EXPECT_EQ(result.Err, "");
+    EXPECT_NE(result.Err.find(scan_scenarios::SummaryOfReported(scenario.Dots)), std::string::npos)
+        << result.Err;
     const Reports reports = box.ReadReports();
     const Reports expected = scenario.Expected(ScanPaths(ScanRoot(box.Tree())));
     EXPECT_EQ(reports.Report, expected.Report);
     EXPECT_EQ(reports.Guids, expected.Guids);
     EXPECT_EQ(reports.Textures, expected.Textures);
   }
+}
+
+// The summary on the standard error stream: what the scan met, reported and wrote, and each file
+// it passed over, by reason, in walk order.
+TEST(ScanEndToEndTest, SummarySaysWhatWasPassedOverAndWhy) {
+  using scan_scenarios::Lines;
+  Sandbox box;
+  scan_scenarios::BuildSkipped(box.Tree(), box.Cwd());
+  const RunResult result = box.Scan(box.Tree().string());
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out, ConsoleOfScan(3));
+  const ScanPaths p(ScanRoot(box.Tree()));
+  const auto q = [&](const char* name) {
+    return "\"" + p(std::string("s/scenery/") + name) + "\"";
+  };
+  EXPECT_EQ(
+      result.Err,
+      Lines(
+          {" 12 BGL files met, 3 library files reported with 3 models; texture references: "
+           "0 found, 0 missing.",
+           " Passed over: 9 files.",
+           "   1 is 720,896 bytes or more, which are not read: " + q("large.bgl"),
+           "   1 is of the older format (marker 0x0001), which is not read: " + q("old format.bgl"),
+           "   2 are not of this format: " + q("empty.bgl") + ", " + q("text.bgl"),
+           "   1 failed to load (records do not add up to their group): " + q("bad sum.bgl"),
+           "   1 failed to load (group table cut short): " + q("cut groups.bgl"),
+           "   1 failed to load (section table cut short): " + q("cut table.bgl"),
+           "   1 failed to load (bad section table offset or section count): " +
+               q("no sections.bgl"),
+           "   1 has no model-data section: " + q("airport.bgl")}));
+}
+
+// Many files of one reason: the first few are named, the rest counted.
+TEST(ScanEndToEndTest, SummaryNamesTheFirstFewOfEachReason) {
+  Sandbox box;
+  for (int i = 0; i < 250; ++i) {
+    scan_scenarios::PutText(box.Tree() / ("t" + std::to_string(1000 + i) + ".bgl"), "text");
+  }
+  const RunResult result = box.Scan(box.Tree().string());
+  const ScanPaths p(ScanRoot(box.Tree()));
+  EXPECT_EQ(result.Err,
+            scan_scenarios::Lines(
+                {" 250 BGL files met, 0 library files reported with 0 models; texture references: "
+                 "0 found, 0 missing.",
+                 " Passed over: 250 files.",
+                 "   250 are not of this format: \"" + p("t1000.bgl") + "\", \"" + p("t1001.bgl") +
+                     "\", \"" + p("t1002.bgl") + "\" and 247 more"}));
+}
+
+// Prepar3D models are listed with their names and textures, which are looked for like any
+// other; the format shows as P3D.
+TEST(ScanEndToEndTest, Prepar3dModelsAreReported) {
+  using namespace scan_scenarios;
+  Sandbox box;
+  PutLibrary(box.Tree() / "Area" / "scenery" / "p3d.bgl",
+             {Model(kGuid1, 20, "mast", {"steel.dds", "Paint.DDS", "rust.dds"}),
+              Model(kGuid2, 10, "shed", {"paint.dds"})});
+  PutTexture(box.Tree() / "Area" / "texture" / "steel.dds");
+  PutTexture(box.Tree() / "texture" / "paint.dds");
+  const RunResult result = box.Scan(box.Tree().string());
+  EXPECT_EQ(result.Out, ConsoleOfScan(1));
+  const ScanPaths p(ScanRoot(box.Tree()));
+  const std::string file = p("Area/scenery/p3d.bgl");
+  EXPECT_EQ(box.ReadReports(),
+            (Reports{Lines({"BGL file:," + file, kGuid1 + ",P3D,mast", "required textures:",
+                            "steel.dds,found", "Paint.DDS,found", "rust.dds,missing",
+                            kGuid2 + ",FS10,shed", "required textures:", "paint.dds,found"}),
+                     GuidReport({kGuid1 + ",1," + file, kGuid2 + ",1," + file}),
+                     TextureReport({"Paint.DDS", "rust.dds", "steel.dds"})}));
+  EXPECT_EQ(result.Err, Lines({" 1 BGL file met, 1 library file reported with 2 models; texture "
+                               "references: 3 found, 1 missing."}));
 }
 
 TEST(ScanEndToEndTest, RelativeScanFolderGivesRelativePathsAndTheSameFindings) {

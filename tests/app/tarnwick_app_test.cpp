@@ -45,14 +45,16 @@ class Sandbox : public app_test::TempArea {
   fs::path Cwd() const { return Root() / "cwd"; }
   fs::path DriveC() const { return Root() / "prefix" / "drive_c"; }
 
-  // "$S" in an argument stands for the sandbox folder; "/" for the host separator.
-  RunResult Run(std::vector<std::string> arguments) const {
-    for (std::string& argument : arguments) {
-      if (const size_t at = argument.find("$S"); at != std::string::npos) {
-        argument.replace(at, 2, Root().string());
-      }
-      argument = scan_scenarios::ScanPaths("")(argument);
+  // "$S" in text stands for the sandbox folder; "/" for the host separator.
+  std::string Expand(std::string text) const {
+    if (const size_t at = text.find("$S"); at != std::string::npos) {
+      text.replace(at, 2, Root().string());
     }
+    return scan_scenarios::ScanPaths("")(text);
+  }
+
+  RunResult Run(std::vector<std::string> arguments) const {
+    for (std::string& argument : arguments) argument = Expand(argument);
     app_test::RunOptions options;
 #ifndef _WIN32
     options.Env = {{"WINEPREFIX", Path("prefix")}};
@@ -98,19 +100,51 @@ struct AppCase {
   std::vector<AppPathValue> Registry;
 };
 
+// Nothing is scanned: the not-found message, exit code 2, the earlier reports left as they were,
+// and a line on the standard error stream that says what was tried ("$S" stands for the sandbox).
 TEST(TarnwickAppTest, RejectedFolderTouchesNoReport) {
-  const AppCase cases[] = {
-      {"nothing installed", {}, {}},
-      {"argument names a file", {"$S/cwd/old.txt"}, {}},
-      {"argument names nothing", {"$S/absent"}, {}},
-      {"empty argument", {""}, {}},
-      {"two arguments act as none", {"$S/tree", "$S/tree"}, {}},
+  const std::string fsxKey = "HKEY_CURRENT_USER\\" + app_test::InstallKeyPath("10.0");
+  const std::string fs9Key = "HKEY_CURRENT_USER\\" + app_test::InstallKeyPath("9.0");
+  const std::string twoArguments =
+      " 2 arguments given: the folder comes from the registry, as with none. Quote a folder whose "
+      "name holds spaces to scan it, as in tarnwick \"Addon Scenery\".";
+  const std::string noInstall = " No simulator install found in ";
+  struct Case {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    std::vector<AppPathValue> Registry;
+    std::vector<std::string> Said;  // each stands in the standard error stream, in this order
+  };
+  const Case cases[] = {
+      {"nothing installed",
+       {},
+       {},
+       {noInstall, ": " + fsxKey + " has no such key, " + fs9Key + " has no such key.\r\n"}},
+      {"argument names a file",
+       {"$S/cwd/old.txt"},
+       {},
+       {" No folder to scan: \"$S/cwd/old.txt\" is not a folder.\r\n"}},
+      {"argument names nothing",
+       {"$S/absent"},
+       {},
+       {" No folder to scan: \"$S/absent\" does not exist.\r\n"}},
+      {"empty argument", {""}, {}, {" No folder to scan: the folder given is empty.\r\n"}},
+      {"two arguments act as none",
+       {"$S/tree", "$S/tree"},
+       {{"9.0", ""}},
+       {twoArguments + "\r\n" + noInstall,
+        fsxKey + " has no such key, " + fs9Key + " has no folder in \"AppPath\".\r\n"}},
       {"FSX chosen although only the FS9 folder exists",
        {},
-       {{"9.0", R"(C:\FS9)"}, {"10.0", R"(C:\FSX)"}}},
-      {"install path that is a file", {}, {{"10.0", R"(C:\FS9\fs9.exe)"}}},
+       {{"9.0", R"(C:\FS9)"}, {"10.0", R"(C:\FSX)"}},
+       {" No folder to scan: the FSX folder \"", "FSX", "\" (\"AppPath\" of " + fsxKey + " in ",
+        ") does not exist.\r\n"}},
+      {"install path that is a file",
+       {},
+       {{"10.0", R"(C:\FS9\fs9.exe)"}},
+       {" No folder to scan: the FSX folder \"", "fs9.exe", ") is not a folder.\r\n"}},
   };
-  for (const AppCase& c : cases) {
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     Sandbox box;
     fs::create_directories(box.DriveC() / "FS9");
@@ -120,9 +154,14 @@ TEST(TarnwickAppTest, RejectedFolderTouchesNoReport) {
     WriteBytes(box.Cwd() / "old.txt", "a file");
 
     const RunResult result = box.Run(c.Arguments);
-    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.ExitCode, 2);
     EXPECT_EQ(result.Out, kNotFound);
-    EXPECT_EQ(result.Err, "");
+    size_t at = 0;
+    for (std::string said : c.Said) {
+      said = box.Expand(said);
+      at = result.Err.find(said, at);
+      ASSERT_NE(at, std::string::npos) << said << " not in\n" << result.Err;
+    }
     EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick.csv"), "an earlier run");
     EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_g.csv"));
     EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_t.csv"));
@@ -151,7 +190,12 @@ TEST(TarnwickAppTest, CompletedScanOfATreeWithoutModels) {
     const RunResult result = box.Run(c.Arguments);
     EXPECT_EQ(result.ExitCode, 0);
     EXPECT_EQ(result.Out, kEmptyScan);
-    EXPECT_EQ(result.Err, "");
+    // The summary ends the standard error stream, after the hint for two arguments.
+    const std::string summary =
+        " 2 BGL files met, 0 library files reported with 0 models; texture references: 0 found, 0 "
+        "missing.\r\n Passed over: 2 files.\r\n";
+    EXPECT_NE(result.Err.find(summary), std::string::npos) << result.Err;
+    EXPECT_EQ(result.Err.find("arguments given") != std::string::npos, c.Arguments.size() == 2);
     ExpectEmptyReports(box);
   }
 }

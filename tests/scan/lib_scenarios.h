@@ -41,6 +41,12 @@ inline std::string TextureReport(std::initializer_list<std::string> names) {
   return Lines({"Tarnwick - texture list"}) + Lines(names);
 }
 
+// The part of a scan's summary that counts the library files it reported.
+inline std::string SummaryOfReported(int reported) {
+  return " met, " + std::to_string(reported) +
+         (reported == 1 ? " library file" : " library files") + " reported with ";
+}
+
 // The console output of a completed scan that handled dots files.
 inline std::string ConsoleOfScan(int dots) {
   return " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n"
