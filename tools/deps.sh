@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (Debian 12) a build needs, when missing; the package lists are
-# updated only then. Usage: tools/deps.sh [native|windows|clang|fuzz|bench|package]...
+# updated only then. Usage: tools/deps.sh [native|windows|clang|fuzz|bench|package|spreadsheet]...
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev)
 german_locale=0
@@ -13,6 +13,8 @@ for leg in "$@"; do
     clang|fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
     bench) packages+=(libbenchmark-dev) ;;
     package) packages+=(dpkg-dev man-db) ;;
+    # LibreOffice Calc without its desktop, to open the reports as a spreadsheet does.
+    spreadsheet) packages+=(libreoffice-calc-nogui python3) ;;
     *) echo "unknown leg: $leg" >&2; exit 2 ;;
   esac
 done

@@ -57,9 +57,13 @@ winpath="Z:$(printf '%s' "$sim" | tr '/' '\\')"
 mkdir -p "$work/win" "$work/posix"
 (cd "$work/win" && "$wine" "$build/tarnwick.exe" >"$work/win.out" 2>"$work/win.err") || {
   echo "tarnwick.exe failed:"; cat "$work/win.out" "$work/win.err"; exit 1; }
-(cd "$work/posix" && "$native/tarnwick" "$sim" >"$work/posix.out")
+(cd "$work/posix" && "$native/tarnwick" "$sim" >"$work/posix.out" 2>"$work/posix.err")
 grep -q ' Done!' "$work/win.out" || { echo "no closing line"; cat "$work/win.out"; exit 1; }
 cmp "$work/win.out" "$work/posix.out" || { echo "console output differs"; exit 1; }
+# The summary on the standard error stream names the same files, in the same order.
+sed -e 's#Z:\\#/#g' -e 's#\\#/#g' "$work/win.err" >"$work/win.summary"
+cmp "$work/win.summary" "$work/posix.err" || {
+  echo "summary differs:"; diff "$work/win.summary" "$work/posix.err"; exit 1; }
 for report in tarnwick.csv tarnwick_g.csv tarnwick_t.csv; do
   [ -f "$work/win/$report" ] || { echo "missing report $report" >&2; exit 1; }
   sed -e 's#Z:\\#/#g' -e 's#\\#/#g' "$work/win/$report" >"$work/win.$report"

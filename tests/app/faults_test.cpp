@@ -128,13 +128,6 @@ std::string GoodTreeSummary(const fs::path& tree) {
        "   1 is not of this format: \"" + (tree / "Other" / "text.bgl").string() + "\""});
 }
 
-// A summary's figures of what the scan reported: its first line from the count of library files
-// on. Files passed over add to the files met, and lines of their own.
-std::string ReportedFigures(const std::string& summary) {
-  const size_t met = summary.find(" met, ");
-  return summary.substr(met == std::string::npos ? 0 : met, summary.find("\r\n") - met);
-}
-
 // The run without the fault, as every faulty run must reproduce it.
 struct Reference {
   RunResult Run;
@@ -384,6 +377,13 @@ TEST(HostFaultTest, BgldumpWithAClosedOrBrokenStandardOutput) {
 }
 
 #ifndef _WIN32
+// A summary's figures of what the scan reported: its first line from the count of library files
+// on. Files passed over add to the files met, and lines of their own.
+std::string ReportedFigures(const std::string& summary) {
+  const size_t met = summary.find(" met, ");
+  return summary.substr(met == std::string::npos ? 0 : met, summary.find("\r\n") - met);
+}
+
 void ExpectSameAsReference(const Sandbox& box, const RunResult& run, const Reference& reference) {
   EXPECT_FALSE(run.TimedOut) << "the run was blocked";
   EXPECT_EQ(run.ExitCode, 0) << run.Err;
