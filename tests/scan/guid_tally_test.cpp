@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +156,20 @@ TEST(GuidTallyTest, TextsCloseToTheRegistryFormAreEntriesOfTheirOwn) {
   ASSERT_EQ(tally.Size(), 6u);
   EXPECT_EQ(tally.EntryText(0), guid + ",1,x.bgl");
   EXPECT_EQ(tally.EntryText(5), ",1,x.bgl");
+}
+
+// A text that is no GUID meets its spellings in any letter case as one entry, which keeps the
+// spelling first met.
+TEST(GuidTallyTest, TextsThatAreNoGuidMeetWithoutRegardToCase) {
+  const char* const texts[] = {
+      "Not a GUID", "{0000000a-0000-0000-0000-00000000000g}", "NOT A GUID",
+      "not a guid", "{0000000A-0000-0000-0000-00000000000G}", "not a guid!"};
+  GuidTally tally;
+  for (size_t i = 0; i < std::size(texts); ++i) tally.Add(texts[i], std::to_string(i) + ".bgl");
+  ASSERT_EQ(tally.Size(), 3u);
+  EXPECT_EQ(tally.EntryText(0), "Not a GUID,3,0.bgl;2.bgl;3.bgl");
+  EXPECT_EQ(tally.EntryText(1), "{0000000a-0000-0000-0000-00000000000g},2,1.bgl;4.bgl");
+  EXPECT_EQ(tally.EntryText(2), "not a guid!,1,5.bgl");
 }
 
 // A model's GUID is tallied by its bytes, in a Windows GUID's memory layout: it meets the entry of
