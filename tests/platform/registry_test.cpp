@@ -231,7 +231,7 @@ TEST_F(HiveLimitTest, AHiveLargerAtOpenIsRefusedThoughItShrinks) {
   EXPECT_TRUE(afterwards.OpenKey(kFsxKey));
 }
 
-TEST_F(HiveLimitTest, AHiveThatGrowsPastTheLimitWhileItIsReadIsMissing) {
+TEST_F(HiveLimitTest, AHiveThatGrowsPastTheLimitAfterItIsOpenedIsMissing) {
   prefix_.File("user.reg", "WINE REGISTRY Version 2\n");
   {
     RegistryAccess registry;  // growth within the limit is read
