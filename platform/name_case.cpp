@@ -1,6 +1,8 @@
 #include "platform/name_case.h"
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "platform/ascii.h"
 #include "platform/utf8.h"
@@ -56,6 +58,25 @@ int CompareListingOrder(std::string_view a, std::string_view b) {
   if (order != 0) return order < 0 ? -1 : 1;
   const int bytes = a.compare(b);
   return bytes < 0 ? -1 : (bytes > 0 ? 1 : 0);
+}
+
+void SortAsDelivered(std::vector<DirEntry>& entries) {
+  // Only equal names tie, so the order is total. Each name's key is made once.
+  struct Keyed {
+    std::u16string Key;
+    size_t At;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) keyed.push_back({ListingKey(entries[i].Name), i});
+  std::sort(keyed.begin(), keyed.end(), [&entries](const Keyed& a, const Keyed& b) {
+    const int order = a.Key.compare(b.Key);
+    return order != 0 ? order < 0 : entries[a.At].Name < entries[b.At].Name;
+  });
+  std::vector<DirEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const Keyed& entry : keyed) sorted.push_back(std::move(entries[entry.At]));
+  entries = std::move(sorted);
 }
 
 }  // namespace tarnwick::platform

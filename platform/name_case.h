@@ -5,6 +5,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/dir.h"
 
 namespace tarnwick::platform {
 
@@ -26,5 +29,9 @@ int CompareListingOrder(std::string_view a, std::string_view b);
 // The first key of that order, made once per name for a sort: its units compare as the names do
 // before their bytes break a tie.
 std::u16string ListingKey(std::string_view name);
+// Puts a folder's entries in that order; the POSIX backend lists every folder so. readdir's own
+// order differs between file systems and machines; this one makes a scan's reports the same
+// wherever the tree lies, and the same as on Windows.
+void SortAsDelivered(std::vector<DirEntry>& entries);
 
 }  // namespace tarnwick::platform

@@ -32,27 +32,6 @@ uint32_t AttributesOf(DIR* dir, const dirent& found) {
   return 0;
 }
 
-// The order NTFS delivers names in (name_case.h). readdir's own order differs between file
-// systems and machines; this one makes a scan's reports the same wherever the tree lies, and the
-// same as on Windows. Only equal names tie, so the order is total. Each name's key is made once.
-void SortAsDelivered(std::vector<DirEntry>& entries) {
-  struct Keyed {
-    std::u16string Key;
-    size_t At;
-  };
-  std::vector<Keyed> keyed;
-  keyed.reserve(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) keyed.push_back({ListingKey(entries[i].Name), i});
-  std::sort(keyed.begin(), keyed.end(), [&entries](const Keyed& a, const Keyed& b) {
-    const int order = a.Key.compare(b.Key);
-    return order != 0 ? order < 0 : entries[a.At].Name < entries[b.At].Name;
-  });
-  std::vector<DirEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const Keyed& entry : keyed) sorted.push_back(std::move(entries[entry.At]));
-  entries = std::move(sorted);
-}
-
 // The listing is read whole when the enumeration opens, so no folder handle stays open while the
 // walk descends.
 class PosixDirEnumeration : public DirEnumeration {

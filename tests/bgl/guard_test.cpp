@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
@@ -297,6 +299,20 @@ TEST(Guard, EntriesSharingOneModelKeepMemoryProportionalToTheFile) {
   // Each 60-byte name costs 32 + 77 units.
   EXPECT_LE(kept * 109, 32 * loaded.fileSize + kSmallFloor);
   EXPECT_GE(kept, 400u);  // the first entries have all their names
+  // Exactly: the model is 12 (RIFF) + 44 (MDLH) + 15 (MDLN) + 8 (MDLD) + 8 + 400 x 64 (TEXT) +
+  // 128 (MATE) = 25,815 bytes, the file 92 + 8000 x 24 + 25,815 = 217,907: an allowance of
+  // 32 x 217,907 + 1,048,576 = 8,021,600. The group takes 96; each entry 128 + 24 (record),
+  // 5 x 8 (chunk headers) and 400 x 109 (names) = 43,792. 183 entries are whole (8,013,936),
+  // which leaves 7,568; the 184th gets 7,568 - 152 - 32 = 7,384 for names: 67 of them (7,303),
+  // and the 185th 81 units, less than its record.
+  ASSERT_EQ(loaded.fileSize, 217907u);
+  const auto& items = loaded.Section().Groups[0]->Items;
+  ASSERT_EQ(items.size(), 184u);
+  for (size_t i = 0; i + 1 < items.size(); ++i) {
+    EXPECT_EQ(dynamic_cast<const TModelBGLItem&>(*items[i]).Textures.size(), 400u) << i;
+  }
+  EXPECT_EQ(dynamic_cast<const TModelBGLItem&>(*items.back()).Textures.size(), 67u);
+  EXPECT_EQ(kept, 183u * 400 + 67);
 }
 
 // The allowance bounds only what damaged files make: one MDLX of 9000 textures shared by 35 entries
@@ -349,6 +365,15 @@ TEST(Guard, SectionsSharingOneGroupTableStayProportionalToTheFile) {
   // A group costs 96 units, a record 128.
   EXPECT_LE(loaded.AllGroups() * 96 + loaded.AllItems() * 128, 32 * loaded.fileSize + kSmallFloor);
   EXPECT_GT(loaded.AllGroups(), static_cast<size_t>(kGroups));
+  // Exactly: the file is 56 + 2000 x 20 + 2000 x 16 + 6 = 72,062 bytes, an allowance of
+  // 32 x 72,062 + 1,048,576 = 3,354,560. A section makes its 2000 groups (192,000) and then their
+  // records (256,000): 7 sections whole (3,136,000) leave 218,560; the 8th makes its groups, which
+  // leaves 26,560 for 207 records (26,496), and the 208th fails in its group's records.
+  ASSERT_EQ(loaded.fileSize, 72062u);
+  EXPECT_EQ(loaded.result, kBglBadGroup);
+  EXPECT_EQ(loaded.bgl->Sections.size(), static_cast<size_t>(kSections));
+  EXPECT_EQ(loaded.AllGroups(), 8u * kGroups);
+  EXPECT_EQ(loaded.AllItems(), 7u * kGroups + 207);
 }
 
 // ---- Every prefix of a valid file ------------------------------------------------------------
@@ -368,13 +393,46 @@ TEST(Guard, EveryPrefixOfAValidFileLoadsCleanly) {
 }
 
 TEST(Guard, EveryPrefixOfALibraryFileLoadsCleanly) {
-  const std::vector<uint8_t> whole = LibraryFile({{NumberedGuid(1), 9, "a", {"x.bmp", "y.bmp"}, {}},
-                                                  {NumberedGuid(2), 10, "b", {"z.dds"}, {}}});
+  const std::vector<std::string> textures[] = {{"x.bmp", "y.bmp"}, {"z.dds"}};
+  const std::vector<uint8_t> whole = LibraryFile(
+      {{NumberedGuid(1), 9, "a", textures[0], {}}, {NumberedGuid(2), 10, "b", textures[1], {}}});
+  const auto FieldEnd = [&whole](const std::string& name) {
+    const auto at = std::search(whole.begin(), whole.end(), name.begin(), name.end());
+    return static_cast<size_t>(at - whole.begin()) + 64;
+  };
+  // The result of a prefix by the first length that gives it: the marker is whole at 2 bytes; the
+  // first byte of the section count (at 20) holds the count, 1; the section entry ends at 76. A
+  // group header of which nothing is left reads as zeros, an empty group, while part of one is a
+  // short table; once it is whole (at 92), the two entries are made whatever is left of them and
+  // of their models, and the run counts as complete.
+  const struct {
+    size_t From;
+    int32_t Result;
+  } stages[] = {
+      {0, kBglBadMarker}, {2, kBglBadSectionTable},  {21, kBglShortSectionTable},
+      {76, kBglOk},       {77, kBglShortGroupTable}, {92, kBglOk},
+  };
+  size_t stage = 0;
   for (size_t length = 0; length <= whole.size(); ++length) {
     std::vector<uint8_t> prefix(whole.begin(), whole.begin() + static_cast<ptrdiff_t>(length));
     Loaded loaded = LoadBytes(prefix, {TBGLSectionKind::Model});
     EXPECT_LE(loaded.result, 0) << length;
     EXPECT_GE(loaded.result, -5) << length;
+    if (stage + 1 < std::size(stages) && length == stages[stage + 1].From) ++stage;
+    EXPECT_EQ(loaded.result, stages[stage].Result) << length;
+    if (length >= 76 && loaded.result == kBglOk) {
+      EXPECT_EQ(loaded.Items(), length < 92 ? 0u : 2u) << length;
+    }
+    if (length < 92) continue;
+    // A model keeps each name whose 64-byte field the prefix holds whole.
+    for (size_t model = 0; model < 2; ++model) {
+      std::vector<std::string_view> kept;
+      for (const std::string& name : textures[model]) {
+        if (length >= FieldEnd(name)) kept.push_back(name);
+      }
+      const auto& item = dynamic_cast<const TModelBGLItem&>(*loaded.Group().Items.at(model));
+      EXPECT_EQ(Plain(item.Textures), kept) << "model " << model << ", length " << length;
+    }
   }
 }
 

@@ -2,12 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bgl/bgl_file.h"
-#include "platform/guid.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/load.h"
 #include "tests/support/mdl_builder.h"
@@ -274,7 +274,8 @@ TEST(ModelGroup, EveryEntryReadsRightWhateverTheWalkMet) {
   const std::vector<std::string> names = {"fs9", "", "", "fsx"};
   for (size_t i = 0; i < items.size(); ++i) {
     const auto& model = dynamic_cast<const TModelBGLItem&>(*items[i]);
-    EXPECT_EQ(platform::GuidToText(model.Data.data()), platform::GuidToText(models[i].Id.data()));
+    ASSERT_GE(model.Data.size(), models[i].Id.size());
+    EXPECT_TRUE(std::equal(models[i].Id.begin(), models[i].Id.end(), model.Data.begin())) << i;
     EXPECT_EQ(model.ModelVersion, versions[i]) << i;
     EXPECT_EQ(model.ModelName, names[i]) << i;
   }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
+#include <string>
+#include <vector>
+
 namespace tarnwick::platform {
 namespace {
 
@@ -38,6 +43,34 @@ TEST(SameNameIgnoringCase, FoldsAsciiAndTheWindows1252Letters) {
   for (const Case& c : cases) {
     EXPECT_EQ(SameNameIgnoringCase(c.a, c.b), c.same) << c.a << " / " << c.b;
     EXPECT_EQ(SameNameIgnoringCase(c.b, c.a), c.same) << c.b << " / " << c.a;
+  }
+}
+
+// A folder's entries by their upper-cased UTF-16 units; names that are one name to Windows, which
+// only POSIX can hold side by side, by their bytes. From every order a folder can list them in,
+// whatever the host's file system does: each entry keeps its attributes.
+TEST(SortAsDelivered, NamesTheSameToWindowsComeInTheOrderOfTheirBytes) {
+  const std::vector<std::vector<std::string>> orders = {
+      {"A.bgl", "a.bgl"},
+      {"AB.bgl", "Ab.bgl", "aB.bgl", "ab.bgl"},
+      {"A.bgl", "a.BGL", "a.bgl", "B.bgl", "b.bgl", "\xC3\x84.bgl", "\xC3\xA4.bgl"},  // Ä ä
+  };
+  for (const std::vector<std::string>& expected : orders) {
+    std::vector<size_t> listed(expected.size());
+    std::iota(listed.begin(), listed.end(), size_t{0});
+    do {
+      std::vector<DirEntry> entries;
+      for (const size_t at : listed) {
+        entries.push_back({expected[at], static_cast<uint32_t>(at)});
+      }
+      SortAsDelivered(entries);
+      std::vector<std::string> names;
+      for (size_t i = 0; i < entries.size(); ++i) {
+        names.push_back(entries[i].Name);
+        EXPECT_EQ(entries[i].Attributes, i) << entries[i].Name;
+      }
+      ASSERT_EQ(names, expected) << "listed as " << ::testing::PrintToString(listed);
+    } while (std::next_permutation(listed.begin(), listed.end()));
   }
 }
 

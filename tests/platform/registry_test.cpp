@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "tests/support/env_guard.h"
@@ -192,6 +195,54 @@ TEST_F(RegistryTest, DriveCFallsBackToDriveC) {
   const std::string prefix = prefix_.Folder().substr(0, prefix_.Folder().size() - 1);
   EXPECT_EQ(HostPathFromRegistry("C:\\FSX\\"), prefix + "/drive_c/FSX/");
   EXPECT_EQ(HostPathFromRegistry("D:\\FSX\\"), "D:/FSX/");
+}
+
+// The two guards against a hive far larger than any real one (16 MiB), each on its own: a hive
+// larger at open is refused even should it shrink before it is read, and a pass that reads more
+// than that fails even when the hive was small at open. The registry reads through the handle it
+// opened, so what happens to the file in between is what its lookups see.
+class HiveLimitTest : public RegistryTest {
+ protected:
+  static constexpr uintmax_t kPastTheLimit = 17 * 1024 * 1024;
+  std::string Hive() const { return prefix_.Path("user.reg"); }
+  // Appends newlines, then text, to the hive.
+  void Append(uintmax_t newlines, const std::string& text) const {
+    std::ofstream out(Hive(), std::ios::binary | std::ios::app);
+    const std::string block(1024 * 1024, '\n');
+    for (uintmax_t left = newlines; left > 0; left -= std::min<uintmax_t>(left, block.size())) {
+      out.write(block.data(),
+                static_cast<std::streamsize>(std::min<uintmax_t>(left, block.size())));
+    }
+    out << text;
+  }
+};
+
+TEST_F(HiveLimitTest, AHiveLargerAtOpenIsRefusedThoughItShrinks) {
+  prefix_.File("user.reg", kHive);
+  const uintmax_t size = std::filesystem::file_size(Hive());
+  std::filesystem::resize_file(Hive(), kPastTheLimit);  // zeros after the hive
+  {
+    RegistryAccess registry;
+    std::filesystem::resize_file(Hive(), size);
+    EXPECT_FALSE(registry.OpenKey(kFsxKey));
+    EXPECT_FALSE(registry.KeyExists(kSdkKey));
+  }
+  RegistryAccess afterwards;  // the hive as it is now
+  EXPECT_TRUE(afterwards.OpenKey(kFsxKey));
+}
+
+TEST_F(HiveLimitTest, AHiveThatGrowsPastTheLimitAfterItIsOpenedIsMissing) {
+  prefix_.File("user.reg", "WINE REGISTRY Version 2\n");
+  {
+    RegistryAccess registry;  // growth within the limit is read
+    Append(1024, kHive);
+    EXPECT_TRUE(registry.OpenKey(kFsxKey));
+  }
+  prefix_.File("user.reg", "WINE REGISTRY Version 2\n");
+  RegistryAccess registry;
+  Append(kPastTheLimit, kHive);
+  EXPECT_FALSE(registry.OpenKey(kFsxKey));
+  EXPECT_FALSE(registry.KeyExists(kSdkKey));
 }
 
 }  // namespace

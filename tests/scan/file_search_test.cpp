@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dir.h"
@@ -26,7 +27,8 @@ void Touch(const fs::path& file) {
   std::ofstream(file) << "x";
 }
 
-// Records every folder pass and every file found, in call order.
+// Records every folder pass and every file found, in call order, and counts the folders the walk
+// meets. Past kMostMet it goes no deeper, so that a walk that would never end fails at once.
 class RecordingSearch : public TFileSearchObj {
  public:
   struct Call {
@@ -34,10 +36,15 @@ class RecordingSearch : public TFileSearchObj {
     std::string Folder;
     std::string Name;
   };
+  static constexpr size_t kMostMet = 1000;
   std::vector<Call> Calls;
+  size_t Met = 0;  // SearchTree calls: each folder the walk meets, entered or not
 
   void FoundFile(const std::string& folder, const std::string& name) override {
     Calls.push_back({false, folder, name});
+  }
+  void SearchTree(const std::string& folder, const std::string& mask) override {
+    if (++Met <= kMostMet) TFileSearchObj::SearchTree(folder, mask);
   }
   void SearchDir(const std::string& folder, const std::string& mask) override {
     Calls.push_back({true, folder, {}});
@@ -236,6 +243,8 @@ TEST(FileSearchTest, LinksAreFollowedButNoFolderIsEnteredTwice) {
             (std::multiset<std::string>{r, a, a + "tob" + kSep, r + "ext" + kSep}));
   EXPECT_EQ(search.Files(), (std::multiset<std::string>{a + "a.bgl", a + "tob" + kSep + "b.bgl",
                                                         r + "ext" + kSep + "x.bgl"}));
+  // The cost: the four folders entered, and a/self, a/up and b met and refused.
+  EXPECT_EQ(search.Met, 7u);
 }
 
 // Two links from each level to the next would double the walk per level if only the current
@@ -255,6 +264,7 @@ TEST(FileSearchTest, LinksForwardIntoTheTreeDoNotMultiplyTheWalk) {
   RecordingSearch search;
   for (int walk = 0; walk < 2; ++walk) {
     search.Calls.clear();
+    search.Met = 0;
     search.SearchTree(tree.Folder(), "*.bgl");
     // level0, then level1 as level0/first, level2 as level0/first/first, ...
     std::multiset<std::string> expected;
@@ -265,6 +275,8 @@ TEST(FileSearchTest, LinksForwardIntoTheTreeDoNotMultiplyTheWalk) {
     }
     EXPECT_EQ(search.Files(), expected);
     EXPECT_EQ(search.Folders().size(), static_cast<size_t>(kLevels + 2));  // the root as well
+    // The root, its 17 levels, and the two links of each level but the last.
+    EXPECT_EQ(search.Met, static_cast<size_t>(1 + (kLevels + 1) + 2 * kLevels));
   }
 }
 
@@ -290,33 +302,52 @@ TEST(FileSearchTest, PseudoFileSystemsAreNeverEntered) {
   }
 }
 
-// A link to the host's root: the walk ends, having entered no pseudo file system. (/dev/shm, a
-// tmpfs of files that users put there, is an ordinary folder.)
-TEST(FileSearchTest, LinkToTheHostRootEnds) {
+// A tree laid out as a host's root is: its pseudo file systems linked in where the host has them,
+// links that lead into them below their roots from elsewhere in the tree, and one back up to the
+// top (as /proc/self/root leads to /). The walk ends, walks the whole tree and enters no pseudo
+// file system: no folder pass and no file found lies in one. Bounded by the tree, whatever the host
+// holds. (A tmpfs of its own below /dev or /sys, such as /dev/shm, is an ordinary folder, and so
+// not linked here.)
+TEST(FileSearchTest, RootLikeTreeEndsWithoutEnteringAPseudoFileSystem) {
   TempDir tree;
-  fs::create_directory_symlink("/", tree.Root() / "root");
-  // Only folders are recorded here, and only their real places matter.
-  class FolderCount : public TFileSearchObj {
-   public:
-    size_t Folders = 0;
-    std::vector<std::string> Pseudo;
-    void FoundFile(const std::string&, const std::string&) override {}
-    void SearchDir(const std::string& folder, const std::string&) override {
-      ++Folders;
-      std::error_code error;
-      const std::string real = fs::canonical(folder, error).string();
-      if (real == "/dev/shm" || real.rfind("/dev/shm/", 0) == 0) return;
-      for (const char* system : {"/proc", "/sys", "/dev"}) {
-        if (real == system || real.rfind(std::string(system) + "/", 0) == 0) {
-          Pseudo.push_back(real);
-        }
-      }
-    }
+  const fs::path& root = tree.Root();
+  Touch(root / "usr" / "share" / "a.bgl");
+  Touch(root / "home" / "user" / "b.bgl");
+  const std::pair<const char*, fs::path> links[] = {
+      {"/proc", root / "proc"},
+      {"/sys", root / "sys"},
+      {"/dev", root / "dev"},
+      {"/proc/self/fd", root / "home" / "fd"},
+      {"/proc/sys/kernel", root / "usr" / "kernel"},
+      {"/sys/kernel", root / "usr" / "share" / "kernel"},
+      {"/dev/pts", root / "home" / "user" / "pts"},
+      {"/dev/mqueue", root / "usr" / "mqueue"},
   };
-  FolderCount search;
-  search.SearchTree(tree.Folder(), "none");
-  EXPECT_GT(search.Folders, 2u);
-  EXPECT_EQ(search.Pseudo, std::vector<std::string>{});
+  for (const auto& [target, link] : links) {
+    if (fs::is_directory(target)) fs::create_directory_symlink(target, link);
+  }
+  fs::create_directory_symlink(root, root / "home" / "user" / "top");
+
+  RecordingSearch search;
+  const std::string r = tree.Folder();
+  search.SearchTree(r, "*");
+
+  EXPECT_LT(search.Met, RecordingSearch::kMostMet);
+  std::vector<std::string> inPseudo;  // the calls' real places
+  for (const RecordingSearch::Call& call : search.Calls) {
+    std::error_code error;
+    const std::string real = fs::canonical(call.Folder + call.Name, error).string();
+    for (const char* system : {"/proc", "/sys", "/dev"}) {
+      if (real == system || real.rfind(std::string(system) + "/", 0) == 0) inPseudo.push_back(real);
+    }
+  }
+  EXPECT_TRUE(inPseudo.empty()) << inPseudo.size() << " calls, the first in " << inPseudo.front();
+  const std::string home = r + "home" + kSep;
+  const std::string usr = r + "usr" + kSep;
+  EXPECT_EQ(search.Folders(),
+            (std::multiset<std::string>{r, home, home + "user" + kSep, usr, usr + "share" + kSep}));
+  EXPECT_EQ(search.Files(), (std::multiset<std::string>{usr + "share" + kSep + "a.bgl",
+                                                        home + "user" + kSep + "b.bgl"}));
 }
 #endif
 

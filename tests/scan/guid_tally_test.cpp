@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,6 +86,64 @@ TEST(GuidTallyTest, AgreesWithTheLinearRuleOverManyGuids) {
   EXPECT_EQ(lines, plain.Lines());
 }
 
+// The registry text of 16 digits, upper case.
+std::string TextOfDigits(const std::array<uint8_t, 16>& digits) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string text = "{";
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    text += kHex[digits[i] >> 4];
+    text += kHex[digits[i] & 0xF];
+  }
+  return text + "}";
+}
+
+// The bytes in a Windows GUID's memory layout whose registry text has these digits.
+std::array<uint8_t, 16> BytesOfDigits(const std::array<uint8_t, 16>& digits) {
+  constexpr std::array<uint8_t, 16> kDigitsOfByte = {3, 2, 1,  0,  5,  4,  7,  6,
+                                                     8, 9, 10, 11, 12, 13, 14, 15};
+  std::array<uint8_t, 16> bytes{};
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = digits[kDigitsOfByte[i]];
+  return bytes;
+}
+
+// GUIDs that share their first 8 bytes are still distinct. The table reads an entry only when the
+// 32-bit tags of two hashes agree; among 300,000 GUIDs whose other 8 bytes are random, some tags
+// agree whatever the hash (about ten pairs, none with a chance of 1 in 30,000), so a comparison of
+// the first 8 bytes alone merges some of them. The first pair shares a tag in today's table. Each
+// GUID is met twice, and by the linear rule each is an entry of its own, first met first, holding
+// both files.
+TEST(GuidTallyTest, GuidsSharingTheirFirstEightBytesAreDistinct) {
+  using Digits = std::array<uint8_t, 16>;
+  std::vector<Digits> guids = {
+      {0, 0, 0, 0, 0, 0, 0, 0, 0xC4, 0x32, 0, 0, 0, 0, 0, 0},
+      {0, 0, 0, 0, 0, 0, 0, 0, 0xDA, 0x44, 0, 0, 0, 0, 0, 0},
+  };
+  uint64_t state = 2023;
+  while (guids.size() < 300000) {
+    // splitmix64: the last 8 bytes
+    uint64_t bits = (state += 0x9E3779B97F4A7C15ull);
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
+    bits ^= bits >> 31;
+    Digits digits;
+    std::fill(digits.begin(), digits.begin() + 8, uint8_t{0xA5});
+    for (size_t at = 8; at < 16; ++at, bits >>= 8) digits[at] = static_cast<uint8_t>(bits);
+    guids.push_back(digits);
+  }
+  GuidTally tally;
+  for (const Digits& digits : guids) tally.AddGuid(BytesOfDigits(digits), "first.bgl");
+  for (const Digits& digits : guids) tally.AddGuid(BytesOfDigits(digits), "second.bgl");
+  ASSERT_EQ(tally.Size(), guids.size());
+  size_t wrong = 0;
+  for (size_t i = 0; i < guids.size(); ++i) {
+    const std::string expected = TextOfDigits(guids[i]) + ",2,first.bgl;second.bgl";
+    const std::string entry = tally.EntryText(i);
+    if (entry != expected && ++wrong <= 3) ADD_FAILURE() << "entry " << i << ": " << entry;
+  }
+  EXPECT_EQ(wrong, 0u);
+}
+
 TEST(GuidTallyTest, TextsCloseToTheRegistryFormAreEntriesOfTheirOwn) {
   const std::string guid = "{0000000A-0000-0000-0000-00000000000A}";
   GuidTally tally;
@@ -96,6 +156,20 @@ TEST(GuidTallyTest, TextsCloseToTheRegistryFormAreEntriesOfTheirOwn) {
   ASSERT_EQ(tally.Size(), 6u);
   EXPECT_EQ(tally.EntryText(0), guid + ",1,x.bgl");
   EXPECT_EQ(tally.EntryText(5), ",1,x.bgl");
+}
+
+// A text that is no GUID meets its spellings in any letter case as one entry, which keeps the
+// spelling first met.
+TEST(GuidTallyTest, TextsThatAreNoGuidMeetWithoutRegardToCase) {
+  const char* const texts[] = {
+      "Not a GUID", "{0000000a-0000-0000-0000-00000000000g}", "NOT A GUID",
+      "not a guid", "{0000000A-0000-0000-0000-00000000000G}", "not a guid!"};
+  GuidTally tally;
+  for (size_t i = 0; i < std::size(texts); ++i) tally.Add(texts[i], std::to_string(i) + ".bgl");
+  ASSERT_EQ(tally.Size(), 3u);
+  EXPECT_EQ(tally.EntryText(0), "Not a GUID,3,0.bgl;2.bgl;3.bgl");
+  EXPECT_EQ(tally.EntryText(1), "{0000000a-0000-0000-0000-00000000000g},2,1.bgl;4.bgl");
+  EXPECT_EQ(tally.EntryText(2), "not a guid!,1,5.bgl");
 }
 
 // A model's GUID is tallied by its bytes, in a Windows GUID's memory layout: it meets the entry of
