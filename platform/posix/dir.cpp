@@ -2,11 +2,14 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #ifdef __linux__
+#include <sys/sysmacros.h>
 #include <sys/vfs.h>
 #endif
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,9 +126,42 @@ bool OnPseudoFileSystemType(const std::string& folder) {
   return std::find(std::begin(kPseudoTypes), std::end(kPseudoTypes), type) !=
          std::end(kPseudoTypes);
 }
+
+bool BelowPseudoRoot(const std::string& mountPoint) {
+  for (const std::string root : {"/proc", "/sys", "/dev"}) {
+    if (mountPoint.rfind(root, 0) == 0 &&
+        (mountPoint.size() == root.size() || mountPoint[root.size()] == '/')) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// The volumes of the file systems mounted at or below /proc, /sys and /dev, whatever their kind:
+// a tmpfs there (/dev/shm, /sys/fs/cgroup) is as much the host's as the rest.
+std::vector<uint64_t> VolumesBelowPseudoRoots() {
+  std::vector<uint64_t> volumes;
+  std::ifstream mounts("/proc/self/mountinfo");
+  std::string line;
+  while (std::getline(mounts, line)) {
+    // "id parent major:minor root mount-point ..."; a mount point holds no blank (it is escaped).
+    std::istringstream fields(line);
+    std::string id, parent, device, root, mountPoint;
+    unsigned major = 0, minor = 0;
+    char colon = 0;
+    if (!(fields >> id >> parent >> device >> root >> mountPoint)) continue;
+    std::istringstream numbers(device);
+    if (!(numbers >> major >> colon >> minor) || colon != ':') continue;
+    if (BelowPseudoRoot(mountPoint)) volumes.push_back(makedev(major, minor));
+  }
+  return volumes;
+}
 #else
 bool OnPseudoFileSystemType(const std::string&) {
   return false;
+}
+std::vector<uint64_t> VolumesBelowPseudoRoots() {
+  return {};
 }
 #endif
 }  // namespace
@@ -144,6 +180,9 @@ PseudoFolders::PseudoFolders() : impl_(std::make_unique<Impl>()) {
   const auto dev = IdentifyFolder("/dev");
   const auto top = IdentifyFolder("/");
   if (dev && top && dev->Volume != top->Volume) impl_->devVolume = dev->Volume;
+  for (const uint64_t volume : VolumesBelowPseudoRoots()) {
+    if (!top || volume != top->Volume) impl_->volumes.emplace_back(volume, true);
+  }
 }
 
 PseudoFolders::~PseudoFolders() = default;

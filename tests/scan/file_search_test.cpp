@@ -322,6 +322,9 @@ TEST(FileSearchTest, RootLikeTreeEndsWithoutEnteringAPseudoFileSystem) {
       {"/sys/kernel", root / "usr" / "share" / "kernel"},
       {"/dev/pts", root / "home" / "user" / "pts"},
       {"/dev/mqueue", root / "usr" / "mqueue"},
+      // File systems mounted below them, of kinds that also serve elsewhere (tmpfs).
+      {"/sys/fs/cgroup", root / "usr" / "cgroup"},
+      {"/dev/shm", root / "home" / "shm"},
   };
   for (const auto& [target, link] : links) {
     if (fs::is_directory(target)) fs::create_directory_symlink(target, link);
