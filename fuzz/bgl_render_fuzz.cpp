@@ -1,6 +1,10 @@
-// Fuzz target: the bytes as a BGL file, every section kind loaded, every loaded record rendered.
-// Rendering runs whatever the result, since a failed load keeps the records read before it.
+// Fuzz target: the bytes as a BGL file, every section kind loaded, every loaded record rendered,
+// both ways bgldump renders: with the earlier reading and text (--fs9), and with its default
+// reading (unmapped section types passed over, Prepar3D models read) and text (newer airport
+// forms, plain text). Rendering runs whatever the result, since a failed load keeps the records
+// read before it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -13,21 +17,55 @@
 #include "render/file_render.h"
 #include "tests/support/recording_notifier.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace tarnwick;
+namespace {
+
+using namespace tarnwick;
+
+// What a load keeps of its section table: each kept entry's section in Sections, in table order,
+// and with the default reading no section of an unmapped type among them.
+void CheckTable(const TNewBGL& bgl) {
+  size_t kept = 0;
+  for (const TBGLTableEntry& entry : bgl.TableEntries) {
+    if (entry.Kept == nullptr) continue;
+    if (kept >= bgl.Sections.size() || bgl.Sections[kept].get() != entry.Kept) std::abort();
+    if (bgl.Reading.UnknownSectionsApart && !IsMappedSectionType(entry.Kept->TypeCode)) {
+      std::abort();
+    }
+    ++kept;
+  }
+  if (kept != bgl.Sections.size()) std::abort();
+}
+
+void LoadAndRender(const uint8_t* data, size_t size, bool earlier) {
   fixture::RecordingNotifier notifier;
   int32_t result = 1;
-  const TNewBGL bgl("fuzz.bgl", std::vector<uint8_t>(data, data + size), result,
-                    TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier, fuzz::kAllowanceFloor);
+  const BglReading reading =
+      earlier ? kEarlierReading : BglReading{.Prepar3dModels = true, .UnknownSectionsApart = true};
+  TNewBGL bgl("fuzz.bgl", std::vector<uint8_t>(data, data + size), result,
+              TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier, fuzz::kAllowanceFloor,
+              reading);
   // One result code of the known set, and only the one notice text.
   if (!IsLoadResult(result)) std::abort();
   for (const std::string& notice : notifier.Notices) {
     if (notice != "Boundary/Geopol") std::abort();
   }
+  CheckTable(bgl);
+  bgl.DrawAirportForms(earlier ? AirportForms::Fs9 : AirportForms::Newer);
+  if (!earlier) bgl.UsePlainText();
 
   std::string text;
   platform::TextFile out(std::make_unique<platform::MemorySink>(text), "fuzz output");
   RenderRecords(bgl, out);
   out.Close();
+  // As text for a person, no name brings a zero byte into the output.
+  if (!earlier && std::find(text.begin(), text.end(), '\0') != text.end()) std::abort();
+  if (result != kBglOk) LoadFailureText(bgl, result);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  LoadAndRender(data, size, true);
+  LoadAndRender(data, size, false);
   return 0;
 }

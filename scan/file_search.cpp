@@ -51,11 +51,14 @@ void TFileSearchObj::SearchTree(const std::string& folder, const std::string& ma
   const WalkLevel level(*this);
   if (!Enters(folder)) return;
   HandedOver listing{folder, mask, platform::ListFolder(folder, mask)};
+  if (!listing.Listing.Error.empty()) FolderNotListed(folder, listing.Listing.Error);
   handedOver_ = &listing;
   SearchDir(folder, mask);
   handedOver_ = nullptr;  // an override may not have passed it on
   WalkSubfolders(folder, listing.Listing.Folders, mask);
 }
+
+void TFileSearchObj::FolderNotListed(const std::string&, const std::string&) {}
 
 bool TFileSearchObj::Enters(const std::string& folder) {
   // A folder whose identity cannot be taken is still entered: it is most likely one that cannot

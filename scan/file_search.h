@@ -33,6 +33,10 @@ class TFileSearchObj {
   // Declared after the three operations so that they keep the first slots.
   virtual ~TFileSearchObj() = default;
 
+  // A folder of the walk that could not be listed, with the host's reason: nothing in or below
+  // it is walked. The base class does nothing.
+  virtual void FolderNotListed(const std::string& folder, const std::string& why);
+
  private:
   class WalkLevel;
   // The listing SearchTree made of the folder it passes to SearchDir.

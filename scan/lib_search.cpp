@@ -41,6 +41,10 @@ void TLibSearch::SearchDir(const std::string& folder, const std::string& mask) {
   TFileSearchObj::SearchDir(folder, mask);
 }
 
+void TLibSearch::FolderNotListed(const std::string& folder, const std::string& why) {
+  summary_.PassedOver(ScanSummary::Reason::FolderNotListed, folder, why);
+}
+
 void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
   const std::string path = folder + name;
   summary_.FileMet();

@@ -34,6 +34,8 @@ class TLibSearch : public TFileSearchObj {
   void FoundFile(const std::string& folder, const std::string& name) override;
   // Works out the folder's local texture folder, then runs the inherited file pass.
   void SearchDir(const std::string& folder, const std::string& mask) override;
+  // Counts the folder in the summary.
+  void FolderNotListed(const std::string& folder, const std::string& why) override;
 
   // The per-file work on a file loaded without error, with model data among the requested kinds:
   // the dot, the file's block of report lines, the GUID tally, the texture list and the presence

@@ -14,9 +14,8 @@ namespace {
 using Reason = ScanSummary::Reason;
 
 constexpr Reason kReasonOrder[] = {
-    Reason::TooLarge,    Reason::OlderFormat,  Reason::OtherFormat,
-    Reason::CannotOpen,  Reason::FailedToLoad, Reason::NoModelData,
-    Reason::OutOfMemory, Reason::PathTooLong,  Reason::FolderNotListed,
+    Reason::TooLarge,     Reason::OlderFormat, Reason::OtherFormat, Reason::CannotOpen,
+    Reason::FailedToLoad, Reason::NoModelData, Reason::OutOfMemory, Reason::FolderNotListed,
 };
 
 std::string Count(uint64_t count, std::string_view one, std::string_view many) {
@@ -43,8 +42,6 @@ std::string GroupText(Reason reason, uint64_t count, const std::string& detail) 
       return std::string(one ? "has" : "have") + " no model-data section";
     case Reason::OutOfMemory:
       return "ran out of memory while loading";
-    case Reason::PathTooLong:
-      return std::string(one ? "lies" : "lie") + " deeper than the host's path limit";
     case Reason::FolderNotListed:
       return std::string("could not be listed");
   }

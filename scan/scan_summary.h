@@ -25,7 +25,6 @@ class ScanSummary {
     NoModelData,      // loaded, without a model-data section
     OutOfMemory,      // the load ran out of memory
     FolderNotListed,  // a folder of the walk, the host's reason as detail
-    PathTooLong,      // deeper than the host's path limit
   };
   // How many paths each reason names.
   static constexpr size_t kPathsShown = 3;

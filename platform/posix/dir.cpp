@@ -7,6 +7,8 @@
 #endif
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -93,7 +95,10 @@ FolderListing ListFolder(const std::string& folder, const std::string& mask) {
   // One reading of the folder serves both parts; the walk asks for nothing else.
   FolderListing listing;
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return listing;
+  if (!dir) {
+    listing.Error = std::strerror(errno);
+    return listing;
+  }
   for (DirEntry& entry : ReadListing(dir, [](const char*, uint32_t) { return true; })) {
     if ((entry.Attributes & AttrDirectory) != 0) {
       listing.Folders.push_back(std::move(entry));

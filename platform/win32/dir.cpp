@@ -78,6 +78,21 @@ std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
 }
 
 namespace {
+// Why folder cannot be listed; empty when it can (a folder with nothing in it, or only a drive's
+// root without "." and "..", finds no file without that being a failure).
+std::string ListingError(const std::string& folder) {
+  if (win32::HoldsNul(folder)) return win32::ErrorText(ERROR_INVALID_NAME);
+  WIN32_FIND_DATAA data;
+  HANDLE find = FindFirstFileA((folder + "*.*").c_str(), &data);
+  if (find != INVALID_HANDLE_VALUE) {
+    FindClose(find);
+    return {};
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_NO_MORE_FILES) return {};
+  return win32::ErrorText(error);
+}
+
 void Collect(std::unique_ptr<DirEnumeration> enumeration, uint32_t required,
              std::vector<DirEntry>& entries) {
   if (enumeration == nullptr) return;
@@ -96,6 +111,7 @@ FolderListing ListFolder(const std::string& folder, const std::string& mask) {
                                AttrReadOnly | AttrHidden | AttrSystem | AttrVolume | AttrArchive),
           0, listing.Files);
   Collect(DirEnumeration::Open(folder + "*.*", AttrDirectory), AttrDirectory, listing.Folders);
+  if (listing.Files.empty() && listing.Folders.empty()) listing.Error = ListingError(folder);
   return listing;
 }
 

@@ -454,7 +454,35 @@ TEST(HostFaultTest, FolderThatCannotBeListedContributesNothing) {
   fs::create_symlink(box.Tree() / "absent", box.Tree() / "Area" / "gone");
   fs::create_symlink(box.Tree() / "absent.bgl", box.Tree() / "Area" / "gone.bgl");
 
-  ExpectSameAsReference(box, box.Run(true), reference);
+  const RunResult run = box.Run(true);
+  ExpectSameAsReference(box, run, reference);
+  // Nothing below them is met, but the summary names each folder with the host's reason.
+  const std::string denied = " (" + std::string(std::strerror(EACCES)) + ")";
+  const std::string area = (box.Tree() / "Area").string();
+  EXPECT_NE(run.Err.find(" could not be listed: \"" + area + "/scenery/locked/\"" + denied +
+                         ", \"" + area + "/unreadable/\"" + denied + ", \"" +
+                         (unsearchable / "below").string() + "/\"" + denied + "\r\n"),
+            std::string::npos)
+      << run.Err;
+  EXPECT_NE(run.Err.find("   3 folders could not be listed: "), std::string::npos) << run.Err;
+}
+
+// A folder that cannot be listed for want of file handles: nothing below it is met either, which
+// the summary says, and the exit code stays 0. The limit leaves the standard streams and the
+// report; the scan folder's listing finds none.
+TEST(HostFaultTest, FolderListingOutOfFileHandlesIsSaid) {
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  app_test::RunOptions options;
+  options.OpenFileLimit = 4;
+  const RunResult run = box.Run(options);
+  ASSERT_NE(run.ExitCode, 123) << "the limit could not be set";
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, scan_scenarios::ConsoleOfScan(0));
+  EXPECT_NE(run.Err.find("   1 folder could not be listed: \"" + box.Tree().string() + "/\" (" +
+                         std::strerror(EMFILE) + ")\r\n"),
+            std::string::npos)
+      << run.Err;
 }
 
 // ---- A tree deeper than the path limit ---------------------------------------------------------
@@ -530,7 +558,16 @@ TEST(HostFaultTest, TreeDeeperThanThePathLimitEndsCleanly) {
       fixture::LibraryFile({{fixture::NumberedGuid(77), 10, "deep", {"deep.dds"}, {}}}));
   ASSERT_TRUE(chain.Complete());
 
-  ExpectSameAsReference(box, box.Run(), reference);
+  const RunResult run = box.Run();
+  ExpectSameAsReference(box, run, reference);
+  // The walk stops at the first folder whose path the host cannot take, and says so.
+  EXPECT_NE(run.Err.find("   1 folder could not be listed: \"" + (box.Tree() / "Area").string() +
+                         "/d/d/d/"),
+            std::string::npos)
+      << run.Err.substr(0, 2000);
+  EXPECT_NE(run.Err.find("/d/\" (" + std::string(std::strerror(ENAMETOOLONG)) + ")\r\n"),
+            std::string::npos)
+      << run.Err.substr(0, 2000);
 }
 #endif  // _WIN32
 

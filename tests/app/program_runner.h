@@ -3,6 +3,7 @@
 // implementation per host (fork and exec on POSIX, CreateProcess on Windows).
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -49,6 +50,9 @@ struct RunOptions {
   Stream Err = Stream::Captured;
   // When set, a captured standard output goes to this file instead (and reads back as empty).
   fs::path OutFile;
+  // When not 0, the child's limits on open files and on its address space in bytes (POSIX).
+  uint64_t OpenFileLimit = 0;
+  uint64_t AddressSpaceLimit = 0;
 };
 
 struct RunResult {

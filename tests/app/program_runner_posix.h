@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,6 +44,13 @@ inline bool SetUpStream(int fd, Stream stream, const fs::path& file) {
   return opened >= 0 && dup2(opened, fd) >= 0 && (opened == fd || close(opened) == 0);
 }
 
+// In a child before exec: a limit on a resource, soft and hard; false on failure.
+inline bool SetLimit(int resource, uint64_t limit) {
+  if (limit == 0) return true;
+  const rlimit value{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+  return setrlimit(resource, &value) == 0;
+}
+
 inline RunResult RunProgram(const fs::path& program, const std::vector<std::string>& arguments,
                             const fs::path& cwd, const fs::path& captureDir,
                             const RunOptions& options) {
@@ -72,6 +80,10 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
       _exit(125);
     }
     if (chdir(cwd.c_str()) != 0) _exit(124);
+    if (!SetLimit(RLIMIT_NOFILE, options.OpenFileLimit) ||
+        !SetLimit(RLIMIT_AS, options.AddressSpaceLimit)) {
+      _exit(123);
+    }
     for (const auto& [name, value] : options.Env) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
     _exit(127);

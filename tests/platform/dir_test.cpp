@@ -72,6 +72,29 @@ TEST_F(DirEnumerationTest, NothingToEnumerateGivesNull) {
   EXPECT_EQ(DirEnumeration::Open(scratch_.Path("plain.bgl") + kPathSeparator + "*", 16), nullptr);
 }
 
+// A folder's listing says why it failed, and only when it failed: a folder with nothing to match,
+// or nothing at all, is listed.
+TEST_F(DirEnumerationTest, ListingSaysWhyItFailed) {
+  const std::string sep = kPathSeparator;
+  const FolderListing full = ListFolder(scratch_.Folder(), "*.bgl");
+  EXPECT_EQ(full.Error, "");
+  EXPECT_EQ(full.Files.size(), 2u);
+  for (const char* folder : {"sub", "folder.bgl"}) {
+    const FolderListing empty = ListFolder(scratch_.Path(folder) + sep, "*.bgl");
+    EXPECT_EQ(empty.Error, "") << folder;
+    EXPECT_TRUE(empty.Files.empty() && empty.Folders.empty()) << folder;
+  }
+  for (const char* name : {"missing", "plain.bgl"}) {
+    const FolderListing failed = ListFolder(scratch_.Path(name) + sep, "*.bgl");
+    EXPECT_NE(failed.Error, "") << name;
+    EXPECT_TRUE(failed.Files.empty() && failed.Folders.empty()) << name;
+  }
+  EXPECT_TRUE(PathExists(scratch_.Path("plain.bgl")));
+  EXPECT_TRUE(PathExists(scratch_.Path("sub")));
+  EXPECT_FALSE(PathExists(scratch_.Path("missing")));
+  EXPECT_FALSE(PathExists(""));
+}
+
 TEST_F(DirEnumerationTest, FolderIdentityAndExistence) {
   const auto withSeparator = IdentifyFolder(scratch_.Folder());
   const auto without = IdentifyFolder(scratch_.Path("sub") + kPathSeparator + "..");
