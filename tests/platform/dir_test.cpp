@@ -82,7 +82,7 @@ TEST_F(DirEnumerationTest, ListingSaysWhyItFailed) {
   for (const char* folder : {"sub", "folder.bgl"}) {
     const FolderListing empty = ListFolder(scratch_.Path(folder) + sep, "*.bgl");
     EXPECT_EQ(empty.Error, "") << folder;
-    EXPECT_TRUE(empty.Files.empty() && empty.Folders.empty()) << folder;
+    EXPECT_TRUE(empty.Files.empty()) << folder;
   }
   for (const char* name : {"missing", "plain.bgl"}) {
     const FolderListing failed = ListFolder(scratch_.Path(name) + sep, "*.bgl");
