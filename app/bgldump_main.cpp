@@ -3,6 +3,8 @@
 
 #include <array>
 #include <functional>
+#include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <string>
@@ -292,10 +294,17 @@ int Run(const std::vector<std::string>& args) {
   const bool earlier = parsed->earlier;
   const BglReading reading =
       earlier ? kEarlierReading : BglReading{.Prepar3dModels = true, .UnknownSectionsApart = true};
-  TNewBGL bgl(parsed->file, result, parsed->kinds, notifier, reading);
+  const std::string shown = platform::PrintableName(platform::ReportPath(parsed->file));
+  std::unique_ptr<TNewBGL> loaded;
+  try {
+    loaded = std::make_unique<TNewBGL>(parsed->file, result, parsed->kinds, notifier, reading);
+  } catch (const std::bad_alloc&) {
+    platform::ErrorWriteLine("bgldump: " + shown + ": out of memory while loading");
+    return kExitLoadFailed;
+  }
+  TNewBGL& bgl = *loaded;
   bgl.DrawAirportForms(earlier ? AirportForms::Fs9 : AirportForms::Newer);
   if (!earlier) bgl.UsePlainText();
-  const std::string shown = platform::PrintableName(platform::ReportPath(parsed->file));
   platform::TextFile out(platform::StandardOutputSink(), "the standard output");
   switch (parsed->output) {
     case Output::Records:
@@ -335,6 +344,9 @@ int main(int argc, char** argv) {
     return tarnwick::Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const tarnwick::platform::FatalError& error) {
     tarnwick::platform::ErrorWriteLine(std::string("bgldump: ") + error.what());
+    return tarnwick::kExitLoadFailed;
+  } catch (const std::bad_alloc&) {
+    tarnwick::platform::ErrorWriteLine("bgldump: out of memory");
     return tarnwick::kExitLoadFailed;
   }
 }

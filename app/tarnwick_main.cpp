@@ -1,6 +1,7 @@
 // The scan program: lists the library objects of the BGL files below a folder, with their
 // textures, in three reports in the current working directory.
 
+#include <new>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,10 @@ int main(int argc, char** argv) {
     return tarnwick::Run(std::vector<std::string>(argv + 1, argv + argc));
   } catch (const tarnwick::platform::FatalError& error) {
     tarnwick::platform::ErrorWriteLine(error.what());
+    return 1;
+  } catch (const std::bad_alloc&) {
+    // The scan's own tables: a file's load that runs out of memory only passes that file over.
+    tarnwick::platform::ErrorWriteLine("out of memory: the scan cannot go on");
     return 1;
   }
 }

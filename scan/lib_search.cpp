@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <string_view>
 #include <utility>
 
@@ -50,9 +52,24 @@ void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
   summary_.FileMet();
   int32_t result = 0;
   // Everything read from the file lives only in this scope, whatever the result.
-  const TNewBGL bgl(path, result, TBGLSectionKinds{TBGLSectionKind::Model}, images_);
-  if (result == kBglOk && ReportFile(path, bgl)) return;
-  summary_.PassedOverLoad(bgl, result, path);
+  const std::unique_ptr<const TNewBGL> bgl = LoadModels(path, result);
+  if (!bgl) {
+    summary_.PassedOver(ScanSummary::Reason::OutOfMemory, path);
+    return;
+  }
+  if (result == kBglOk && ReportFile(path, *bgl)) return;
+  summary_.PassedOverLoad(*bgl, result, path);
+}
+
+std::unique_ptr<const TNewBGL> TLibSearch::LoadModels(const std::string& path, int32_t& result) {
+  // A damaged file can make a load ask for more memory than the host gives: the file's fault,
+  // not the run's. The memory the load took goes with it.
+  try {
+    return std::make_unique<const TNewBGL>(path, result, TBGLSectionKinds{TBGLSectionKind::Model},
+                                           images_);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
 }
 
 bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {

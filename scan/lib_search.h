@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "bgl/image.h"
@@ -70,6 +71,8 @@ class TLibSearch : public TFileSearchObj {
   GuidTally GuidList;
 
  private:
+  // The file's model data, loaded; null when the load ran out of memory.
+  std::unique_ptr<const TNewBGL> LoadModels(const std::string& path, int32_t& result);
   // shownPath: the file's path as the reports show it.
   void ReportModel(const std::string& shownPath, const TModelBGLItem& model);
   // Collects the texture in Textures and gives its line ending: found in the local texture

@@ -36,6 +36,7 @@
 #include "tests/app/program_runner.h"
 #include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/mdl_builder.h"
 
 namespace tarnwick {
 namespace {
@@ -483,6 +484,62 @@ TEST(HostFaultTest, FolderListingOutOfFileHandlesIsSaid) {
                          std::strerror(EMFILE) + ")\r\n"),
             std::string::npos)
       << run.Err;
+}
+
+// ---- Out of memory
+// -------------------------------------------------------------------------------
+
+// Whether the programs were built with AddressSanitizer, whose shadow memory no limit on the
+// address space leaves room for.
+constexpr bool kAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
+// A damaged file whose 2,000 model entries share one model of 9,000 textures: its load would
+// take some 150 MB. Under a limit below that, the load runs out of memory: the file is passed
+// over, said in the summary, and the rest of the tree is reported as ever.
+TEST(HostFaultTest, LoadThatRunsOutOfMemoryPassesTheFileOver) {
+  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunGoodTreeReference(box);
+
+  std::vector<std::string> textures;
+  for (int i = 0; i < 9000; ++i) textures.push_back("texture number " + std::to_string(i) + ".dds");
+  fixture::BglLayout layout;
+  layout.Sections.push_back(fixture::Section(
+      fixture::kTypeModel,
+      {fixture::SharedModelGroup(fixture::SimpleModel(10, "shared", textures), 2000)}));
+  const fs::path shared = box.Tree() / "Other" / "shared.bgl";
+  ASSERT_TRUE(fixture::WriteFileBytes(shared.string(), fixture::BuildBgl(layout)));
+
+  app_test::RunOptions options;
+  options.AddressSpaceLimit = uint64_t{120} << 20;
+  const RunResult run = box.Run(options);
+  ASSERT_NE(run.ExitCode, 123) << "the limit could not be set";
+  EXPECT_EQ(run.Signal, 0);
+  ExpectSameAsReference(box, run, reference);
+  EXPECT_NE(run.Err.find("   1 ran out of memory while loading: \"" + shared.string() + "\"\r\n"),
+            std::string::npos)
+      << run.Err;
+
+  // bgldump likewise names the file and ends with exit code 1.
+  const RunResult dump =
+      app_test::RunProgram(app_test::ProgramPath(app_test::BinDir(), "bgldump"), {shared.string()},
+                           box.Cwd(), box.Root() / "capture", options);
+  EXPECT_EQ(dump.Signal, 0);
+  EXPECT_EQ(dump.ExitCode, 1);
+  EXPECT_EQ(dump.Out, "");
+  EXPECT_EQ(dump.Err, "bgldump: " + shared.string() + ": out of memory while loading\r\n");
 }
 
 // ---- A tree deeper than the path limit ---------------------------------------------------------

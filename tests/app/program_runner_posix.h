@@ -80,6 +80,8 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
       _exit(125);
     }
     if (chdir(cwd.c_str()) != 0) _exit(124);
+    // The program starts with the standard streams alone, whatever this process holds open.
+    for (int fd = STDERR_FILENO + 1; fd < 1024; ++fd) close(fd);
     if (!SetLimit(RLIMIT_NOFILE, options.OpenFileLimit) ||
         !SetLimit(RLIMIT_AS, options.AddressSpaceLimit)) {
       _exit(123);
