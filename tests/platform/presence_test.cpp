@@ -101,17 +101,21 @@ TEST_F(PresenceTestTest, ThreadsAskingOneFolderAtOnceGetTheAnswersOfOne) {
     constexpr int kThreads = 8;
     std::latch start(kThreads);
     std::vector<std::vector<bool>> answers(kThreads);
+    std::vector<std::shared_ptr<const PresenceFolder>> taken(kThreads);
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
       threads.emplace_back([&, t] {
         start.arrive_and_wait();
+        taken[t] = service.Folder(scratch_.Path(Sep(folder)));            // held: the same object
+        service.Folder(scratch_.Path(Sep("Area/") + std::to_string(t)));  // let go at once
         for (int round = 0; round < 50; ++round) {
-          for (const auto& [name, exists] : cases) answers[t].push_back(shared->HoldsFile(name));
+          for (const auto& [name, exists] : cases) answers[t].push_back(taken[t]->HoldsFile(name));
         }
       });
     }
     for (std::thread& thread : threads) thread.join();
     for (int t = 0; t < kThreads; ++t) {
+      EXPECT_EQ(taken[t], shared);
       for (size_t i = 0; i < answers[t].size(); ++i) {
         EXPECT_EQ(answers[t][i], cases[i % cases.size()].second)
             << folder << cases[i % cases.size()].first << " thread " << t;
