@@ -186,27 +186,15 @@ TEST_F(PresenceTestTest, ManyNamesAndNamesBeyondAsciiFoldAsWindowsFoldsThem) {
 
 // Relative lookups stay relative: the length of the current folder plays no part.
 TEST_F(PresenceTestTest, RelativeLookupsWorkFromACurrentFolderBeyondThePathLimit) {
-  namespace fs = std::filesystem;
-  const fs::path previous = fs::current_path();
-  fs::current_path(scratch_.Root());
-  const std::string level(200, 'd');
-  for (int i = 0; i < 25; ++i) {  // 5,025 bytes below the scratch folder
-    fs::create_directory(level);
-    fs::current_path(level);
-  }
-  fs::create_directory("Texture");
+  const test_support::DeepCurrentFolder deep(scratch_.Root(), 5000);
+  std::filesystem::create_directory("Texture");
   std::ofstream("Texture/Road.BMP") << "x";
   PresenceTest presence;
-  const bool exact = presence.FileExists("Texture/Road.BMP");
-  const bool folded = presence.FileExists("texture/ROAD.bmp");
-  const bool missing = presence.FileExists("texture/lost.bmp");
-  fs::current_path("Texture");
-  const bool here = PresenceTest().FileExists("road.bmp");
-  fs::current_path(previous);
-  EXPECT_TRUE(exact);
-  EXPECT_TRUE(folded);
-  EXPECT_FALSE(missing);
-  EXPECT_TRUE(here);
+  EXPECT_TRUE(presence.FileExists("Texture/Road.BMP"));
+  EXPECT_TRUE(presence.FileExists("texture/ROAD.bmp"));
+  EXPECT_FALSE(presence.FileExists("texture/lost.bmp"));
+  std::filesystem::current_path("Texture");
+  EXPECT_TRUE(PresenceTest().FileExists("road.bmp"));
 }
 
 TEST_F(PresenceTestTest, ListingsAreKeptForTheLifeOfTheObject) {

@@ -113,27 +113,16 @@ TEST_F(TextureLookupTest, EmptyLocalFolderIsTheCurrentFolder) {
 // The current folder may be longer than the host's path limit: a lookup relative to it works.
 TEST_F(TextureLookupTest, RelativeFoldersWhateverTheLengthOfTheCurrentFolder) {
   namespace fs = std::filesystem;
-  const fs::path previous = fs::current_path();
-  fs::current_path(scratch_.Root());
-  const std::string level(250, 'c');
-  for (int i = 0; i < 20; ++i) {  // 5,020 bytes below the scratch folder
-    fs::create_directory(level);
-    fs::current_path(level);
-  }
+  const test_support::DeepCurrentFolder deep(scratch_.Root(), 5000);
   fs::create_directories("sim/Area/Texture");
   fs::create_directories("sim/texture");
   std::ofstream("sim/Area/Texture/near.dds") << "x";
   std::ofstream("sim/texture/far.dds") << "x";
-  const bool nearFound = lookup_.Look("NEAR.DDS", "sim/Area/texture/", "sim/texture/").Found;
-  const bool farFound = lookup_.Look("Far.dds", "sim/Area/texture/", "sim/texture/").Found;
-  const bool lost = lookup_.Look("lost.dds", "sim/Area/texture/", "sim/texture/").Found;
+  EXPECT_TRUE(lookup_.Look("NEAR.DDS", "sim/Area/texture/", "sim/texture/").Found);
+  EXPECT_TRUE(lookup_.Look("Far.dds", "sim/Area/texture/", "sim/texture/").Found);
+  EXPECT_FALSE(lookup_.Look("lost.dds", "sim/Area/texture/", "sim/texture/").Found);
   fs::current_path("sim/Area/Texture");
-  const bool here = lookup_.Look("near.dds", "", "").Found;
-  fs::current_path(previous);
-  EXPECT_TRUE(nearFound);
-  EXPECT_TRUE(farFound);
-  EXPECT_FALSE(lost);
-  EXPECT_TRUE(here);
+  EXPECT_TRUE(lookup_.Look("near.dds", "", "").Found);
 }
 #endif
 
