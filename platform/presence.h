@@ -12,6 +12,7 @@
 // A folder's listing lives as long as the folder object: whoever may still ask about the folder
 // holds a std::shared_ptr to it, and the last one to let go frees the listing.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -56,10 +57,14 @@ class PresenceFolder {
   struct Listing;  // the backend's
 
  private:
+  // The listing, made at the first question; once made, it is read without the lock.
+  const Listing& Listed() const;
+
   std::string path_;
   uint64_t serial_;
-  mutable std::once_flag listed_;
+  mutable std::mutex listing_mutex_;
   mutable std::unique_ptr<Listing> listing_;
+  mutable std::atomic<const Listing*> listed_{nullptr};
 };
 
 class PresenceService {

@@ -293,12 +293,23 @@ PresenceFolder::PresenceFolder(Key, std::string path, uint64_t serial)
     : path_(std::move(path)), serial_(serial) {}
 PresenceFolder::~PresenceFolder() = default;
 
+const PresenceFolder::Listing& PresenceFolder::Listed() const {
+  if (const Listing* listing = listed_.load(std::memory_order_acquire)) return *listing;
+  // The first to ask lists the folder; whoever asks meanwhile waits here for that listing. A
+  // listing that fails (out of memory) is made again at the next question.
+  const std::lock_guard<std::mutex> lock(listing_mutex_);
+  if (!listing_) {
+    listing_ = std::make_unique<Listing>(path_);
+    listed_.store(listing_.get(), std::memory_order_release);
+  }
+  return *listing_;
+}
+
 bool PresenceFolder::HoldsFile(std::string_view name) const {
   if (name.empty() || name == "." || name == "..") return false;
   if (name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return false;
   try {
-    std::call_once(listed_, [this] { listing_ = std::make_unique<Listing>(path_); });
-    return listing_->HoldsFile(name);
+    return Listed().HoldsFile(name);
   } catch (...) {
     return false;  // out of memory: the file counts as absent
   }
