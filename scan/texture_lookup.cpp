@@ -13,14 +13,18 @@ bool IsPlainFileName(std::string_view name) {
 
 TextureLookup::TextureLookup() : TextureLookup(std::make_shared<platform::PresenceService>()) {}
 
-TextureLookup::TextureLookup(std::shared_ptr<platform::PresenceService> presence)
-    : presence_(std::move(presence)) {}
+TextureLookup::TextureLookup(std::shared_ptr<platform::PresenceService> presence, Keep keep)
+    : presence_(std::move(presence)), keep_(keep) {}
 
 void TextureLookup::Follow(uint64_t localSerial, uint64_t globalSerial) {
   if (localSerial != localSerial_) {
     localSerial_ = localSerial;
     ++localEpoch_;
-    answers_.ForgetNear();
+    if (keep_ == Keep::ForTheArea) {
+      answers_.Forget();  // new records: both presence tests are asked anew
+    } else {
+      answers_.ForgetNear();
+    }
   }
   if (globalSerial != globalSerial_) {
     globalSerial_ = globalSerial;

@@ -25,9 +25,17 @@ class TextureLookup {
     bool FirstMet = false;  // the spelling was new to this lookup
   };
 
+  // How long answers are kept. For the run: a spelling met again in another area costs one probe
+  // of a table that holds every spelling (about 80 bytes each), and FirstMet is first for the
+  // run. For the area: the table is emptied whenever the local folder changes, so it holds one
+  // area's spellings (a worker of a threaded scan then stays small), FirstMet is first since
+  // then, and a single-threaded scan of the large benchmark tree takes some 8 % longer.
+  enum class Keep { ForTheRun, ForTheArea };
+
   // A lookup with a service of its own.
   TextureLookup();
-  explicit TextureLookup(std::shared_ptr<platform::PresenceService> presence);
+  explicit TextureLookup(std::shared_ptr<platform::PresenceService> presence,
+                         Keep keep = Keep::ForTheRun);
 
   // texture: the name as a model holds it. A name that is not a plain file name (IsPlainFileName)
   // is never looked up and counts as missing. The answers kept for the local folder are asked
@@ -54,6 +62,7 @@ class TextureLookup {
                                        const std::string& path);
 
   std::shared_ptr<platform::PresenceService> presence_;
+  Keep keep_ = Keep::ForTheRun;
   PresenceAnswers answers_;
   uint64_t localSerial_ = 0;  // serials start at 1
   uint64_t globalSerial_ = 0;

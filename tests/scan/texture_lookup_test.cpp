@@ -100,6 +100,31 @@ TEST_F(TextureLookupTest, AnswersAskedAnewOfAnotherFolderObject) {
   EXPECT_FALSE(lookup_.Look("late.dds", *local, *global).FirstMet);
 }
 
+// Answers kept for the area: a new local folder starts afresh, and every answer stays right.
+TEST_F(TextureLookupTest, AnswersKeptForTheAreaStartAfreshInEachArea) {
+  TextureLookup area(std::make_shared<platform::PresenceService>(),
+                     TextureLookup::Keep::ForTheArea);
+  const std::string other = scratch_.Subfolder("other") + kSep;
+  struct Step {
+    const char* texture;
+    bool inOther;  // else in the area
+    bool found;
+    bool firstMet;
+  };
+  const Step steps[] = {
+      {"local.dds", false, true, true},  {"local.dds", false, true, false},
+      {"global.dds", false, true, true}, {"local.dds", true, false, true},
+      {"global.dds", true, true, true},  {"global.dds", true, true, false},
+      {"local.dds", false, true, true},  {"lost.dds", false, false, true},
+  };
+  for (const Step& step : steps) {
+    const TextureLookup::Answer answer =
+        area.Look(step.texture, step.inOther ? other : Local(), Global());
+    EXPECT_EQ(answer.Found, step.found) << step.texture << step.inOther;
+    EXPECT_EQ(answer.FirstMet, step.firstMet) << step.texture << step.inOther;
+  }
+}
+
 // With no local texture folder, the first test is made in the current folder.
 TEST_F(TextureLookupTest, EmptyLocalFolderIsTheCurrentFolder) {
   const std::filesystem::path previous = std::filesystem::current_path();
