@@ -10,7 +10,16 @@
 //   answered from memory without a system call or an allocation. On Windows each question is a
 //   query of the path.
 // A folder's listing lives as long as the folder object: whoever may still ask about the folder
-// holds a std::shared_ptr to it, and the last one to let go frees the listing.
+// holds a std::shared_ptr to it, and the last one to let go frees the listing. A folder needs
+// nothing of the service once made, so it may outlive it.
+//
+// A threaded scan: one service for the run, shared by the walk and the workers. The walk takes
+// the global texture folder once and the local one whenever it changes, and passes the local one
+// with each file's job; a worker asks the job's folders (TextureLookup::Look with folders). Costs:
+// Folder, a lock and a hash of the path, and two allocations for a path no one holds; the first
+// HoldsFile of a folder, its listing (a stat and a readdir, one fold per name) and 45 to 48 bytes
+// per name for as long as it is held; each later HoldsFile, one fold of the name into a buffer on
+// the stack and one probe of the index (a name beyond ASCII or over 256 bytes folds into a string).
 
 #include <atomic>
 #include <cstdint>
