@@ -5,7 +5,8 @@
 //
 //   tarnwick_bench_gen PRESET OUTPUT_FOLDER
 //
-// PRESET is small, large, or scale1, scale2, scale4, scale8 (1x to 8x one base size). The tree
+// PRESET is small, large, textures (large with ten times its texture files), or scale1, scale2,
+// scale4, scale8 (1x to 8x one base size). The tree
 // goes to OUTPUT_FOLDER/tree; OUTPUT_FOLDER/manifest holds its counts as "key value" lines.
 
 #include <algorithm>
@@ -59,18 +60,20 @@ struct Preset {
   uint32_t GlobalNames = 0;        // texture names shared by every area
   uint32_t SharedGuids = 0;        // library objects that recur across files
   uint32_t OversizedFiles = 0;     // sparse files of 720,896 bytes or more
+  uint32_t Variants = 0;           // files beside each texture file that no model names
 };
 
 // large: 5,000 library files in 500 areas, about 250,000 models and 1,000,000 texture references
-// over 50,000 names. scaleN: N x 64 areas with the same make-up, so every cost per model should
-// stay the same.
+// over 50,000 names. textures: the same tree and reports, but nine variants (seasons, night,
+// bump maps) beside each texture file, as real texture folders hold them. scaleN: N x 64 areas with
+// the same make-up, so every cost per model should stay the same.
 bool FindPreset(std::string_view name, Preset& preset) {
   if (name == "small") {
     preset = {20, 10, 10, 20, 200, 30, 5};
     return true;
   }
-  if (name == "large") {
-    preset = {500, 10, 50, 90, 5000, 3000, 300};
+  if (name == "large" || name == "textures") {
+    preset = {500, 10, 50, 90, 5000, 3000, 300, name == "textures" ? 9u : 0u};
     return true;
   }
   for (uint32_t factor : {1u, 2u, 4u, 8u}) {
@@ -293,7 +296,7 @@ class Generator {
   }
 
   ModelLayout Model(uint32_t index, const std::string& code, const std::vector<Texture>& locals,
-                  Random& random) {
+                    Random& random) {
     ModelLayout model;
     if (!shared_.empty() && random.Chance(0.036)) {
       model.Id = shared_[random.Below(static_cast<uint32_t>(shared_.size()))];
@@ -379,8 +382,18 @@ class Generator {
     return true;
   }
 
+  // A texture file and its variants. A variant's name ends in letters before the extension,
+  // which no texture name that a model holds does.
   bool Touch(const fs::path& path) {
+    static constexpr std::array<const char*, 9> kVariants = {
+        "_su", "_sp", "_fa", "_wi", "_hw", "_lm", "_bump", "_spec", "_night"};
     if (fs::exists(path)) return true;
+    for (uint32_t i = 0; i < std::min<size_t>(preset_.Variants, kVariants.size()); ++i) {
+      fs::path variant = path;
+      variant.replace_filename(path.stem().string() + kVariants[i] + path.extension().string());
+      ++counts_.TextureFiles;
+      if (!Write(variant, {})) return false;
+    }
     ++counts_.TextureFiles;
     return Write(path, {});
   }
@@ -429,8 +442,9 @@ bool WriteManifest(const fs::path& path, const Counts& counts) {
 int Main(int argc, char** argv) {
   Preset preset;
   if (argc != 3 || !FindPreset(argv[1], preset)) {
-    std::fprintf(stderr,
-                 "usage: tarnwick_bench_gen small|large|scale1|scale2|scale4|scale8 FOLDER\n");
+    std::fprintf(
+        stderr,
+        "usage: tarnwick_bench_gen small|large|textures|scale1|scale2|scale4|scale8 FOLDER\n");
     return 2;
   }
   const fs::path output = argv[2];

@@ -78,9 +78,17 @@ uint64_t HashDigits(const std::array<uint8_t, 16>& digits) {
 
 }  // namespace
 
-uint32_t GuidTally::PathIndex(const std::string& path) {
-  if (paths_.empty() || paths_.back() != path) paths_.push_back(path);
-  return static_cast<uint32_t>(paths_.size() - 1);
+uint32_t GuidTally::PathIndex(std::string_view path) {
+  if (pathEnds_.empty() || PathText(static_cast<uint32_t>(pathEnds_.size() - 1)) != path) {
+    pathText_.insert(pathText_.end(), path.begin(), path.end());
+    pathEnds_.push_back(pathText_.size());
+  }
+  return static_cast<uint32_t>(pathEnds_.size() - 1);
+}
+
+std::string_view GuidTally::PathText(uint32_t index) const {
+  const size_t begin = index == 0 ? 0 : pathEnds_[index - 1];
+  return std::string_view(pathText_.data() + begin, pathEnds_[index] - begin);
 }
 
 uint32_t GuidTally::FindOrAddKey(const Key& digits) {
@@ -110,7 +118,7 @@ void GuidTally::Count(uint32_t entry, uint32_t path) {
   e.LastLink = link;
 }
 
-void GuidTally::Add(const std::string& guid, const std::string& path) {
+void GuidTally::Add(const std::string& guid, std::string_view path) {
   const uint32_t pathIndex = PathIndex(path);
   Key digits{};
   bool upper = false;
@@ -130,7 +138,7 @@ void GuidTally::Add(const std::string& guid, const std::string& path) {
   Count(found->second, pathIndex);
 }
 
-void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, const std::string& path) {
+void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, std::string_view path) {
   // The text's digits: Data1, Data2 and Data3 are little-endian in memory, the rest in order.
   constexpr std::array<uint8_t, 16> kByteOfDigits = {3, 2, 1,  0,  5,  4,  7,  6,
                                                      8, 9, 10, 11, 12, 13, 14, 15};
@@ -153,10 +161,10 @@ void GuidTally::FormEntry(size_t index, Append&& append) const {
   append(",");
   append(std::to_string(entry.Count));
   append(",");
-  append(paths_[entry.FirstPath]);
+  append(PathText(entry.FirstPath));
   for (uint32_t link = entry.FirstLink; link != kNone; link = links_[link].Next) {
     append(";");
-    append(paths_[links_[link].Path]);
+    append(PathText(links_[link].Path));
   }
 }
 
@@ -181,7 +189,8 @@ void GuidTally::Clear() {
   links_ = {};
   spellings_ = {};
   others_ = {};
-  paths_ = {};
+  pathText_ = {};
+  pathEnds_ = {};
 }
 
 }  // namespace tarnwick

@@ -20,10 +20,11 @@ class GuidTally {
  public:
   // Counts one record with this GUID in the file at path. GUIDs that differ only in the case of
   // ASCII letters are one entry, which keeps the spelling first met.
-  void Add(const std::string& guid, const std::string& path);
+  void Add(const std::string& guid, std::string_view path);
   // The same for a GUID given by its 16 bytes (in a Windows GUID's memory layout), whose text is
   // the upper-case registry form: formed only when the report is written.
-  void AddGuid(const std::array<uint8_t, 16>& bytes, const std::string& path);
+  // A committer adds a file's GUIDs one after another with the same path, which is kept once.
+  void AddGuid(const std::array<uint8_t, 16>& bytes, std::string_view path);
 
   size_t Size() const { return entries_.size(); }
   // Entry index (0 = first met) as its report line: GUID + "," + count + "," + paths joined
@@ -38,8 +39,8 @@ class GuidTally {
   using Key = std::array<uint8_t, 16>;
   static constexpr uint32_t kNone = UINT32_MAX;
 
-  // A GUID met a quarter of a million times over takes 32 bytes here, and its text is formed
-  // only when the report is written.
+  // A GUID takes 32 bytes here and 8 to 16 in slots_, a further record with it 8 in links_, and
+  // its text is formed only when the report is written.
   struct Entry {
     Key Digits{};
     uint32_t FirstPath = 0;
@@ -52,7 +53,8 @@ class GuidTally {
     uint32_t Next;
   };
 
-  uint32_t PathIndex(const std::string& path);
+  uint32_t PathIndex(std::string_view path);
+  std::string_view PathText(uint32_t index) const;
   uint32_t FindOrAddKey(const Key& digits);
   void Count(uint32_t entry, uint32_t path);
   template <class Append>
@@ -65,8 +67,10 @@ class GuidTally {
   std::unordered_map<uint32_t, std::string> spellings_;
   // Texts that are not in the registry form at all, by their upper-case text.
   std::unordered_map<std::string, uint32_t> others_;
-  // Each file's path once: the records of a file are tallied one after another.
-  std::vector<std::string> paths_;
+  // Each file's path once, in one pool: the records of a file are tallied one after another.
+  // Path i is pathText_[pathEnds_[i - 1], pathEnds_[i]).
+  std::vector<char> pathText_;
+  std::vector<size_t> pathEnds_;
 };
 
 }  // namespace tarnwick

@@ -49,6 +49,13 @@ void PresenceAnswers::ForgetNear() {
   near_.Forget();
 }
 
+void PresenceAnswers::Forget() {
+  records_.clear();
+  long_.clear();
+  all_.Forget();
+  near_.Forget();
+}
+
 void PresenceAnswers::Clear() {
   records_ = {};
   long_ = {};

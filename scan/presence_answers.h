@@ -32,6 +32,8 @@ class PresenceAnswers {
   PresenceAnswer& Find(std::string_view text, bool& added);
   // Starts a new neighbourhood: the spellings met so far are found in the whole table only.
   void ForgetNear();
+  // Forgets every spelling and keeps the memory, for the next ones.
+  void Forget();
   size_t Size() const { return records_.size(); }
   void Clear();
 

@@ -1,5 +1,7 @@
 #include "scan/texture_lookup.h"
 
+#include <utility>
+
 #include "platform/names.h"
 
 namespace tarnwick {
@@ -9,48 +11,77 @@ bool IsPlainFileName(std::string_view name) {
   return name.find_first_of("\\/:") == std::string::npos;
 }
 
-void TextureLookup::Follow(const std::string& localFolder, const std::string& globalFolder) {
-  if (localEpoch_ == 0 || localFolder != localFolderSeen_) {
-    localFolderSeen_ = localFolder;
+TextureLookup::TextureLookup() : TextureLookup(std::make_shared<platform::PresenceService>()) {}
+
+TextureLookup::TextureLookup(std::shared_ptr<platform::PresenceService> presence, Keep keep)
+    : presence_(std::move(presence)), keep_(keep) {}
+
+void TextureLookup::Follow(uint64_t localSerial, uint64_t globalSerial) {
+  if (localSerial != localSerial_) {
+    localSerial_ = localSerial;
     ++localEpoch_;
-    answers_.ForgetNear();
+    if (keep_ == Keep::ForTheArea) {
+      answers_.Forget();  // new records: both presence tests are asked anew
+    } else {
+      answers_.ForgetNear();
+    }
   }
-  if (globalEpoch_ == 0 || globalFolder != globalFolderSeen_) {
-    globalFolderSeen_ = globalFolder;
+  if (globalSerial != globalSerial_) {
+    globalSerial_ = globalSerial;
     ++globalEpoch_;
   }
 }
 
-TextureLookup::Answer TextureLookup::Look(std::string_view texture, const std::string& localFolder,
-                                          const std::string& globalFolder) {
-  Follow(localFolder, globalFolder);
+TextureLookup::Answer TextureLookup::Look(std::string_view texture,
+                                          const platform::PresenceFolder& local,
+                                          const platform::PresenceFolder& global) {
+  Follow(local.Serial(), global.Serial());
   // Most names recur: one lookup by spelling serves both presence tests.
   Answer answer;
   PresenceAnswer& state = answers_.Find(texture, answer.FirstMet);
   if (answer.FirstMet) state.Plain = IsPlainFileName(texture);
   // The name comes from the file: one that could steer the lookup elsewhere is never looked up.
   if (!state.Plain) return answer;
-  if (state.LocalEpoch != localEpoch_) {
-    state.FoundLocally = presence_.FileExists(LookupPath(localFolder, texture));
+  const bool askLocal = state.LocalEpoch != localEpoch_;
+  const bool askGlobal = state.GlobalEpoch != globalEpoch_;
+  if (askLocal || (!state.FoundLocally && askGlobal)) {
+    // One buffer for every lookup: no allocation per presence test.
+    hostName_.clear();
+    platform::AppendHostFileName(hostName_, texture);
+  }
+  if (askLocal) {
+    state.FoundLocally = local.HoldsFile(hostName_);
     state.LocalEpoch = localEpoch_;
   }
   if (!state.FoundLocally && state.GlobalEpoch != globalEpoch_) {
-    state.FoundGlobally = presence_.FileExists(LookupPath(globalFolder, texture));
+    state.FoundGlobally = global.HoldsFile(hostName_);
     state.GlobalEpoch = globalEpoch_;
   }
   answer.Found = state.FoundLocally || state.FoundGlobally;
   return answer;
 }
 
-const std::string& TextureLookup::LookupPath(const std::string& folder, std::string_view texture) {
-  // One buffer for every lookup: no allocation per presence test.
-  lookupPath_.assign(folder);
-  platform::AppendHostFileName(lookupPath_, texture);
-  return lookupPath_;
+const platform::PresenceFolder& TextureLookup::Hold(
+    std::shared_ptr<const platform::PresenceFolder>& held, const std::string& path) {
+  if (!held || held->Path() != path) {
+    held.reset();  // its listing goes before the next one is read
+    held = presence_->Folder(path);
+  }
+  return *held;
+}
+
+TextureLookup::Answer TextureLookup::Look(std::string_view texture, const std::string& localFolder,
+                                          const std::string& globalFolder) {
+  const platform::PresenceFolder& local = Hold(localHeld_, localFolder);
+  return Look(texture, local, Hold(globalHeld_, globalFolder));
 }
 
 void TextureLookup::Clear() {
   answers_.Clear();
+  localHeld_.reset();
+  globalHeld_.reset();
+  localSerial_ = 0;
+  globalSerial_ = 0;
 }
 
 }  // namespace tarnwick

@@ -1,10 +1,15 @@
 #pragma once
 // The library scan's texture lookup: whether a texture's file is in the local texture folder, else
-// in the global one. The scan changes nothing on disk, so the answers are kept for the run, by
-// spelling: the local one while the local folder stays the same, the global one while the global
-// folder does.
+// in the global one. The scan changes nothing on disk, so the answers are kept by spelling: the
+// local one while the local folder stays the same, the global one while the global folder does.
+//
+// One lookup serves one thread; the folders it asks come from a PresenceService that any number
+// of lookups may share, so that each folder is listed once however many threads ask about it.
+// A worker of a threaded scan holds its own lookup over the shared service and passes the folders
+// of each file's job; a single-threaded caller may pass folder paths instead.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -17,30 +22,55 @@ class TextureLookup {
  public:
   struct Answer {
     bool Found = false;
-    bool FirstMet = false;  // the spelling was new to the lookup
+    bool FirstMet = false;  // the spelling was new to this lookup
   };
 
-  // texture: the name as a model holds it. The folders end in the host separator; an empty local
-  // folder stands for the current folder. A name that is not a plain file name (IsPlainFileName)
-  // is never looked up and counts as missing.
+  // How long answers are kept. For the run: a spelling met again in another area costs one probe
+  // of a table that holds every spelling (about 80 bytes each), and FirstMet is first for the
+  // run. For the area: the table is emptied whenever the local folder changes, so it holds one
+  // area's spellings (a worker of a threaded scan then stays small), FirstMet is first since
+  // then, and a single-threaded scan of the large benchmark tree takes some 8 % longer.
+  enum class Keep { ForTheRun, ForTheArea };
+
+  // A lookup with a service of its own.
+  TextureLookup();
+  explicit TextureLookup(std::shared_ptr<platform::PresenceService> presence,
+                         Keep keep = Keep::ForTheRun);
+
+  // texture: the name as a model holds it. A name that is not a plain file name (IsPlainFileName)
+  // is never looked up and counts as missing. The answers kept for the local folder are asked
+  // anew whenever local is another folder than at the previous lookup (by Serial), and likewise
+  // for the global folder. No allocation and no system call once a folder is listed and the
+  // spelling is known.
+  Answer Look(std::string_view texture, const platform::PresenceFolder& local,
+              const platform::PresenceFolder& global);
+  // The same with folder paths, each ending in the host separator (an empty local folder stands
+  // for the current folder): the lookup takes the folders from its service whenever a path
+  // differs from the previous lookup's, and holds them until then (or Clear).
   Answer Look(std::string_view texture, const std::string& localFolder,
               const std::string& globalFolder);
-  // Frees what the lookup keeps.
+  // Frees what the lookup keeps, the folders it holds among them.
   void Clear();
+
+  const std::shared_ptr<platform::PresenceService>& Presence() const { return presence_; }
 
  private:
   // Starts new epochs when the folders differ from those of the previous lookup.
-  void Follow(const std::string& localFolder, const std::string& globalFolder);
-  // folder + the texture's host file name, in a buffer kept for the next lookup.
-  const std::string& LookupPath(const std::string& folder, std::string_view texture);
+  void Follow(uint64_t localSerial, uint64_t globalSerial);
+  // The folder of path, held in held; taken anew when path is not the one held.
+  const platform::PresenceFolder& Hold(std::shared_ptr<const platform::PresenceFolder>& held,
+                                       const std::string& path);
 
-  platform::PresenceTest presence_;
+  std::shared_ptr<platform::PresenceService> presence_;
+  Keep keep_ = Keep::ForTheRun;
   PresenceAnswers answers_;
-  std::string localFolderSeen_;
-  std::string globalFolderSeen_;
+  uint64_t localSerial_ = 0;  // serials start at 1
+  uint64_t globalSerial_ = 0;
   uint32_t localEpoch_ = 0;
   uint32_t globalEpoch_ = 0;
-  std::string lookupPath_;
+  std::string hostName_;  // the texture's host file name, its memory reused
+  std::shared_ptr<const platform::PresenceFolder> localHeld_;
+  std::shared_ptr<const platform::PresenceFolder> globalHeld_;
 };
 
 // A name that may be joined to a folder and looked up: not empty, not "." or "..", and holding

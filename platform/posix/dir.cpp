@@ -99,7 +99,12 @@ FolderListing ListFolder(const std::string& folder, const std::string& mask) {
     listing.Error = std::strerror(errno);
     return listing;
   }
-  for (DirEntry& entry : ReadListing(dir, [](const char*, uint32_t) { return true; })) {
+  // Entries the walk does not take (a texture folder's thousands of files) are dropped before the
+  // sort: the order of those kept is the same.
+  const auto taken = [&mask](const char* name, uint32_t attributes) {
+    return (attributes & AttrDirectory) != 0 || WildcardMatch(mask, name);
+  };
+  for (DirEntry& entry : ReadListing(dir, taken)) {
     if ((entry.Attributes & AttrDirectory) != 0) {
       listing.Folders.push_back(std::move(entry));
     } else if (WildcardMatch(mask, entry.Name)) {

@@ -1,20 +1,22 @@
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <functional>
-#include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/ascii.h"
 #include "platform/name_case.h"
 #include "platform/presence.h"
+#include "platform/utf8.h"
 
 namespace tarnwick::platform {
 
 namespace {
+// No system call takes a longer path, and the folder resolution takes a step per separator.
 constexpr size_t kLongestPath = 4096;
 
 enum class Kind : uint8_t { Missing, Folder, File };
@@ -25,43 +27,6 @@ Kind KindOf(const std::string& path) {
   return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
 }
 
-// Lookups use absolute paths; an empty folder would stand for the current one.
-std::string Join(std::string_view folder, std::string_view name) {
-  std::string path(folder);
-  if (!path.empty() && path.back() != '/') path += '/';
-  path += name;
-  return path;
-}
-
-// The folder part of a path ("/" for a name at the root, empty for a bare name) and its name.
-std::string_view FolderOf(std::string_view path, size_t slash) {
-  if (slash == std::string_view::npos) return {};
-  return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-std::string_view NameOf(std::string_view path, size_t slash) {
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-// Maps keyed by text that can be searched with a string_view, without making a string.
-struct TextHash {
-  using is_transparent = void;
-  size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
-};
-template <class Value>
-using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
-
-struct Entry {
-  std::string Name;
-  Kind What = Kind::Missing;
-};
-// A folder's entries by their name as Windows matches it without regard to case (FoldedName),
-// each with what it is: taken once, when the listing is read. A folder that can be searched but
-// not read keeps no entries.
-struct Listing {
-  bool Read = false;
-  TextMap<std::vector<Entry>> Entries;
-};
-
 // What an entry is, following links; the entry type spares a query for most entries.
 Kind KindOf(DIR* dir, const dirent& entry) {
   if (entry.d_type == DT_DIR) return Kind::Folder;
@@ -71,160 +36,280 @@ Kind KindOf(DIR* dir, const dirent& entry) {
   return S_ISDIR(info.st_mode) ? Kind::Folder : Kind::File;
 }
 
-Listing ReadListing(const std::string& folder) {
-  Listing listing;
-  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return listing;
-  listing.Read = true;
-  while (const dirent* entry = readdir(dir)) {
-    listing.Entries[FoldedName(entry->d_name)].push_back({entry->d_name, KindOf(dir, *entry)});
-  }
-  closedir(dir);
-  return listing;
+// An empty folder stands for the current one: a relative path stays relative, so the current
+// folder's length never matters.
+std::string Join(std::string_view folder, std::string_view name) {
+  std::string path(folder);
+  if (!path.empty() && path.back() != '/') path += '/';
+  path += name;
+  return path;
 }
 
-// The current folder, for making a relative path absolute; empty when it cannot be read.
-std::string CurrentFolder() {
-  std::string folder(256, '\0');
-  while (!getcwd(folder.data(), folder.size())) {
-    if (errno != ERANGE || folder.size() > (1u << 20)) return {};
-    folder.resize(folder.size() * 2);
+// Calls visit(dir, entry) for every entry of the folder; false when it cannot be read.
+template <class Visit>
+bool ReadFolder(const std::string& folder, Visit&& visit) {
+  DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+  if (!dir) return false;
+  while (const dirent* entry = readdir(dir)) visit(dir, *entry);
+  closedir(dir);
+  return true;
+}
+
+uint64_t HashOf(std::string_view folded) {
+  return std::hash<std::string_view>{}(folded);
+}
+
+// A name as Windows matches it (FoldName); the ASCII names of most lookups without an allocation.
+class Folded {
+ public:
+  explicit Folded(std::string_view name) {
+    if (name.size() <= inline_.size() && IsAscii(name)) {
+      for (size_t i = 0; i < name.size(); ++i) inline_[i] = AsciiUpper(name[i]);
+      text_ = std::string_view(inline_.data(), name.size());
+    } else {
+      FoldName(name, spare_);
+      text_ = spare_;
+    }
   }
-  folder.resize(folder.find('\0'));
-  return folder;
+  Folded(const Folded&) = delete;
+  Folded& operator=(const Folded&) = delete;
+  std::string_view Text() const { return text_; }
+
+ private:
+  std::array<char, 256> inline_;
+  std::string spare_;
+  std::string_view text_;
+};
+
+// One folder's entries, but "." and "..", by their names as Windows matches them: one pool of
+// their texts and an open-addressing index, at most three quarters full, of slots that hold an
+// entry's index + 1 (0 for a free slot) and the high half of its folded name's hash, which also
+// places it. An ASCII name is kept as it is and folded when compared (the upper case of its
+// letters); any other name keeps its folded form beside it in the pool. Built once, then only
+// read.
+class NameIndex {
+ public:
+  // The folder's listing; false when it cannot be read, and the index then holds nothing.
+  bool Read(const std::string& folder) {
+    std::vector<uint32_t> tags;
+    std::string folded;
+    const bool read = ReadFolder(folder, [&](DIR* dir, const dirent& found) {
+      const std::string_view name = found.d_name;
+      if (name == "." || name == "..") return;
+      FoldName(name, folded);
+      const bool apart = !IsAscii(name);
+      const size_t bytes = name.size() + (apart ? 2 + folded.size() : 0);
+      if (name.size() > UINT16_MAX || folded.size() > UINT16_MAX ||
+          pool_.size() + bytes > UINT32_MAX) {
+        return;  // far beyond any file system's names: not a name a lookup could ask for
+      }
+      entries_.push_back({static_cast<uint32_t>(pool_.size()), static_cast<uint16_t>(name.size()),
+                          KindOf(dir, found), apart});
+      pool_.insert(pool_.end(), name.begin(), name.end());
+      if (apart) {
+        const auto length = static_cast<uint16_t>(folded.size());
+        pool_.push_back(static_cast<char>(length & 0xFF));
+        pool_.push_back(static_cast<char>(length >> 8));
+        pool_.insert(pool_.end(), folded.begin(), folded.end());
+      }
+      tags.push_back(TagOf(HashOf(folded)));
+    });
+    pool_.shrink_to_fit();
+    entries_.shrink_to_fit();
+    Place(tags);
+    return read;
+  }
+
+  // Calls match(kind, name) for each entry whose folded name is folded (hash: HashOf(folded))
+  // until it returns true; whether one did.
+  template <class Match>
+  bool Find(std::string_view folded, uint64_t hash, Match&& match) const {
+    if (slots_.empty()) return false;
+    const size_t mask = slots_.size() - 1;
+    const uint32_t tag = TagOf(hash);
+    for (size_t at = tag & mask; slots_[at].Entry != 0; at = (at + 1) & mask) {
+      if (slots_[at].Tag != tag) continue;
+      const Entry& entry = entries_[slots_[at].Entry - 1];
+      if (FoldsTo(entry, folded) && match(entry.What, NameOf(entry))) return true;
+    }
+    return false;
+  }
+
+  size_t Size() const { return entries_.size(); }
+  size_t Bytes() const {
+    return pool_.capacity() + entries_.capacity() * sizeof(Entry) +
+           slots_.capacity() * sizeof(Slot);
+  }
+
+ private:
+  struct Entry {
+    uint32_t At = 0;  // of the name in pool_
+    uint16_t Length = 0;
+    Kind What = Kind::Missing;
+    bool Apart = false;  // the folded form follows the name: a 16-bit length, then its bytes
+  };
+  struct Slot {
+    uint32_t Entry = 0;  // entry + 1; 0: free
+    uint32_t Tag = 0;
+  };
+
+  static uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
+  std::string_view NameOf(const Entry& entry) const {
+    return std::string_view(pool_.data() + entry.At, entry.Length);
+  }
+
+  bool FoldsTo(const Entry& entry, std::string_view folded) const {
+    const char* name = pool_.data() + entry.At;
+    if (entry.Apart) {
+      const char* length = name + entry.Length;
+      const size_t size = static_cast<uint8_t>(length[0]) |
+                          static_cast<size_t>(static_cast<uint8_t>(length[1])) << 8;
+      return size == folded.size() && std::memcmp(length + 2, folded.data(), size) == 0;
+    }
+    if (entry.Length != folded.size()) return false;
+    for (size_t i = 0; i < folded.size(); ++i) {
+      if (AsciiUpper(name[i]) != folded[i]) return false;
+    }
+    return true;
+  }
+
+  void Place(const std::vector<uint32_t>& tags) {
+    if (tags.empty()) return;
+    size_t size = 4;
+    while (4 * tags.size() > 3 * size) size *= 2;
+    slots_.assign(size, Slot{});
+    const size_t mask = size - 1;
+    for (size_t i = 0; i < tags.size(); ++i) {
+      size_t at = tags[i] & mask;
+      while (slots_[at].Entry != 0) at = (at + 1) & mask;
+      slots_[at] = {static_cast<uint32_t>(i + 1), tags[i]};
+    }
+  }
+
+  std::vector<char> pool_;
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;
+};
+
+// The folders that each folder of from holds under name, compared as Windows compares names.
+std::vector<std::string> SubfoldersNamed(const std::vector<std::string>& from,
+                                         std::string_view name) {
+  const Folded wanted(name);
+  std::vector<std::string> found;
+  std::string folded;
+  for (const std::string& folder : from) {
+    ReadFolder(folder, [&](DIR* dir, const dirent& entry) {
+      FoldName(entry.d_name, folded);
+      if (folded == wanted.Text() && KindOf(dir, entry) == Kind::Folder) {
+        found.push_back(Join(folder, entry.d_name));
+      }
+    });
+  }
+  return found;
+}
+
+// The real folders that a path which is no folder as written names without regard to letter
+// case: from the longest leading part that is a folder as written, each further part matched
+// among the folders found so far ("." and ".." as the listings hold them; a doubled separator
+// adds nothing).
+std::vector<std::string> RealFolders(std::string_view path) {
+  size_t rest = 0;
+  std::string base;  // empty: the current folder
+  for (size_t end = path.size(); end > 0;) {
+    const size_t slash = path.rfind('/', end - 1);
+    if (slash == std::string_view::npos) break;
+    base.assign(slash == 0 ? path.substr(0, 1) : path.substr(0, slash));
+    rest = slash + 1;
+    if (slash == 0 || KindOf(base) == Kind::Folder) break;
+    base.clear();
+    rest = 0;
+    end = slash;
+  }
+  std::vector<std::string> folders{base};
+  while (rest < path.size() && !folders.empty()) {
+    const size_t slash = std::min(path.find('/', rest), path.size());
+    if (slash > rest) folders = SubfoldersNamed(folders, path.substr(rest, slash - rest));
+    rest = slash + 1;
+  }
+  return folders;
 }
 }  // namespace
 
-// Every map grows for the life of the object and holds absolute paths only, so a change of the
-// current folder cannot mix up relative lookups. Each folder is listed once: after that a lookup
-// is answered from memory, without a system call.
-struct PresenceTest::Cache {
-  // The real folders that a folder path, as asked, names without regard to letter case.
-  struct Folders {
-    bool Exact = false;  // the path itself names a folder, and so is the only one
-    std::vector<std::string> Paths;
-    std::vector<const Listing*> Listings;  // of Paths, taken when a file is first looked up
-    bool Listed = false;
-  };
+// What a folder's questions are answered from: the listings of the real folders that its path
+// names, taken at the first question.
+struct PresenceFolder::Listing {
+  // The path names a folder as written: that folder alone, and a name that exists in it as
+  // written is what it is.
+  bool Exact = false;
+  bool Readable = false;    // of the exact folder
+  std::string ExactFolder;  // for a folder that can be searched but not read
+  std::vector<NameIndex> Folders;
 
-  TextMap<Listing> listings;  // by real folder path
-  TextMap<Folders> folders;   // by folder path as asked
-  // The folder of the previous lookup: most lookups in a row are in the same folder, and its
-  // entry in folders stays where it is while the map grows.
-  std::string lastPath;
-  Folders* lastFolders = nullptr;
-  // The current folder, read at the first relative lookup: nothing the object serves changes it.
-  std::optional<std::string> current;
-  std::string folded;  // the name Matches looks up
-
-  const std::string& Current() {
-    if (!current) current = CurrentFolder();
-    return *current;
-  }
-
-  Folders& FoldersOf(std::string_view path) {
-    if (lastFolders == nullptr || path != lastPath) {
-      Folders& real = RealFolders(path);
-      lastFolders = nullptr;  // until lastPath names it
-      lastPath.assign(path);
-      lastFolders = &real;
-    }
-    return *lastFolders;
-  }
-
-  const Listing& ListingOf(const std::string& folder) {
-    auto found = listings.find(folder);
-    if (found == listings.end()) found = listings.emplace(folder, ReadListing(folder)).first;
-    return found->second;
-  }
-
-  // The entries of a listing that match name without regard to case; null when none does.
-  const std::vector<Entry>* Matches(const Listing& listing, std::string_view name) {
-    FoldName(name, folded);
-    const auto found = listing.Entries.find(folded);
-    return found == listing.Entries.end() ? nullptr : &found->second;
-  }
-
-  Folders& RealFolders(std::string_view path) {
-    auto found = folders.find(path);
-    if (found != folders.end()) return found->second;
-    Folders real = ResolveFolder(std::string(path));
-    return folders.emplace(std::string(path), std::move(real)).first->second;
-  }
-
-  Folders ResolveFolder(const std::string& path) {
-    Folders real;
+  explicit Listing(const std::string& asked) {
+    // The folder part as it stands before a file name: one trailing separator is no part.
+    const std::string path =
+        asked.size() > 1 && asked.back() == '/' ? asked.substr(0, asked.size() - 1) : asked;
+    if (path.size() >= kLongestPath || path.find('\0') != std::string::npos) return;
     if (path.empty() || KindOf(path) == Kind::Folder) {
-      real.Exact = true;
-      real.Paths.push_back(path);
-      return real;
+      Exact = true;
+      ExactFolder = path;
+      Readable = Folders.emplace_back().Read(path);
+      return;
     }
-    const size_t slash = path.rfind('/');
-    const std::string_view parent = FolderOf(path, slash);
-    const std::string_view name = NameOf(path, slash);
-    if (name.empty()) {  // a doubled separator
-      real.Paths = RealFolders(parent).Paths;
-      return real;
-    }
-    const std::vector<std::string> parents = RealFolders(parent).Paths;
-    for (const std::string& folder : parents) {
-      const std::vector<Entry>* entries = Matches(ListingOf(folder), name);
-      if (entries == nullptr) continue;
-      for (const Entry& entry : *entries) {
-        if (entry.What == Kind::Folder) real.Paths.push_back(Join(folder, entry.Name));
-      }
-    }
-    return real;
+    for (const std::string& folder : RealFolders(path)) Folders.emplace_back().Read(folder);
   }
 
-  const std::vector<const Listing*>& ListingsOf(Folders& real) {
-    if (!real.Listed) {
-      for (const std::string& folder : real.Paths) real.Listings.push_back(&ListingOf(folder));
-      real.Listed = true;
-    }
-    return real.Listings;
-  }
-
-  // As a query of the path itself would answer when the path exists as written, else whether
-  // any file matches without regard to case.
-  bool FileIn(Folders& real, std::string_view name) {
-    const std::vector<const Listing*>& found = ListingsOf(real);
-    if (real.Exact && !found.empty() && !found.front()->Read) {
-      return KindOf(Join(real.Paths.front(), name)) == Kind::File;
-    }
-    for (size_t i = 0; i < found.size(); ++i) {
-      const std::vector<Entry>* entries = Matches(*found[i], name);
-      if (entries == nullptr) continue;
-      if (real.Exact && i == 0) {
-        for (const Entry& entry : *entries) {
-          if (entry.Name == name && entry.What != Kind::Missing) return entry.What == Kind::File;
+  bool HoldsFile(std::string_view name) const {
+    if (Exact && !Readable) return KindOf(Join(ExactFolder, name)) == Kind::File;
+    const Folded folded(name);
+    const uint64_t hash = HashOf(folded.Text());
+    if (Exact) {
+      // As a query of the path itself answers when the name exists as written, else whether any
+      // file matches without regard to case.
+      int asWritten = -1;
+      bool anyFile = false;
+      Folders.front().Find(folded.Text(), hash, [&](Kind what, std::string_view entry) {
+        if (entry == name && what != Kind::Missing) {
+          asWritten = what == Kind::File;
+          return true;
         }
-      }
-      for (const Entry& entry : *entries) {
-        if (entry.What == Kind::File) return true;
+        anyFile = anyFile || what == Kind::File;
+        return false;
+      });
+      return asWritten >= 0 ? asWritten == 1 : anyFile;
+    }
+    for (const NameIndex& folder : Folders) {
+      if (folder.Find(folded.Text(), hash,
+                      [](Kind what, std::string_view) { return what == Kind::File; })) {
+        return true;
       }
     }
     return false;
   }
 };
 
-PresenceTest::PresenceTest() : cache_(std::make_unique<Cache>()) {}
-PresenceTest::~PresenceTest() = default;
+PresenceFolder::PresenceFolder(Key, std::string path, uint64_t serial)
+    : path_(std::move(path)), serial_(serial) {}
+PresenceFolder::~PresenceFolder() = default;
 
-bool PresenceTest::FileExists(const std::string& path) {
+const PresenceFolder::Listing& PresenceFolder::Listed() const {
+  if (const Listing* listing = listed_.load(std::memory_order_acquire)) return *listing;
+  // The first to ask lists the folder; whoever asks meanwhile waits here for that listing. A
+  // listing that fails (out of memory) is made again at the next question.
+  const std::lock_guard<std::mutex> lock(listing_mutex_);
+  if (!listing_) {
+    listing_ = std::make_unique<Listing>(path_);
+    listed_.store(listing_.get(), std::memory_order_release);
+  }
+  return *listing_;
+}
+
+bool PresenceFolder::HoldsFile(std::string_view name) const {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return false;
   try {
-    // No system call takes a longer path, and the folder resolution recurses per separator.
-    if (path.empty() || path.size() >= kLongestPath) return false;
-    if (path.find('\0') != std::string::npos) return false;
-    if (path.front() != '/') {
-      const std::string& current = cache_->Current();
-      return !current.empty() && current.size() + path.size() < kLongestPath &&
-             FileExists(Join(current, path));
-    }
-    const size_t slash = path.rfind('/');
-    const std::string_view name = NameOf(path, slash);
-    if (name.empty() || name == "." || name == "..") return false;  // folders, never files
-    return cache_->FileIn(cache_->FoldersOf(FolderOf(path, slash)), name);
+    return Listed().HoldsFile(name);
   } catch (...) {
     return false;  // out of memory: the file counts as absent
   }

@@ -3,14 +3,21 @@
 
 namespace tarnwick::platform {
 
-// Windows matches names without regard to case itself; nothing needs keeping.
-struct PresenceTest::Cache {};
+// Windows matches names without regard to case itself: each question is a query of the path, and
+// nothing needs keeping.
+struct PresenceFolder::Listing {};
 
-PresenceTest::PresenceTest() = default;
-PresenceTest::~PresenceTest() = default;
+PresenceFolder::PresenceFolder(Key, std::string path, uint64_t serial)
+    : path_(std::move(path)), serial_(serial) {}
+PresenceFolder::~PresenceFolder() = default;
 
-bool PresenceTest::FileExists(const std::string& path) {
-  if (win32::HoldsNul(path)) return false;
+bool PresenceFolder::HoldsFile(std::string_view name) const {
+  if (name.empty() || name == "." || name == "..") return false;
+  if (name.find_first_of("\\/") != std::string_view::npos || win32::HoldsNul(name)) return false;
+  if (win32::HoldsNul(path_)) return false;
+  std::string path = path_;
+  if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+  path += name;
   // The attribute query (which carries the last-write time) takes no wildcards, so a name holding
   // "*" or "?" is never taken for some other file.
   WIN32_FILE_ATTRIBUTE_DATA data;

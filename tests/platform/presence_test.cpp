@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <latch>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/dir.h"
 #include "tests/support/temp_folder.h"
@@ -85,7 +90,113 @@ TEST_F(PresenceTestTest, RelativePathsStartAtTheCurrentFolder) {
   EXPECT_TRUE(bareHere);
 }
 
+// Threads that ask one folder at once, before anyone has listed it, get the answers of one thread.
+TEST_F(PresenceTestTest, ThreadsAskingOneFolderAtOnceGetTheAnswersOfOne) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"Road.BMP", true},    {"road.bmp", true},     {"LOWER.BMP", true},
+      {"Folder.bmp", false}, {"missing.bmp", false}, {"Road.BM", false}};
+  for (const char* folder : {"Area/Texture/", "area/texture/"}) {
+    PresenceService service;
+    const std::shared_ptr<const PresenceFolder> shared = service.Folder(scratch_.Path(Sep(folder)));
+    constexpr int kThreads = 8;
+    std::latch start(kThreads);
+    std::vector<std::vector<bool>> answers(kThreads);
+    std::vector<std::shared_ptr<const PresenceFolder>> taken(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        start.arrive_and_wait();
+        taken[t] = service.Folder(scratch_.Path(Sep(folder)));            // held: the same object
+        service.Folder(scratch_.Path(Sep("Area/") + std::to_string(t)));  // let go at once
+        for (int round = 0; round < 50; ++round) {
+          for (const auto& [name, exists] : cases) answers[t].push_back(taken[t]->HoldsFile(name));
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+      EXPECT_EQ(taken[t], shared);
+      for (size_t i = 0; i < answers[t].size(); ++i) {
+        EXPECT_EQ(answers[t][i], cases[i % cases.size()].second)
+            << folder << cases[i % cases.size()].first << " thread " << t;
+      }
+    }
+  }
+}
+
 #ifndef _WIN32
+// A folder is one object while anyone holds it, listed at its first question; once the last
+// holder lets go, the next object for that path lists it anew.
+TEST_F(PresenceTestTest, FolderListedOnceWhileHeldAndAnewAfter) {
+  PresenceService service;
+  const std::string path = scratch_.Path(Sep("Area/Texture/"));
+  std::shared_ptr<const PresenceFolder> first = service.Folder(path);
+  EXPECT_EQ(service.Folder(path), first);
+  EXPECT_NE(service.Folder(scratch_.Path(Sep("Area/"))), first);
+  EXPECT_FALSE(first->HoldsFile("new.bmp"));
+  scratch_.File(Sep("Area/Texture/new.bmp"));
+  EXPECT_FALSE(service.Folder(path)->HoldsFile("new.bmp"));  // the same listing
+
+  const uint64_t serial = first->Serial();
+  first.reset();
+  const std::shared_ptr<const PresenceFolder> again = service.Folder(path);
+  EXPECT_NE(again->Serial(), serial);
+  EXPECT_TRUE(again->HoldsFile("NEW.BMP"));
+  EXPECT_EQ(again->Path(), path);
+}
+
+// Names beyond ASCII fold as Windows folds them, in a folder large enough that many names share
+// the index's neighbourhoods; a name that is not UTF-8 matches only itself.
+TEST_F(PresenceTestTest, ManyNamesAndNamesBeyondAsciiFoldAsWindowsFoldsThem) {
+  for (int i = 0; i < 3000; ++i) scratch_.File("Many/Tex" + std::to_string(i) + ".dds");
+  scratch_.File(
+      "Many/\xC3\x89"
+      "cran.DDS");  // "Écran.DDS"
+  scratch_.File(
+      "Many/stra\xC3\x9F"
+      "e.bmp");                       // "straße.bmp"
+  scratch_.File("Many/\xFFraw.bmp");  // not UTF-8
+  PresenceService service;
+  const std::shared_ptr<const PresenceFolder> many = service.Folder(scratch_.Path("Many/"));
+  for (int i = 0; i < 3000; i += 7) {
+    EXPECT_TRUE(many->HoldsFile("TEX" + std::to_string(i) + ".DDS")) << i;
+    EXPECT_FALSE(many->HoldsFile("tex" + std::to_string(i) + "0000.dds")) << i;
+  }
+  struct Case {
+    const char* name;
+    bool exists;
+  };
+  const Case cases[] = {
+      {"\xC3\xA9"
+       "cran.dds",
+       true},  // "écran.dds"
+      {"\xC3\x89"
+       "CRAN.DDS",
+       true},  // "ÉCRAN.DDS"
+      {"ecran.dds", false},
+      {"STRA\xC3\x9F"
+       "E.BMP",
+       true},                  // ß has no upper case of its own
+      {"STRASSE.BMP", false},  // and no expansion
+      {"\xFFraw.bmp", true},
+      {"\xFFRAW.BMP", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(many->HoldsFile(c.name), c.exists) << c.name;
+}
+
+// Relative lookups stay relative: the length of the current folder plays no part.
+TEST_F(PresenceTestTest, RelativeLookupsWorkFromACurrentFolderBeyondThePathLimit) {
+  const test_support::DeepCurrentFolder deep(scratch_.Root(), 5000);
+  std::filesystem::create_directory("Texture");
+  std::ofstream("Texture/Road.BMP") << "x";
+  PresenceTest presence;
+  EXPECT_TRUE(presence.FileExists("Texture/Road.BMP"));
+  EXPECT_TRUE(presence.FileExists("texture/ROAD.bmp"));
+  EXPECT_FALSE(presence.FileExists("texture/lost.bmp"));
+  std::filesystem::current_path("Texture");
+  EXPECT_TRUE(PresenceTest().FileExists("road.bmp"));
+}
+
 TEST_F(PresenceTestTest, ListingsAreKeptForTheLifeOfTheObject) {
   // Each folder is listed once; later answers come from that listing, not from the disk.
   ASSERT_FALSE(Exists("Area/Texture/new.bmp"));

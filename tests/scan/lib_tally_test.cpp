@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,6 +29,29 @@ std::vector<std::string> Entries(const TextureList& list) {
 
 const std::string kA = "{0000000A-0000-0000-0000-00000000000A}";
 const std::string kB = "{0000000B-0000-0000-0000-00000000000B}";
+
+// A committer adds a file's GUIDs by their bytes with a path it builds in a buffer of its own:
+// the tally keeps each path's text, once per run of records of one file.
+TEST(GuidTallyTest, PathsOutliveTheBufferTheyCameIn) {
+  const std::array<uint8_t, 16> a = {0x0A};
+  const std::array<uint8_t, 16> b = {0x0B};
+  GuidTally tally;
+  std::string path = "first.bgl";
+  tally.AddGuid(a, path);
+  tally.AddGuid(b, path);
+  path = "second and longer than any short string.bgl";
+  tally.AddGuid(a, path);
+  path.clear();
+  tally.AddGuid(b, path);  // an empty path is a path too
+  path = "first.bgl";
+  tally.AddGuid(a, path);
+  const std::string guidA = "{0000000A-0000-0000-0000-000000000000}";
+  const std::string guidB = "{0000000B-0000-0000-0000-000000000000}";
+  EXPECT_EQ(Entries(tally),
+            (std::vector<std::string>{
+                guidA + ",3,first.bgl;second and longer than any short string.bgl;first.bgl",
+                guidB + ",2,first.bgl;"}));
+}
 
 TEST(GuidTallyTest, EntriesInFirstMetOrderWithOnePathPerRecord) {
   const struct {

@@ -36,6 +36,10 @@ TEST(PresenceAnswersTest, OneStatePerSpellingThroughGrowthAndNeighbourhoods) {
   bool added = false;
   EXPECT_EQ(table.Find("tex1.DDS", added).LocalEpoch, 0u);  // only the exact spelling matches
   EXPECT_TRUE(added);
+  table.Forget();  // keeps the memory
+  EXPECT_EQ(table.Size(), 0u);
+  EXPECT_EQ(table.Find(spellings[1], added).LocalEpoch, 0u);
+  EXPECT_TRUE(added);
   table.Clear();
   EXPECT_EQ(table.Size(), 0u);
   table.Find("tex1.dds", added);

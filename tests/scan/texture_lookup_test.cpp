@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 
 #include "platform/dir.h"
@@ -27,6 +29,11 @@ class TextureLookupTest : public ::testing::Test {
   std::string Local() const { return scratch_.Folder() + "area" + kSep + "texture" + kSep; }
   std::string Global() const { return scratch_.Folder() + "texture" + kSep; }
   bool Found(const std::string& texture) { return lookup_.Look(texture, Local(), Global()).Found; }
+  // The same through folder objects, as a worker of a threaded scan asks.
+  bool FoundInFolders(const std::string& texture) {
+    const std::shared_ptr<platform::PresenceService>& service = lookup_.Presence();
+    return lookup_.Look(texture, *service->Folder(Local()), *service->Folder(Global())).Found;
+  }
 
   test_support::TempFolder scratch_{"tarnwick-lookup-"};
   TextureLookup lookup_;
@@ -55,6 +62,7 @@ TEST_F(TextureLookupTest, LocalFolderFirstThenTheGlobalOne) {
   for (int round = 0; round < 2; ++round) {  // the kept answers are the same as the first ones
     for (const Case& c : cases) EXPECT_EQ(Found(c.texture), c.found) << c.texture << round;
   }
+  for (const Case& c : cases) EXPECT_EQ(FoundInFolders(c.texture), c.found) << c.texture;
 }
 
 // Each spelling is first met once, whatever the folders; letter case makes another spelling.
@@ -77,6 +85,46 @@ TEST_F(TextureLookupTest, AnswersKeptWhileTheFolderStays) {
   EXPECT_TRUE(lookup_.Look("late.dds", other, Global()).Found);
 }
 
+// Answers are kept by folder object, not by path or address: another object for the same path
+// (made once the first is let go, perhaps at the same address) is asked anew.
+TEST_F(TextureLookupTest, AnswersAskedAnewOfAnotherFolderObject) {
+  const std::shared_ptr<platform::PresenceService>& service = lookup_.Presence();
+  std::shared_ptr<const platform::PresenceFolder> global = service->Folder(Global());
+  std::shared_ptr<const platform::PresenceFolder> local = service->Folder(Local());
+  EXPECT_FALSE(lookup_.Look("late.dds", *local, *global).Found);
+  scratch_.File("area" + kSep + "texture" + kSep + "late.dds");
+  EXPECT_FALSE(lookup_.Look("late.dds", *local, *global).Found);
+  local.reset();
+  local = service->Folder(Local());
+  EXPECT_TRUE(lookup_.Look("late.dds", *local, *global).Found);
+  EXPECT_FALSE(lookup_.Look("late.dds", *local, *global).FirstMet);
+}
+
+// Answers kept for the area: a new local folder starts afresh, and every answer stays right.
+TEST_F(TextureLookupTest, AnswersKeptForTheAreaStartAfreshInEachArea) {
+  TextureLookup area(std::make_shared<platform::PresenceService>(),
+                     TextureLookup::Keep::ForTheArea);
+  const std::string other = scratch_.Subfolder("other") + kSep;
+  struct Step {
+    const char* texture;
+    bool inOther;  // else in the area
+    bool found;
+    bool firstMet;
+  };
+  const Step steps[] = {
+      {"local.dds", false, true, true},  {"local.dds", false, true, false},
+      {"global.dds", false, true, true}, {"local.dds", true, false, true},
+      {"global.dds", true, true, true},  {"global.dds", true, true, false},
+      {"local.dds", false, true, true},  {"lost.dds", false, false, true},
+  };
+  for (const Step& step : steps) {
+    const TextureLookup::Answer answer =
+        area.Look(step.texture, step.inOther ? other : Local(), Global());
+    EXPECT_EQ(answer.Found, step.found) << step.texture << step.inOther;
+    EXPECT_EQ(answer.FirstMet, step.firstMet) << step.texture << step.inOther;
+  }
+}
+
 // With no local texture folder, the first test is made in the current folder.
 TEST_F(TextureLookupTest, EmptyLocalFolderIsTheCurrentFolder) {
   const std::filesystem::path previous = std::filesystem::current_path();
@@ -85,6 +133,23 @@ TEST_F(TextureLookupTest, EmptyLocalFolderIsTheCurrentFolder) {
   EXPECT_FALSE(lookup_.Look("lost.dds", "", Global()).Found);
   std::filesystem::current_path(previous);
 }
+
+#ifndef _WIN32
+// The current folder may be longer than the host's path limit: a lookup relative to it works.
+TEST_F(TextureLookupTest, RelativeFoldersWhateverTheLengthOfTheCurrentFolder) {
+  namespace fs = std::filesystem;
+  const test_support::DeepCurrentFolder deep(scratch_.Root(), 5000);
+  fs::create_directories("sim/Area/Texture");
+  fs::create_directories("sim/texture");
+  std::ofstream("sim/Area/Texture/near.dds") << "x";
+  std::ofstream("sim/texture/far.dds") << "x";
+  EXPECT_TRUE(lookup_.Look("NEAR.DDS", "sim/Area/texture/", "sim/texture/").Found);
+  EXPECT_TRUE(lookup_.Look("Far.dds", "sim/Area/texture/", "sim/texture/").Found);
+  EXPECT_FALSE(lookup_.Look("lost.dds", "sim/Area/texture/", "sim/texture/").Found);
+  fs::current_path("sim/Area/Texture");
+  EXPECT_TRUE(lookup_.Look("near.dds", "", "").Found);
+}
+#endif
 
 }  // namespace
 }  // namespace tarnwick

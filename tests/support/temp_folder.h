@@ -71,4 +71,29 @@ class TempFolder {
   std::filesystem::path root_;
 };
 
+// The current folder for the life of the object: a chain of new folders below folder, at least
+// length bytes longer than its path, made by relative steps, so the whole path may be longer than
+// the host's path limit. The previous current folder comes back when the object goes.
+class DeepCurrentFolder {
+ public:
+  DeepCurrentFolder(const std::filesystem::path& folder, size_t length)
+      : previous_(std::filesystem::current_path()) {
+    std::filesystem::current_path(folder);
+    const std::string level(200, 'd');
+    for (size_t made = 0; made < length; made += level.size() + 1) {
+      std::filesystem::create_directory(level);
+      std::filesystem::current_path(level);
+    }
+  }
+  ~DeepCurrentFolder() {
+    std::error_code ignored;
+    std::filesystem::current_path(previous_, ignored);
+  }
+  DeepCurrentFolder(const DeepCurrentFolder&) = delete;
+  DeepCurrentFolder& operator=(const DeepCurrentFolder&) = delete;
+
+ private:
+  std::filesystem::path previous_;
+};
+
 }  // namespace tarnwick::test_support
