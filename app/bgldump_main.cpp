@@ -196,7 +196,9 @@ void WriteSections(const TNewBGL& bgl, int32_t result, platform::TextFile& out) 
 // writing nothing, for a file without a model-data section.
 bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, platform::TextFile& out) {
   if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
-  out.WriteLine("BGL file:," + shownPath);
+  out.Write("BGL file:,");
+  out.WriteField(shownPath);
+  out.WriteLine();
   const TBGLGroup* group = ListedModelGroup(bgl);
   if (group == nullptr) return true;
   for (size_t i = 0; i < ListedModelCount(*group); ++i) {
@@ -206,7 +208,7 @@ bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, platform::Tex
     if (model->Textures.empty()) continue;
     out.WriteLine("required textures:");
     for (const std::string_view texture : model->Textures) {
-      out.WriteName(texture);
+      out.WriteField(texture);
       out.WriteLine();
     }
   }

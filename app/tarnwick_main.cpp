@@ -9,6 +9,7 @@
 #include "platform/dir.h"
 #include "platform/fatal.h"
 #include "platform/locale.h"
+#include "platform/report_set.h"
 #include "render/format.h"
 #include "scan/fs_registry.h"
 #include "scan/lib_search.h"
@@ -20,17 +21,25 @@ constexpr const char* kBanner =
     " Tarnwick V" TARNWICK_VERSION " - library object and texture check for FS9 and FSX scenery";
 constexpr const char* kNotFound = " FS application not found or invalid scan folder!";
 
+// The folder to scan, and the same folder as the reports show it.
+struct ScanFolder {
+  std::string Host;
+  std::string Shown;
+};
+
 // The single argument, or the install folder: FSX before FS9.
-std::string ChooseScanFolder(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1) return arguments.front();
+ScanFolder ChooseScanFolder(const std::vector<std::string>& arguments) {
+  if (arguments.size() == 1) return {arguments.front(), arguments.front()};
   const TFSRegistry installs;
-  return installs.Versions.test(10) ? installs.FSXPath : installs.FS9Path;
+  if (installs.Versions.test(10)) return {installs.FSXPath, installs.FSXShownPath};
+  return {installs.FS9Path, installs.FS9ShownPath};
 }
 
-void Scan(const std::string& scanFolder) {
+void Scan(const ScanFolder& scanFolder) {
   TLibSearch scan;
-  const std::string root = WithTrailingSeparator(scanFolder);
+  const std::string root = WithTrailingSeparator(scanFolder.Host);
   scan.TextureRoot = root + "texture" + platform::kPathSeparator;
+  scan.ShowRootAs(root, WithTrailingSeparator(scanFolder.Shown));
   scan.SearchTree(root, "*.bgl");
   scan.WriteSummaries();
   scan.Finish();
@@ -41,11 +50,13 @@ int Run(const std::vector<std::string>& arguments) {
 
   platform::ConsoleWriteLine(kBanner);
   platform::ConsoleWriteLine();
-  const std::string scanFolder = ChooseScanFolder(arguments);
-  if (scanFolder.empty() || !platform::FolderExists(scanFolder)) {
+  const ScanFolder scanFolder = ChooseScanFolder(arguments);
+  if (scanFolder.Host.empty() || !platform::FolderExists(scanFolder.Host)) {
     platform::ConsoleWriteLine(kNotFound);
     return 0;
   }
+  // A second scan in this folder is refused before it touches a report.
+  const platform::FolderLock reportFolder = platform::LockReportFolder();
   platform::ConsoleWriteLine(" Scanning files...");
   Scan(scanFolder);
   platform::ConsoleWriteLine();

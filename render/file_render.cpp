@@ -43,7 +43,7 @@ void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModel
   out.Write(",FS");
   out.Write(std::to_string(model.ModelVersion));
   out.Write(",");
-  out.WriteName(model.ModelName);
+  out.WriteField(model.ModelName);
   out.WriteLine();
 }
 

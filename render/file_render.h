@@ -30,7 +30,8 @@ size_t ListedModelCount(const TBGLGroup& group);
 std::array<uint8_t, 16> ModelGuidBytes(const TModelBGLItem& model);
 // The registry text form of that GUID.
 std::string ModelGuidText(const TModelBGLItem& model);
-// A model's line: the GUID text, ",FS" and the model version, "," and the name.
+// A model's line: the GUID text, ",FS" and the model version, "," and the name (as a field,
+// quoted when it needs to be).
 void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model);
 
 }  // namespace tarnwick

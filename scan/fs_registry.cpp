@@ -1,5 +1,7 @@
 #include "scan/fs_registry.h"
 
+#include <utility>
+
 #include "platform/fatal.h"
 #include "scan/file_search.h"
 
@@ -20,20 +22,22 @@ constexpr size_t kFSX = 10;
 }  // namespace
 
 TFSRegistry::TFSRegistry() {
-  FS9Path = ReadAppPath(kFS9Key);
-  FSXPath = ReadAppPath(kFSXKey);
+  platform::RegistryPath fs9 = ReadAppPath(kFS9Key);
+  platform::RegistryPath fsx = ReadAppPath(kFSXKey);
   SDKInstalled = KeyExists(kSDKKey);
-  if (!FS9Path.empty()) {
+  if (!fs9.Host.empty()) {
     Versions.set(kFS9);
-    FS9Path = WithTrailingSeparator(FS9Path);
+    FS9Path = WithTrailingSeparator(std::move(fs9.Host));
+    FS9ShownPath = WithTrailingSeparator(std::move(fs9.Shown));
   }
-  if (!FSXPath.empty()) {
+  if (!fsx.Host.empty()) {
     Versions.set(kFSX);
-    FSXPath = WithTrailingSeparator(FSXPath);
+    FSXPath = WithTrailingSeparator(std::move(fsx.Host));
+    FSXShownPath = WithTrailingSeparator(std::move(fsx.Shown));
   }
 }
 
-std::string TFSRegistry::ReadAppPath(std::string_view keyPath) {
+platform::RegistryPath TFSRegistry::ReadAppPath(std::string_view keyPath) {
   // A key that does not open leaves the one before open: its values must not be read here.
   if (!OpenKey(keyPath)) return {};
   std::string text;
@@ -41,7 +45,7 @@ std::string TFSRegistry::ReadAppPath(std::string_view keyPath) {
     case ValueState::Missing:
       return {};
     case ValueState::Text:
-      return text.empty() ? text : platform::HostPathFromRegistry(text);
+      return text.empty() ? platform::RegistryPath{} : platform::PathFromRegistry(text);
     case ValueState::WrongType:
       break;
   }

@@ -140,12 +140,23 @@ void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, const std::string&
   Count(FindOrAddKey(digits), pathIndex);
 }
 
+template <class Visit>
+void GuidTally::ForEachPath(const Entry& entry, Visit&& visit) const {
+  visit(paths_[entry.FirstPath]);
+  for (uint32_t link = entry.FirstLink; link != kNone; link = links_[link].Next) {
+    visit(paths_[links_[link].Path]);
+  }
+}
+
 template <class Append>
 void GuidTally::FormEntry(size_t index, Append&& append) const {
   const Entry& entry = entries_.at(index);
   const auto spelling = spellings_.find(static_cast<uint32_t>(index));
   if (spelling != spellings_.end()) {
-    append(spelling->second);
+    const bool quoted = platform::NeedsQuotes(spelling->second);
+    if (quoted) append("\"");
+    platform::AppendFieldText(spelling->second, quoted, append);
+    if (quoted) append("\"");
   } else {
     const std::array<char, kGuidTextSize> text = GuidText(entry.Digits);
     append(std::string_view(text.data(), text.size()));
@@ -153,11 +164,19 @@ void GuidTally::FormEntry(size_t index, Append&& append) const {
   append(",");
   append(std::to_string(entry.Count));
   append(",");
-  append(paths_[entry.FirstPath]);
-  for (uint32_t link = entry.FirstLink; link != kNone; link = links_[link].Next) {
-    append(";");
-    append(paths_[links_[link].Path]);
-  }
+  // The list is one field: quoted as a whole when any of its paths needs it.
+  bool quoted = false;
+  ForEachPath(entry, [&quoted](const std::string& path) {
+    quoted = quoted || platform::NeedsQuotes(path, platform::kListFieldSpecials);
+  });
+  if (quoted) append("\"");
+  bool first = true;
+  ForEachPath(entry, [&](const std::string& path) {
+    if (!first) append(";");
+    first = false;
+    platform::AppendFieldText(path, quoted, append);
+  });
+  if (quoted) append("\"");
 }
 
 std::string GuidTally::EntryText(size_t index) const {

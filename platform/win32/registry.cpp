@@ -83,4 +83,8 @@ std::string HostPathFromRegistry(const std::string& path) {
   return path;
 }
 
+RegistryPath PathFromRegistry(const std::string& path) {
+  return {path, path};
+}
+
 }  // namespace tarnwick::platform

@@ -143,9 +143,38 @@ Reference RunGoodTreeReference(const Sandbox& box, bool unprivileged = false) {
 
 // ---- Reports -----------------------------------------------------------------------------------
 
-// A report that cannot be created, or whose writes fail, ends the run with exit code 1 and the
-// message on the standard error stream; the reports written before it are complete.
-TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
+// The console output of a run that ends before the walk: the banner and " Scanning files...".
+std::string ConsoleBeforeTheWalk() {
+  const std::string scan = scan_scenarios::ConsoleOfScan(0);
+  return scan.substr(0, scan.find(" Scanning files...\r\n") + 20);
+}
+
+// Reports of an earlier run, each its own bytes, in folder.
+void PutEarlierReports(const fs::path& folder) {
+  for (const char* report : kReports) WriteBytes(folder / report, std::string("earlier ") + report);
+}
+
+// The reports of the earlier run are as they were, but for the one named except; the folder holds
+// nothing else (no temporary file of the run) but the names in also.
+void ExpectEarlierReports(const fs::path& folder, const std::string& except = {},
+                          std::vector<std::string> also = {}) {
+  for (const char* report : kReports) {
+    if (report == except) continue;
+    EXPECT_EQ(ReadBytes(folder / report), std::string("earlier ") + report) << report;
+  }
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  also.insert(also.end(), std::begin(kReports), std::end(kReports));
+  std::sort(names.begin(), names.end());
+  std::sort(also.begin(), also.end());
+  EXPECT_EQ(names, also);
+}
+
+// A report name that cannot take a report ends the run with exit code 1 and the message on the
+// standard error stream, before the walk; the earlier reports stay as they were.
+TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheEarlierReports) {
   // What stands under the report's name. A link is never followed and a FIFO never opened, so
   // neither /dev/full nor a FIFO without a reader can take or block the run.
   enum class InPlace { Folder, LinkToDevFull, Fifo };
@@ -173,18 +202,22 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
   const Reference reference = RunGoodTreeReference(box);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* report : kReports) fs::remove(box.Cwd() / report);
+    PutEarlierReports(box.Cwd());
     const fs::path inPlace = box.Cwd() / c.report;
+    fs::remove(inPlace);
+    fs::file_type type = fs::file_type::directory;
     switch (c.what) {
       case InPlace::Folder:
         fs::create_directory(inPlace);
         break;
       case InPlace::LinkToDevFull:
         fs::create_symlink("/dev/full", inPlace);
+        type = fs::file_type::symlink;
         break;
       case InPlace::Fifo:
 #ifndef _WIN32
         ASSERT_EQ(mkfifo(inPlace.c_str(), 0644), 0) << std::strerror(errno);
+        type = fs::file_type::fifo;
 #else
         FAIL() << "Windows has no FIFOs";
 #endif
@@ -193,15 +226,12 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
     const RunResult run = box.Run();
     EXPECT_FALSE(run.TimedOut);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Out.find(" Done!"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out, ConsoleBeforeTheWalk());  // refused before the walk: no dot
     EXPECT_NE(run.Err.find("cannot create " + std::string(c.report) + ":"), std::string::npos)
         << run.Err;
-    // The per-file report is closed while the error leaves the scan; the GUID list is closed
-    // before the texture list is created.
-    for (size_t i = 0; i < std::size(kReports) && kReports[i] != std::string(c.report); ++i) {
-      EXPECT_EQ(ReadBytes(box.Cwd() / kReports[i]), reference.Reports[i]) << kReports[i];
-    }
-    fs::remove_all(box.Cwd() / c.report);
+    ExpectEarlierReports(box.Cwd(), c.report);
+    EXPECT_EQ(fs::symlink_status(inPlace).type(), type);  // left as it was
+    fs::remove_all(inPlace);
   }
 }
 
@@ -236,9 +266,9 @@ uintmax_t Pages(uintmax_t bytes) {
 }
 
 // A file system that fills up under the reports: the run ends with exit code 1 at the first
-// report that cannot be written, which the message names, and every report before it is whole.
-// The per-file report is written out before the first summary is created, so a full disk never
-// names a summary while the per-file report is left empty.
+// report that cannot be written, which the message names; the earlier reports stay as they were
+// and the run's temporary files are gone. The per-file report is written out before the first
+// summary is created, so a full disk never names a summary while the per-file report failed.
 TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
   Sandbox box;
@@ -278,12 +308,14 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
   for (const std::string& report : reference.Reports) ASSERT_GT(report.size(), 8192u);
 
   const fs::path full = box.Root() / "full";
-  uintmax_t before = 0;  // the pages the reports before the failing one take
+  // The earlier reports take a page each.
+  uintmax_t before = std::size(kReports) * 4096;
   for (size_t failing = 0; failing < std::size(kReports); ++failing) {
     SCOPED_TRACE(kReports[failing]);
-    // Room for the reports before it and all but one page of its own.
+    // Room for the earlier reports, the new ones before it and all but one page of its own.
     const SmallFileSystem disk(full, before + Pages(reference.Reports[failing].size()) - 4096);
     ASSERT_TRUE(disk.Mounted()) << std::strerror(disk.Error());
+    PutEarlierReports(full);
     const RunResult run =
         app_test::RunProgram(app_test::ProgramPath(app_test::BinDir(), "tarnwick"),
                              {box.Tree().string()}, full, box.Root() / "capture");
@@ -292,12 +324,7 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
     EXPECT_NE(run.Err.find("cannot write " + std::string(kReports[failing]) + ": "),
               std::string::npos)
         << run.Err;
-    for (size_t i = 0; i < failing; ++i) {
-      EXPECT_EQ(ReadBytes(full / kReports[i]), reference.Reports[i]) << kReports[i];
-    }
-    for (size_t i = failing + 1; i < std::size(kReports); ++i) {
-      EXPECT_FALSE(fs::exists(full / kReports[i])) << kReports[i];
-    }
+    ExpectEarlierReports(full);
     before += Pages(reference.Reports[failing].size());
   }
 }

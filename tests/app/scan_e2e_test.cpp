@@ -81,8 +81,9 @@ TEST(ScanEndToEndTest, FolderNameWithControlBytesForgesNoLine) {
   const RunResult result = box.Scan(box.Tree().string());
   EXPECT_EQ(result.ExitCode, 0);
   const std::string shown = box.Tree().string() + "/x?" + kGuid2 + ",1,forged?/a.bgl";
-  EXPECT_EQ(box.ReadReports(), (Reports{Lines({"BGL file:," + shown, kGuid1 + ",FS9,real"}),
-                                        GuidReport({kGuid1 + ",1," + shown}), TextureReport({})}));
+  EXPECT_EQ(box.ReadReports(),
+            (Reports{Lines({"BGL file:," + Field(shown), kGuid1 + ",FS9,real"}),
+                     GuidReport({kGuid1 + ",1," + Field(shown)}), TextureReport({})}));
 }
 #endif
 
