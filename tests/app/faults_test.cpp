@@ -11,12 +11,15 @@
 #ifndef _WIN32
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #ifdef __linux__
 #include <sys/mount.h>
 #endif
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +34,7 @@
 #include <vector>
 
 #include "platform/dir.h"
+#include "platform/staging.h"
 #include "platform/textfile.h"
 #include "scan/lib_search.h"
 #include "tests/app/program_runner.h"
@@ -327,6 +331,145 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
     ExpectEarlierReports(full);
     before += Pages(reference.Reports[failing].size());
   }
+}
+#endif
+
+// ---- Runs at the same time, interrupted runs ---------------------------------------------------
+
+// While a scan runs in a folder (here: while this process holds the folder's lock, as a running
+// scan does), a second scan there is refused before it touches a report: exit code 1 and a message
+// that names the folder, nothing on the standard output after the banner. Once the lock goes,
+// the next scan runs.
+TEST(HostFaultTest, SecondScanInTheSameFolderIsRefused) {
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunGoodTreeReference(box);
+  PutEarlierReports(box.Cwd());
+  {
+    const platform::FolderLock running = platform::FolderLock::Take(box.Cwd().string());
+    ASSERT_EQ(running.Outcome(), platform::FolderLock::State::Held);
+    const RunResult run = box.Run();
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, reference.Run.Out.substr(0, reference.Run.Out.find(" Scanning files...")));
+    EXPECT_NE(run.Err.find(fs::canonical(box.Cwd()).string()), std::string::npos) << run.Err;
+#ifdef _WIN32
+    ExpectEarlierReports(box.Cwd(), {}, {"tarnwick.lock"});  // the lock this process holds
+#else
+    ExpectEarlierReports(box.Cwd());
+#endif
+  }
+  const RunResult next = box.Run();
+  EXPECT_EQ(next.ExitCode, 0) << next.Err;
+  EXPECT_EQ(box.ReadReports(), reference.Reports);
+}
+
+#ifndef _WIN32
+// A tarnwick run whose standard output is a pipe of one page, filled beforehand but for the bytes
+// of the banner, " Scanning files..." and some dots: the run blocks when it writes the next dot,
+// its walk under way and its reports begun.
+class BlockedRun {
+ public:
+  BlockedRun(const Sandbox& box, size_t dots) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    out_ = ends[0];
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    const int capacity = fcntl(ends[1], F_GETPIPE_SZ);
+    const size_t room = ConsoleBeforeTheWalk().size() + dots;
+    if (capacity < 0 || static_cast<size_t>(capacity) <= room) return;
+    full_ = static_cast<size_t>(capacity);
+    const std::string filler(full_ - room, 'x');
+    if (write(ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) return;
+    const std::string program = app_test::ProgramPath(app_test::BinDir(), "tarnwick").string();
+    const std::string tree = box.Tree().string();
+    const std::string prefix = (box.Root() / "prefix").string();
+    const std::string cwd = box.Cwd().string();
+    child_ = fork();
+    if (child_ == 0) {
+      // As a shell starts a program: the interrupts at their default actions, none blocked.
+      for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
+        ::signal(signal, SIG_DFL);
+      }
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      if (dup2(ends[1], STDOUT_FILENO) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+      setenv("WINEPREFIX", prefix.c_str(), 1);
+      execl(program.c_str(), program.c_str(), tree.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ends[1]);
+  }
+  ~BlockedRun() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+  BlockedRun(const BlockedRun&) = delete;
+  BlockedRun& operator=(const BlockedRun&) = delete;
+
+  pid_t Pid() const { return child_; }
+
+  // Whether the run has filled the pipe (and so blocks on its next dot) within a minute.
+  bool Blocks() const {
+    for (int waited = 0; child_ > 0 && waited < 60000; ++waited) {
+      int held = 0;
+      if (ioctl(out_, FIONREAD, &held) == 0 && static_cast<size_t>(held) == full_) return true;
+      if (waitpid(child_, nullptr, WNOHANG) != 0) return false;
+      usleep(1000);
+    }
+    return false;
+  }
+
+  // Sends the signal and waits for the end of the run: the signal that ended it, or 0. The pipe
+  // is read only afterwards, so the run cannot go on meanwhile.
+  int Interrupt(int signal) {
+    kill(child_, signal);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+
+ private:
+  int out_ = -1;
+  size_t full_ = 0;
+  pid_t child_ = -1;
+};
+
+// A scan interrupted in the middle of its walk leaves the earlier reports as they were, and with
+// them no file of its own; only a kill (which no program can answer) leaves its temporary per-file
+// report. Nothing blocks the next run.
+TEST(HostFaultTest, InterruptedScanLeavesTheEarlierReports) {
+  Sandbox box;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(fixture::WriteFileBytes(
+        (box.Tree() / ("lib" + std::to_string(i + 10) + ".bgl")).string(),
+        fixture::LibraryFile({{fixture::NumberedGuid(i + 1), 10, "model", {"wall.dds"}, {}}})));
+  }
+  const Reference reference{box.Run(), box.ReadReports()};
+  ASSERT_EQ(reference.Run.ExitCode, 0) << reference.Run.Err;
+  ASSERT_EQ(reference.Run.Out, scan_scenarios::ConsoleOfScan(20));
+
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    PutEarlierReports(box.Cwd());
+    BlockedRun run(box, 3);
+    ASSERT_TRUE(run.Blocks()) << "the run did not block on its fourth dot";
+    const std::string leftover = "tarnwick.csv." + std::to_string(run.Pid()) + ".tmp";
+    EXPECT_EQ(run.Interrupt(signal), signal);
+    if (signal == SIGKILL) {
+      ExpectEarlierReports(box.Cwd(), {}, {leftover});
+      fs::remove(box.Cwd() / leftover);
+    } else {
+      ExpectEarlierReports(box.Cwd());
+    }
+  }
+  const RunResult next = box.Run();
+  EXPECT_EQ(next.ExitCode, 0) << next.Err;
+  EXPECT_EQ(box.ReadReports(), reference.Reports);
 }
 #endif
 
