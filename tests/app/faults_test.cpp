@@ -78,8 +78,23 @@ class Sandbox : public app_test::TempArea {
 #ifndef _WIN32
     options.Env.push_back({"WINEPREFIX", (Root() / "prefix").string()});
 #endif
-    return app_test::RunProgram(app_test::ProgramPath(app_test::BinDir(), "tarnwick"),
-                                {Tree().string()}, Cwd(), Root() / "capture", options);
+    return app_test::RunProgram(Program(options.Unprivileged), {Tree().string()}, Cwd(),
+                                Root() / "capture", options);
+  }
+  // The program; for an unprivileged run a copy in the sandbox, which any user can reach even
+  // when the build lies below a folder closed to others (a checkout in /root).
+  fs::path Program(bool forOthers) const {
+    const fs::path built = app_test::ProgramPath(app_test::BinDir(), "tarnwick");
+    if (!forOthers) return built;
+    const fs::path copy = Root() / "bin" / built.filename();
+    if (!fs::exists(copy)) {
+      fs::create_directories(copy.parent_path());
+      fs::permissions(copy.parent_path(), fs::perms::all);
+      fs::copy_file(built, copy);
+      fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+    return copy;
   }
   ReportTexts ReadReports() const {
     ReportTexts reports;
@@ -577,11 +592,26 @@ TEST(HostFaultTest, SpecialFilesNamedLikeBglFilesAreSkipped) {
 
 // ---- Folders that cannot be listed -------------------------------------------------------------
 
+// The first folder on the way to path (path included) that other users cannot pass; empty when
+// there is none.
+fs::path FolderClosedToOthers(const fs::path& path) {
+  fs::path closed;
+  for (fs::path folder = fs::absolute(path);; folder = folder.parent_path()) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) closed = folder;
+    if (folder == folder.parent_path()) return closed;
+  }
+}
+
 // Folders without read and search permission, and links to folders that are not there: nothing
 // in or below them is listed. Permissions do not bind root, so a run as root takes the user nobody
 // (reference and faulty run alike).
 TEST(HostFaultTest, FolderThatCannotBeListedContributesNothing) {
   Sandbox box;
+  if (const fs::path closed = FolderClosedToOthers(box.Root()); geteuid() == 0 && !closed.empty()) {
+    GTEST_SKIP() << "the user nobody cannot reach the scratch folder " << box.Root() << ": "
+                 << closed << " is closed to other users (set TMPDIR to a folder they can enter)";
+  }
   MakeGoodTree(box.Tree());
   const Reference reference = RunGoodTreeReference(box, true);
   if (reference.Run.NoUnprivilegedUser) GTEST_SKIP() << "no unprivileged user to run as";
