@@ -54,7 +54,7 @@ void ReportSet::PutInPlace() {
   const InterruptCleanup::Hold held;
   for (size_t i = 0; i < names_.size(); ++i) {
     std::string error;
-    if (!ReplaceFile(temporary_[i], names_[i], error)) CannotCreate(names_[i], error);
+    if (!RenameOver(temporary_[i], names_[i], error)) CannotCreate(names_[i], error);
     placed_[i] = true;
   }
 }

@@ -10,7 +10,7 @@
 namespace tarnwick::platform {
 
 // Renames from to to, replacing what to names; false with the reason in error.
-bool ReplaceFile(const std::string& from, const std::string& to, std::string& error);
+bool RenameOver(const std::string& from, const std::string& to, std::string& error);
 // Removes the file at path, if there is one; failures are not reported.
 void RemoveFile(const std::string& path);
 // A text that no other process running at the same time has (the process number).

@@ -61,7 +61,7 @@ class Blocked {
 
 }  // namespace
 
-bool ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+bool RenameOver(const std::string& from, const std::string& to, std::string& error) {
   if (rename(from.c_str(), to.c_str()) == 0) return true;
   error = std::strerror(errno);
   return false;

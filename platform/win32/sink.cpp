@@ -142,6 +142,9 @@ std::string ReplaceRefusal(const std::string& path) {
     return code == ERROR_FILE_NOT_FOUND ? std::string() : win32::ErrorText(code);
   }
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return kLinkReason;
+  // A read-only file cannot be replaced (nor, by a user other than root under Wine, opened for
+  // writing).
+  if (attributes & FILE_ATTRIBUTE_READONLY) return win32::ErrorText(ERROR_ACCESS_DENIED);
   // Opened as a report was, for writing with reading shared, and for the deletion that replacing
   // it takes: a file another program holds open, or one that is read-only, is refused here.
   HANDLE handle =

@@ -29,7 +29,7 @@ constexpr const char* kLockName = "tarnwick.lock";
 
 }  // namespace
 
-bool ReplaceFile(const std::string& from, const std::string& to, std::string& error) {
+bool RenameOver(const std::string& from, const std::string& to, std::string& error) {
   if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
   error = win32::LastErrorText();
   return false;

@@ -235,7 +235,7 @@ TEST(InterruptCleanup, InterruptRemovesTheFilesAndEndsTheProcess) {
         const InterruptCleanup::Hold held;
         raise(SIGTERM);
         std::string error;
-        ReplaceFile(file, scratch.Path("placed"), error);
+        RenameOver(file, scratch.Path("placed"), error);
       }
       _exit(3);  // not reached
     });
