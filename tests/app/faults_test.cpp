@@ -1,10 +1,11 @@
 // Faults of the host, met by the tarnwick binary: reports that cannot be created or written,
-// special files named like BGL files, folders that cannot be listed and a tree deeper than the
-// host's path limit. Files and folders that vanish or shrink after the walk listed them are met
-// through the library scan itself, with a subclass that changes the tree at that moment. In every
-// case the other files' lines must stay complete and correct: each run is compared with a run
-// over the same tree without the fault, whose reports are checked against the known ones. Special
-// files, permissions, links and the over-long chain are tested on POSIX hosts only.
+// scans interrupted or started twice in one folder, special files named like BGL files, folders
+// that cannot be listed and a tree deeper than the host's path limit. Files and folders that vanish
+// or shrink after the walk listed them are met through the library scan itself, with a subclass
+// that changes the tree at that moment. In every case the other files' lines must stay complete and
+// correct: each run is compared with a run over the same tree without the fault, whose reports are
+// checked against the known ones. Special files, permissions, links and the over-long chain are
+// tested on POSIX hosts only.
 
 #include <gtest/gtest.h>
 
