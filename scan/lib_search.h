@@ -67,10 +67,6 @@ class TLibSearch : public TFileSearchObj {
   std::unique_ptr<platform::ReportSet> reports_;
   explicit TLibSearch(std::unique_ptr<platform::ReportSet> reports);
   platform::TextFile CreateSummary(size_t index);
-  // A path of the walk as the reports show it.
-  std::string ShownPath(const std::string& path) const;
-  std::string hostRoot_;
-  std::string shownRoot_;
 
  protected:
   platform::TextFile Report;
@@ -87,7 +83,11 @@ class TLibSearch : public TFileSearchObj {
   // Collects the texture in Textures and gives its line ending: found in the local texture
   // folder, else in the global one.
   bool TakeTexture(std::string_view texture);
+  // A path of the walk as the reports show it.
+  std::string ShownPath(const std::string& path) const;
 
+  std::string hostRoot_;
+  std::string shownRoot_;
   std::function<void()> onFileHandled_;
   TextureLookup lookup_;
   ImageBuffer images_;  // every file of the walk is read into the same bytes
