@@ -249,21 +249,25 @@ void WriteSections(const TNewBGL& bgl, int32_t result, bool earlier, platform::T
   }
 }
 
-// The file's block as tarnwick.csv lists it, each texture line without its presence test. False,
-// writing nothing, for a file without a model-data section.
-bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, platform::TextFile& out) {
+// The file's block as tarnwick.csv lists it, each texture line without its presence test; as
+// earlier versions wrote it, nothing quoted. False, writing nothing, for a file without a
+// model-data section.
+bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, NameForm form,
+                 platform::TextFile& out) {
   if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
-  out.WriteLine("BGL file:," + shownPath);
+  out.Write("BGL file:,");
+  WriteNameAs(out, shownPath, form);
+  out.WriteLine();
   const TBGLGroup* group = ListedModelGroup(bgl);
   if (group == nullptr) return true;
   for (size_t i = 0; i < ListedModelCount(*group); ++i) {
     const auto* model = dynamic_cast<const TModelBGLItem*>(group->Items[i].get());
     if (model == nullptr) continue;
-    WriteModelLine(out, ModelGuidText(*model), *model);
+    WriteModelLine(out, ModelGuidText(*model), *model, form);
     if (model->Textures.empty()) continue;
     out.WriteLine("required textures:");
     for (const std::string_view texture : model->Textures) {
-      out.WriteName(texture);
+      WriteNameAs(out, texture, form);
       out.WriteLine();
     }
   }
@@ -320,7 +324,8 @@ int Run(const std::vector<std::string>& args) {
       WriteSections(bgl, result, earlier, out);
       break;
     case Output::Models:
-      if (result == kBglOk && !WriteModels(bgl, shown, out)) {
+      if (result == kBglOk &&
+          !WriteModels(bgl, shown, earlier ? NameForm::AsEarlier : NameForm::Field, out)) {
         platform::ErrorWriteLine("bgldump: " + shown + ": no model-data section");
       }
       break;

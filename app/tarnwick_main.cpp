@@ -11,6 +11,7 @@
 #include "platform/fatal.h"
 #include "platform/locale.h"
 #include "platform/registry.h"
+#include "platform/report_set.h"
 #include "platform/textfile.h"
 #include "render/format.h"
 #include "scan/fs_registry.h"
@@ -29,6 +30,7 @@ constexpr int kExitNothingScanned = 2;
 // The folder to scan and, for a person told that there is none, where it came from.
 struct ScanFolderChoice {
   std::string Folder;
+  std::string Shown;    // the same folder as the reports show it
   std::string Origin;   // how a message names the folder; empty when the registry gave none
   std::string WhyNone;  // when the registry gave none: what was read and missed
 };
@@ -61,6 +63,7 @@ ScanFolderChoice InstallFolder() {
   if (installs.Versions.test(10) || installs.Versions.test(9)) {
     const bool fsx = installs.Versions.test(10);
     choice.Folder = fsx ? installs.FSXPath : installs.FS9Path;
+    choice.Shown = fsx ? installs.FSXShownPath : installs.FS9ShownPath;
     choice.Origin = std::string(fsx ? "the FSX folder " : "the FS9 folder ") +
                     Quoted(choice.Folder) + " (\"AppPath\" of " +
                     KeyText(fsx ? TFSRegistry::kFSXKeyPath : TFSRegistry::kFS9KeyPath) + " in " +
@@ -77,7 +80,9 @@ ScanFolderChoice InstallFolder() {
 // The single argument, or the install folder. Two or more arguments are taken as none, most
 // likely a folder name with spaces that was not quoted: a person is told so.
 ScanFolderChoice ChooseScanFolder(const std::vector<std::string>& arguments) {
-  if (arguments.size() == 1) return {arguments.front(), Quoted(arguments.front()), {}};
+  if (arguments.size() == 1) {
+    return {arguments.front(), arguments.front(), Quoted(arguments.front()), {}};
+  }
   if (arguments.size() > 1) {
     platform::ErrorWriteLine(" " + std::to_string(arguments.size()) +
                              " arguments given: the folder comes from the registry, as with "
@@ -105,10 +110,11 @@ std::string WhyNotScannable(const ScanFolderChoice& choice) {
   return " No folder to scan: " + choice.Origin + " does not exist.";
 }
 
-ScanSummary Scan(const std::string& scanFolder) {
+ScanSummary Scan(const ScanFolderChoice& scanFolder) {
   TLibSearch scan;
-  const std::string root = WithTrailingSeparator(scanFolder);
+  const std::string root = WithTrailingSeparator(scanFolder.Folder);
   scan.TextureRoot = root + "texture" + platform::kPathSeparator;
+  scan.ShowRootAs(root, WithTrailingSeparator(scanFolder.Shown));
   scan.SearchTree(root, "*.bgl");
   scan.WriteSummaries();
   scan.Finish();
@@ -126,8 +132,10 @@ int Run(const std::vector<std::string>& arguments) {
     platform::ErrorWriteLine(why);
     return kExitNothingScanned;
   }
+  // A second scan in this folder is refused before it touches a report.
+  const platform::FolderLock reportFolder = platform::LockReportFolder();
   platform::ConsoleWriteLine(" Scanning files...");
-  const ScanSummary summary = Scan(choice.Folder);
+  const ScanSummary summary = Scan(choice);
   platform::ConsoleWriteLine();
   platform::ConsoleWriteLine(" Done!");
   platform::ConsoleWriteLine();

@@ -49,4 +49,14 @@ std::string RegistryWhereText();
 // UTF-8 with "\" as "/".
 std::string HostPathFromRegistry(const std::string& path);
 
+// A path read from the registry as the host's calls take it and as the reports show it.
+struct RegistryPath {
+  std::string Host;  // HostPathFromRegistry's
+  // Windows: as it is. POSIX: Host with each part below the drive's folder as the registry spells
+  // it (in UTF-8), where Host has the spelling found on disk: the reports show what Windows shows,
+  // in the host's form.
+  std::string Shown;
+};
+RegistryPath PathFromRegistry(const std::string& path);
+
 }  // namespace tarnwick::platform

@@ -121,6 +121,13 @@ void TextFile::WriteName(std::string_view name) {
   }
 }
 
+void TextFile::WriteField(std::string_view name) {
+  const bool quoted = NeedsQuotes(name);
+  if (quoted) Write("\"");
+  AppendFieldText(name, quoted, [this](std::string_view piece) { WriteName(piece); });
+  if (quoted) Write("\"");
+}
+
 std::string PrintableName(std::string_view name) {
   std::string text(name);
   for (char& c : text) {

@@ -21,6 +21,14 @@ class ByteSink {
 
 // Creates (or empties) a file for writing; null on failure, with the reason in error.
 std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error);
+// Creates path as a new file for writing, removing first a file of that name that an earlier
+// process left; never follows a link. Null on failure, with the reason in error.
+std::unique_ptr<ByteSink> CreateNewFileSink(const std::string& path, std::string& error);
+// Why a report written elsewhere cannot be put in the place of path: a link, folder, FIFO or
+// device, a file this process may not write, and on Windows one that another program holds open.
+// Empty when it can: nothing is there, or a regular file that may be replaced. Never follows a
+// link and never opens anything but a regular file, so it never waits.
+std::string ReplaceRefusal(const std::string& path);
 // The standard output stream, in binary mode.
 std::unique_ptr<ByteSink> StandardOutputSink();
 
@@ -47,6 +55,27 @@ inline constexpr char kControlStandIn = '?';
 // name with the stand-in in place of each such byte.
 std::string PrintableName(std::string_view name);
 
+// Report fields (RFC 4180): a field that holds one of kFieldSpecials is written in double quotes,
+// each '"' in it doubled. A field that lists names joined by ';' needs the quotes for ';' too.
+// Every other field is written as it stands.
+inline constexpr std::string_view kFieldSpecials = "\",";
+inline constexpr std::string_view kListFieldSpecials = "\",;";
+inline bool NeedsQuotes(std::string_view text, std::string_view specials = kFieldSpecials) {
+  return text.find_first_of(specials) != std::string_view::npos;
+}
+// Calls append(piece) with the pieces of text as a field holds it: as it stands, or, inside the
+// quotes of a quoted field, with each '"' doubled. The caller writes the quotes themselves.
+template <class Append>
+void AppendFieldText(std::string_view text, bool quoted, Append&& append) {
+  for (size_t quote = quoted ? text.find('"') : std::string_view::npos;
+       quote != std::string_view::npos; quote = text.find('"')) {
+    append(text.substr(0, quote + 1));
+    append(std::string_view("\""));
+    text.remove_prefix(quote + 1);
+  }
+  append(text);
+}
+
 class TextFile {
  public:
   TextFile(std::unique_ptr<ByteSink> sink, std::string name);
@@ -62,6 +91,9 @@ class TextFile {
   void WriteLine(std::string_view text = {});
   // A name, with kControlStandIn for each control byte (see PrintableName).
   void WriteName(std::string_view name);
+  // A name as one field of a report line: as WriteName writes it, in double quotes with each '"'
+  // doubled when it holds '"' or ','.
+  void WriteField(std::string_view name);
   // Writes out the buffer and closes; throws FatalError on failure. Further writes are ignored.
   void Close();
   // Whether anything has been written to the file (buffered or not).

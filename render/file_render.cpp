@@ -69,12 +69,21 @@ std::string ModelFormatText(const TModelBGLItem& model) {
   return "FS" + std::to_string(model.ModelVersion);
 }
 
-void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model) {
+void WriteNameAs(platform::TextFile& out, std::string_view name, NameForm form) {
+  if (form == NameForm::Field) {
+    out.WriteField(name);
+  } else {
+    out.WriteName(name);
+  }
+}
+
+void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model,
+                    NameForm form) {
   out.Write(guid);
   out.Write(",");
   out.Write(ModelFormatText(model));
   out.Write(",");
-  out.WriteName(model.ModelName);
+  WriteNameAs(out, model.ModelName, form);
   out.WriteLine();
 }
 

@@ -39,7 +39,13 @@ std::array<uint8_t, 16> ModelGuidBytes(const TModelBGLItem& model);
 std::string ModelGuidText(const TModelBGLItem& model);
 // The format a model line shows: "P3D" for a Prepar3D model, else "FS" and the model version.
 std::string ModelFormatText(const TModelBGLItem& model);
+// How a name stands in a line: as a field, quoted when it needs to be, or as the earlier text
+// wrote it (control bytes replaced, nothing quoted).
+enum class NameForm : uint8_t { Field, AsEarlier };
 // A model's line: the GUID text, ",", the format, "," and the name.
-void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model);
+void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model,
+                    NameForm form = NameForm::Field);
+// A name in that form.
+void WriteNameAs(platform::TextFile& out, std::string_view name, NameForm form);
 
 }  // namespace tarnwick

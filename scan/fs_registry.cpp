@@ -1,5 +1,7 @@
 #include "scan/fs_registry.h"
 
+#include <utility>
+
 #include "platform/fatal.h"
 #include "scan/file_search.h"
 
@@ -23,20 +25,22 @@ const std::string_view TFSRegistry::kFS9KeyPath = kFS9Key;
 const std::string_view TFSRegistry::kFSXKeyPath = kFSXKey;
 
 TFSRegistry::TFSRegistry() {
-  FS9Path = ReadAppPath(kFS9Key, FS9Finding);
-  FSXPath = ReadAppPath(kFSXKey, FSXFinding);
+  platform::RegistryPath fs9 = ReadAppPath(kFS9Key, FS9Finding);
+  platform::RegistryPath fsx = ReadAppPath(kFSXKey, FSXFinding);
   SDKInstalled = KeyExists(kSDKKey);
-  if (!FS9Path.empty()) {
+  if (!fs9.Host.empty()) {
     Versions.set(kFS9);
-    FS9Path = WithTrailingSeparator(FS9Path);
+    FS9Path = WithTrailingSeparator(std::move(fs9.Host));
+    FS9ShownPath = WithTrailingSeparator(std::move(fs9.Shown));
   }
-  if (!FSXPath.empty()) {
+  if (!fsx.Host.empty()) {
     Versions.set(kFSX);
-    FSXPath = WithTrailingSeparator(FSXPath);
+    FSXPath = WithTrailingSeparator(std::move(fsx.Host));
+    FSXShownPath = WithTrailingSeparator(std::move(fsx.Shown));
   }
 }
 
-std::string TFSRegistry::ReadAppPath(std::string_view keyPath, Finding& finding) {
+platform::RegistryPath TFSRegistry::ReadAppPath(std::string_view keyPath, Finding& finding) {
   // A key that does not open leaves the one before open: its values must not be read here.
   finding = Finding::NoKey;
   if (!OpenKey(keyPath)) return {};
@@ -47,7 +51,7 @@ std::string TFSRegistry::ReadAppPath(std::string_view keyPath, Finding& finding)
       return {};
     case ValueState::Text:
       finding = text.empty() ? Finding::NoValue : Finding::Path;
-      return text.empty() ? text : platform::HostPathFromRegistry(text);
+      return text.empty() ? platform::RegistryPath{} : platform::PathFromRegistry(text);
     case ValueState::WrongType:
       break;
   }

@@ -19,6 +19,9 @@ class TFSRegistry : public platform::RegistryAccess {
   // Install folders as host paths ending in the host separator; empty when not installed.
   std::string FS9Path;
   std::string FSXPath;
+  // The same folders as the reports show them (platform::RegistryPath), ending in the separator.
+  std::string FS9ShownPath;
+  std::string FSXShownPath;
   bool SDKInstalled = false;
   // The versions found: 9 exactly when FS9Path is set, 10 exactly when FSXPath is set.
   std::bitset<256> Versions;
@@ -34,7 +37,7 @@ class TFSRegistry : public platform::RegistryAccess {
 
  private:
   // "AppPath" of the key at keyPath, or empty when the key or the value is missing.
-  std::string ReadAppPath(std::string_view keyPath, Finding& finding);
+  platform::RegistryPath ReadAppPath(std::string_view keyPath, Finding& finding);
 };
 
 }  // namespace tarnwick

@@ -148,12 +148,23 @@ void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, std::string_view p
   Count(FindOrAddKey(digits), pathIndex);
 }
 
+template <class Visit>
+void GuidTally::ForEachPath(const Entry& entry, Visit&& visit) const {
+  visit(PathText(entry.FirstPath));
+  for (uint32_t link = entry.FirstLink; link != kNone; link = links_[link].Next) {
+    visit(PathText(links_[link].Path));
+  }
+}
+
 template <class Append>
 void GuidTally::FormEntry(size_t index, Append&& append) const {
   const Entry& entry = entries_.at(index);
   const auto spelling = spellings_.find(static_cast<uint32_t>(index));
   if (spelling != spellings_.end()) {
-    append(spelling->second);
+    const bool quoted = platform::NeedsQuotes(spelling->second);
+    if (quoted) append("\"");
+    platform::AppendFieldText(spelling->second, quoted, append);
+    if (quoted) append("\"");
   } else {
     const std::array<char, kGuidTextSize> text = GuidText(entry.Digits);
     append(std::string_view(text.data(), text.size()));
@@ -161,11 +172,19 @@ void GuidTally::FormEntry(size_t index, Append&& append) const {
   append(",");
   append(std::to_string(entry.Count));
   append(",");
-  append(PathText(entry.FirstPath));
-  for (uint32_t link = entry.FirstLink; link != kNone; link = links_[link].Next) {
-    append(";");
-    append(PathText(links_[link].Path));
-  }
+  // The list is one field: quoted as a whole when any of its paths needs it.
+  bool quoted = false;
+  ForEachPath(entry, [&quoted](std::string_view path) {
+    quoted = quoted || platform::NeedsQuotes(path, platform::kListFieldSpecials);
+  });
+  if (quoted) append("\"");
+  bool first = true;
+  ForEachPath(entry, [&](std::string_view path) {
+    if (!first) append(";");
+    first = false;
+    platform::AppendFieldText(path, quoted, append);
+  });
+  if (quoted) append("\"");
 }
 
 std::string GuidTally::EntryText(size_t index) const {

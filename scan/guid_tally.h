@@ -28,7 +28,8 @@ class GuidTally {
 
   size_t Size() const { return entries_.size(); }
   // Entry index (0 = first met) as its report line: GUID + "," + count + "," + paths joined
-  // by ";".
+  // by ";". The GUID and the path list are fields: each quoted when it needs to be, the list as a
+  // whole when one of its paths holds '"', ',' or ';'.
   std::string EntryText(size_t index) const;
   // Every entry as a line of out, first met first.
   void WriteEntries(platform::TextFile& out) const;
@@ -57,6 +58,9 @@ class GuidTally {
   std::string_view PathText(uint32_t index) const;
   uint32_t FindOrAddKey(const Key& digits);
   void Count(uint32_t entry, uint32_t path);
+  // visit(path) for each path of the entry, in the order met.
+  template <class Visit>
+  void ForEachPath(const Entry& entry, Visit&& visit) const;
   template <class Append>
   void FormEntry(size_t index, Append&& append) const;
 

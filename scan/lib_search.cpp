@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "bgl/bgl_file.h"
 #include "bgl/model.h"
@@ -19,9 +21,10 @@ namespace tarnwick {
 
 namespace {
 
-constexpr const char* kReportName = "tarnwick.csv";
-constexpr const char* kGuidReportName = "tarnwick_g.csv";
-constexpr const char* kTextureReportName = "tarnwick_t.csv";
+// In the order written.
+const char* const kReportNames[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
+constexpr size_t kGuidReport = 1;
+constexpr size_t kTextureReport = 2;
 
 }  // namespace
 
@@ -33,10 +36,26 @@ std::string LocalTextureFolder(const std::string& folder) {
 }
 
 TLibSearch::TLibSearch()
-    : TLibSearch(platform::TextFile::Create(kReportName), [] { platform::ConsoleWrite("."); }) {}
+    : TLibSearch(std::make_unique<platform::ReportSet>(
+          std::vector<std::string>(std::begin(kReportNames), std::end(kReportNames)))) {}
+
+TLibSearch::TLibSearch(std::unique_ptr<platform::ReportSet> reports)
+    : reports_(std::move(reports)),
+      Report(reports_->Create(0)),
+      onFileHandled_([] { platform::ConsoleWrite("."); }) {}
 
 TLibSearch::TLibSearch(platform::TextFile report, std::function<void()> onFileHandled)
     : Report(std::move(report)), onFileHandled_(std::move(onFileHandled)) {}
+
+void TLibSearch::ShowRootAs(std::string hostRoot, std::string shownRoot) {
+  hostRoot_ = std::move(hostRoot);
+  shownRoot_ = std::move(shownRoot);
+}
+
+std::string TLibSearch::ShownPath(const std::string& path) const {
+  if (hostRoot_ == shownRoot_ || !path.starts_with(hostRoot_)) return path;
+  return shownRoot_ + path.substr(hostRoot_.size());
+}
 
 void TLibSearch::SearchDir(const std::string& folder, const std::string& mask) {
   LocalTextureDir = LocalTextureFolder(folder);
@@ -80,9 +99,9 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   if (onFileHandled_) onFileHandled_();
   summary_.FileReported();
   // The reports show paths as the Windows build does; the file is opened by its host path.
-  const std::string shown = platform::ReportPath(path);
+  const std::string shown = platform::ReportPath(ShownPath(path));
   Report.Write("BGL file:,");
-  Report.WriteName(shown);
+  Report.WriteField(shown);
   Report.WriteLine();
   // Only the first group is listed; a section without groups lists no model.
   const TBGLGroup* group = ListedModelGroup(bgl);
@@ -109,7 +128,7 @@ void TLibSearch::ReportModel(const std::string& shownPath, const TModelBGLItem& 
   for (const std::string_view texture : model.Textures) {
     const bool found = TakeTexture(texture);
     summary_.TextureLine(found);
-    Report.WriteName(texture);
+    Report.WriteField(texture);
     Report.WriteLine(found ? ",found" : ",missing");
   }
 }
@@ -136,13 +155,18 @@ void TLibSearch::WriteSummaries() {
   // The per-file report is written out and checked first: a fatal error then always names the
   // first report that failed, and every report before it is complete.
   Report.Close();
-  platform::TextFile guids = platform::TextFile::Create(kGuidReportName);
+  platform::TextFile guids = CreateSummary(kGuidReport);
   WriteGuidSummary(guids);
   guids.Close();
 
-  platform::TextFile textures = platform::TextFile::Create(kTextureReportName);
+  platform::TextFile textures = CreateSummary(kTextureReport);
   WriteTextureSummary(textures);
   textures.Close();
+  if (reports_) reports_->PutInPlace();
+}
+
+platform::TextFile TLibSearch::CreateSummary(size_t index) {
+  return reports_ ? reports_->Create(index) : platform::TextFile::Create(kReportNames[index]);
 }
 
 void TLibSearch::Finish() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bgl/image.h"
+#include "platform/report_set.h"
 #include "platform/textfile.h"
 #include "scan/file_search.h"
 #include "scan/guid_tally.h"
@@ -22,9 +23,10 @@ class TModelBGLItem;
 
 class TLibSearch : public TFileSearchObj {
  public:
-  // Creates "tarnwick.csv" in the current working directory (emptying a file of that name), and
-  // shows a dot on the console for each handled file. Throws platform::FatalError when the
-  // report cannot be created.
+  // Begins the three reports of the current working directory (see platform::ReportSet: written
+  // under temporary names, put in place by WriteSummaries), and shows a dot on the console for
+  // each handled file. Throws platform::FatalError when a report's name cannot take a report or
+  // "tarnwick.csv" cannot be begun.
   TLibSearch();
   // Writes the per-file lines to report and calls onFileHandled (when set) where the console
   // would show a dot; for tests and the fuzz target.
@@ -45,7 +47,7 @@ class TLibSearch : public TFileSearchObj {
 
   // Closes "tarnwick.csv" (throwing platform::FatalError when what is still buffered cannot be
   // written out), then writes "tarnwick_g.csv" and "tarnwick_t.csv" in the current working
-  // directory, each closed before the next is created.
+  // directory, each closed before the next is created; then the three reports take their place.
   void WriteSummaries();
   // The two summaries' whole text into files the caller owns (and closes).
   void WriteGuidSummary(platform::TextFile& out) const;
@@ -57,9 +59,20 @@ class TLibSearch : public TFileSearchObj {
 
   // The global texture folder (scan root + "texture" + separator); set before the walk.
   std::string TextureRoot;
+  // The reports show the walk's paths below hostRoot (the scan root) below shownRoot instead: the
+  // same folder as the registry spells it. Set before the walk; unset, they show the paths as
+  // walked.
+  void ShowRootAs(std::string hostRoot, std::string shownRoot);
 
   // What the scan met, reported and passed over so far.
   const ScanSummary& Summary() const { return summary_; }
+
+ private:
+  // The reports of the current working directory; null for a scan that writes its per-file
+  // report elsewhere, whose summaries are created directly.
+  std::unique_ptr<platform::ReportSet> reports_;
+  explicit TLibSearch(std::unique_ptr<platform::ReportSet> reports);
+  platform::TextFile CreateSummary(size_t index);
 
  protected:
   platform::TextFile Report;
@@ -78,7 +91,11 @@ class TLibSearch : public TFileSearchObj {
   // Collects the texture in Textures and gives its line ending: found in the local texture
   // folder, else in the global one.
   bool TakeTexture(std::string_view texture);
+  // A path of the walk as the reports show it.
+  std::string ShownPath(const std::string& path) const;
 
+  std::string hostRoot_;
+  std::string shownRoot_;
   std::function<void()> onFileHandled_;
   ScanSummary summary_;
   TextureLookup lookup_;

@@ -61,7 +61,7 @@ std::vector<uint32_t> TextureList::Ascending() const {
 
 void TextureList::WriteEntries(platform::TextFile& out) const {
   ForEach([&out](std::string_view name) {
-    out.WriteName(name);
+    out.WriteField(name);
     out.WriteLine();
   });
 }

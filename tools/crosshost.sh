@@ -3,14 +3,17 @@
 # prefix below a folder whose name is not ASCII, scanned by both builds with no argument: the
 # Windows build under Wine takes the folder from the prefix's registry, the POSIX build from the
 # same prefix's user.reg. The console output and the three reports must be byte-identical once
-# the Windows paths are written in the POSIX form (drive folder and separator).
+# the Windows paths are written in the POSIX form (drive folder and separator). The registry spells
+# the folder in other letter case than the disk (the drive letter too): both builds read the
+# folder on disk, and both reports show it as the registry spells it.
 # Usage: tools/crosshost.sh WINDOWS_BUILD NATIVE_BUILD WORK_FOLDER  (WINEPREFIX set and booted)
 set -euo pipefail
 win=$1 native=$2 work=$3
 wine=/usr/lib/wine/wine64
 # Wine names files in the locale's encoding: UTF-8, as a POSIX user's files are.
 export LC_ALL=C.UTF-8
-app='Flight Sim Caf\xC3\xA9'   # UTF-8 on disk; "C:\Flight Sim Café" in the registry
+app='Flight Sim Caf\xC3\xA9'      # UTF-8 on disk
+shown='flight SIM caf\xC3\x89'     # "c:\flight SIM cafÉ" in the registry
 
 folder="$WINEPREFIX/drive_c/$(printf "$app")"
 names=$("$native/tools/make_crosshost" "$folder")
@@ -19,8 +22,8 @@ names=$("$native/tools/make_crosshost" "$folder")
 reg="$work/crosshost.reg"
 {
   printf '\xFF\xFE'
-  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0]\r\n"AppPath"="C:\\\\%s"\r\n' \
-    "$(printf "$app")" | iconv -f UTF-8 -t UTF-16LE
+  printf 'Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Software\\Microsoft\\Microsoft Games\\Flight Simulator\\10.0]\r\n"AppPath"="c:\\\\%s"\r\n' \
+    "$(printf "$shown")" | iconv -f UTF-8 -t UTF-16LE
 } >"$reg"
 "$wine" regedit /S "$(printf 'Z:%s' "$reg" | tr '/' '\\')" >/dev/null 2>&1
 /usr/lib/wine/wineserver -w  # the registry reaches user.reg when the server ends
@@ -38,7 +41,7 @@ cmp "$work/xwin.out" "$work/xposix.out" || { echo "crosshost: console output dif
 drive=$(realpath "$WINEPREFIX/dosdevices/c:")
 lines=0
 for report in tarnwick.csv tarnwick_g.csv tarnwick_t.csv; do
-  sed -e "s#C:\\\\#$drive/#g" -e 's#\\#/#g' "$work/xwin/$report" >"$work/xwin.$report"
+  sed -e "s#[Cc]:\\\\#$drive/#g" -e 's#\\#/#g' "$work/xwin/$report" >"$work/xwin.$report"
   if ! cmp -s "$work/xwin.$report" "$work/xposix/$report"; then
     echo "crosshost: $report differs between Windows and POSIX:"
     diff <(cat -v "$work/xwin.$report") <(cat -v "$work/xposix/$report") | head -40
@@ -46,4 +49,7 @@ for report in tarnwick.csv tarnwick_g.csv tarnwick_t.csv; do
   fi
   lines=$((lines + $(wc -l <"$work/xposix/$report")))
 done
+# The reports show the registry's spelling (in Windows-1252), not the disk's.
+LC_ALL=C grep -qF "$drive/$(printf 'flight SIM caf\xC9')/" "$work/xposix/tarnwick.csv" || {
+  echo "crosshost: the reports do not show the folder as the registry spells it"; exit 1; }
 echo "crosshost: $names names in the tree, $lines report lines byte-identical on both hosts"

@@ -6,13 +6,15 @@ packages=(cmake ninja-build g++ libgtest-dev)
 german_locale=0
 for leg in "$@"; do
   case "$leg" in
-    # The tests read the decimal separator of a locale that writes ",".
-    native) packages+=(locales); german_locale=1 ;;
+    # The tests read the decimal separator of a locale that writes "," and the reports with
+    # Python's csv module; man reads the manual pages of the checkout (README).
+    native) packages+=(locales python3 man-db); german_locale=1 ;;
     windows) packages+=(g++-mingw-w64-x86-64-posix wine64) ;;
     # llvm-14 brings the symbolizer that puts source lines into sanitizer and fuzzer reports.
     clang|fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
     bench) packages+=(libbenchmark-dev) ;;
-    package) packages+=(dpkg-dev man-db) ;;
+    # CPackDeb needs file to find the dependencies of the programs.
+    package) packages+=(dpkg-dev file man-db) ;;
     # LibreOffice Calc without its desktop, to open the reports as a spreadsheet does.
     spreadsheet) packages+=(libreoffice-calc-nogui python3) ;;
     *) echo "unknown leg: $leg" >&2; exit 2 ;;

@@ -208,12 +208,18 @@ RegistryAccess::ValueState RegistryAccess::ReadString(std::string_view name, std
 }
 
 std::string HostPathFromRegistry(const std::string& path) {
-  if (path.size() < 2 || path[1] != ':' || !IsDriveLetter(path[0])) return HostText(path);
+  return PathFromRegistry(path).Host;
+}
+
+RegistryPath PathFromRegistry(const std::string& path) {
+  if (path.size() < 2 || path[1] != ':' || !IsDriveLetter(path[0])) {
+    return {HostText(path), HostText(path)};
+  }
   const std::optional<std::string> drive = DriveFolder(path[0]);
-  if (!drive) return HostText(path);
+  if (!drive) return {HostText(path), HostText(path)};
   const std::string_view rest = std::string_view(path).substr(2);
-  if (rest.empty()) return *drive;  // "C:" names the drive, no separator
-  std::string host = *drive;
+  if (rest.empty()) return {*drive, *drive};  // "C:" names the drive, no separator
+  RegistryPath both{*drive, *drive};
   // Below a part that is not there, or past the longest path the host takes, nothing can be found:
   // the rest keeps its spelling.
   bool resolving = true;
@@ -222,15 +228,20 @@ std::string HostPathFromRegistry(const std::string& path) {
     const size_t end = std::min(left.find('\\'), left.size());
     const std::string part = Utf8FromCp1252(left.substr(0, end));
     left.remove_prefix(std::min(end + 1, left.size()));
-    resolving = resolving && host.size() + 1 + part.size() < kLongestPath;
-    const std::optional<std::string> name = resolving ? EntryName(host, part) : std::nullopt;
+    resolving = resolving && both.Host.size() + 1 + part.size() < kLongestPath;
+    const std::optional<std::string> name = resolving ? EntryName(both.Host, part) : std::nullopt;
     resolving = name.has_value();
-    AppendSeparator(host);
-    host += name ? *name : part;
+    AppendSeparator(both.Host);
+    both.Host += name ? *name : part;
+    AppendSeparator(both.Shown);
+    both.Shown += part;
   }
   // The root keeps its separator; a folder keeps one when the registry's path ends in one.
-  if (normal.empty() || IsSeparator(rest.back())) AppendSeparator(host);
-  return host;
+  if (normal.empty() || IsSeparator(rest.back())) {
+    AppendSeparator(both.Host);
+    AppendSeparator(both.Shown);
+  }
+  return both;
 }
 
 std::string RegistryWhereText() {

@@ -86,6 +86,15 @@ int Refuse(int fd, std::string& error, std::string why) {
   return -1;
 }
 
+// Writes to a regular file never block; O_NONBLOCK only kept the open from waiting.
+int Blocking(int fd, std::string& error) {
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return Refuse(fd, error, ErrorText(errno));
+  }
+  return fd;
+}
+
 // Creates or empties the regular file at path and opens it for writing; -1 with the reason in
 // error otherwise. A report's name may be taken by anyone who can write to the folder: a link
 // is never followed, a FIFO or device never opened (so never waited on), and a file with other
@@ -108,23 +117,60 @@ int OpenRegularFile(const std::string& path, std::string& error) {
   } else if (ftruncate(fd, 0) != 0) {
     return Refuse(fd, error, ErrorText(errno));
   }
-  // Writes to a regular file never block; the flag only kept the open from waiting.
-  const int flags = fcntl(fd, F_GETFL);
-  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    return Refuse(fd, error, ErrorText(errno));
-  }
-  return fd;
+  return Blocking(fd, error);
+}
+
+// A name with a NUL inside would reach the system cut short, naming another file.
+bool HoldsNul(const std::string& path) {
+  return path.find('\0') != std::string::npos;
 }
 }  // namespace
 
 std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error) {
-  if (path.find('\0') != std::string::npos) {  // would name another file
+  if (HoldsNul(path)) {
     error = ErrorText(EINVAL);
     return nullptr;
   }
   const int fd = OpenRegularFile(path, error);
   if (fd < 0) return nullptr;
   return std::make_unique<FdSink>(fd, true);
+}
+
+std::unique_ptr<ByteSink> CreateNewFileSink(const std::string& path, std::string& error) {
+  if (HoldsNul(path)) {
+    error = ErrorText(EINVAL);
+    return nullptr;
+  }
+  // A file of that name is what a process of the same number left when it was killed.
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    error = ErrorText(errno);
+    return nullptr;
+  }
+  int fd = OpenOnce(path, O_CREAT | O_EXCL);
+  if (fd < 0) {
+    error = errno == ELOOP ? kLinkReason : ErrorText(errno);
+    return nullptr;
+  }
+  fd = Blocking(fd, error);
+  if (fd < 0) return nullptr;
+  return std::make_unique<FdSink>(fd, true);
+}
+
+std::string ReplaceRefusal(const std::string& path) {
+  if (HoldsNul(path)) return ErrorText(EINVAL);
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0) return errno == ENOENT ? std::string() : ErrorText(errno);
+  if (!Unsuitable(info).empty()) return Unsuitable(info);
+  // A report this user may not write stays as it is, as it did when reports were rewritten in
+  // place; the open neither creates nor empties it.
+  const int fd = OpenOnce(path, 0);
+  if (fd < 0) {
+    if (errno == ENOENT) return {};
+    return errno == ELOOP ? kLinkReason : ErrorText(errno);
+  }
+  std::string why = fstat(fd, &info) != 0 ? ErrorText(errno) : Unsuitable(info);
+  close(fd);
+  return why;
 }
 
 std::unique_ptr<ByteSink> StandardOutputSink() {

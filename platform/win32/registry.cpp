@@ -87,4 +87,8 @@ std::string RegistryWhereText() {
   return "the current user's registry";
 }
 
+RegistryPath PathFromRegistry(const std::string& path) {
+  return {path, path};
+}
+
 }  // namespace tarnwick::platform

@@ -113,6 +113,60 @@ std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& e
   return std::make_unique<FileSink>(handle, true);
 }
 
+std::unique_ptr<ByteSink> CreateNewFileSink(const std::string& path, std::string& error) {
+  if (win32::HoldsNul(path)) {
+    error = win32::ErrorText(ERROR_INVALID_NAME);
+    return nullptr;
+  }
+  // A file of that name is what a process of the same number left when it was ended.
+  if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    error = win32::LastErrorText();
+    return nullptr;
+  }
+  // Shared for deletion, so that a console control handler can remove it while it is open.
+  const HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = win32::LastErrorText();
+    return nullptr;
+  }
+  return std::make_unique<FileSink>(handle, true);
+}
+
+std::string ReplaceRefusal(const std::string& path) {
+  if (win32::HoldsNul(path)) return win32::ErrorText(ERROR_INVALID_NAME);
+  const DWORD attributes = GetFileAttributesA(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND ? std::string() : win32::ErrorText(code);
+  }
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return kLinkReason;
+  // A read-only file cannot be replaced (nor, by a user other than root under Wine, opened for
+  // writing).
+  if (attributes & FILE_ATTRIBUTE_READONLY) return win32::ErrorText(ERROR_ACCESS_DENIED);
+  // Opened as a report was, for writing with reading shared, and for the deletion that replacing
+  // it takes: a file another program holds open, or one that is read-only, is refused here.
+  HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD code = GetLastError();
+    return code == ERROR_FILE_NOT_FOUND ? std::string() : win32::ErrorText(code);
+  }
+  std::string why;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    why = "it is not a regular file";
+  } else if (!GetFileInformationByHandle(handle, &info)) {
+    why = win32::LastErrorText();
+  } else if (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+    why = kLinkReason;
+  }
+  CloseHandle(handle);
+  return why;
+}
+
 // Unbuffered through the standard output's handle, like the console lines, so that their bytes
 // keep their order; a failed write is reported with the system's text.
 std::unique_ptr<ByteSink> StandardOutputSink() {

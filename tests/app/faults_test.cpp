@@ -1,22 +1,26 @@
 // Faults of the host, met by the tarnwick binary: reports that cannot be created or written,
-// special files named like BGL files, folders that cannot be listed and a tree deeper than the
-// host's path limit. Files and folders that vanish or shrink after the walk listed them are met
-// through the library scan itself, with a subclass that changes the tree at that moment. In every
-// case the other files' lines must stay complete and correct: each run is compared with a run
-// over the same tree without the fault, whose reports are checked against the known ones. Special
-// files, permissions, links and the over-long chain are tested on POSIX hosts only.
+// scans interrupted or started twice in one folder, special files named like BGL files, folders
+// that cannot be listed and a tree deeper than the host's path limit. Files and folders that vanish
+// or shrink after the walk listed them are met through the library scan itself, with a subclass
+// that changes the tree at that moment. In every case the other files' lines must stay complete and
+// correct: each run is compared with a run over the same tree without the fault, whose reports are
+// checked against the known ones. Special files, permissions, links and the over-long chain are
+// tested on POSIX hosts only.
 
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #ifdef __linux__
 #include <sys/mount.h>
 #endif
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
@@ -31,6 +35,7 @@
 #include <vector>
 
 #include "platform/dir.h"
+#include "platform/staging.h"
 #include "platform/textfile.h"
 #include "scan/lib_search.h"
 #include "tests/app/program_runner.h"
@@ -75,8 +80,23 @@ class Sandbox : public app_test::TempArea {
 #ifndef _WIN32
     options.Env.push_back({"WINEPREFIX", (Root() / "prefix").string()});
 #endif
-    return app_test::RunProgram(app_test::ProgramPath(app_test::BinDir(), "tarnwick"),
-                                {Tree().string()}, Cwd(), Root() / "capture", options);
+    return app_test::RunProgram(Program(options.Unprivileged), {Tree().string()}, Cwd(),
+                                Root() / "capture", options);
+  }
+  // The program; for an unprivileged run a copy in the sandbox, which any user can reach even
+  // when the build lies below a folder closed to others (a checkout in /root).
+  fs::path Program(bool forOthers) const {
+    const fs::path built = app_test::ProgramPath(app_test::BinDir(), "tarnwick");
+    if (!forOthers) return built;
+    const fs::path copy = Root() / "bin" / built.filename();
+    if (!fs::exists(copy)) {
+      fs::create_directories(copy.parent_path());
+      fs::permissions(copy.parent_path(), fs::perms::all);
+      fs::copy_file(built, copy);
+      fs::permissions(copy, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    }
+    return copy;
   }
   ReportTexts ReadReports() const {
     ReportTexts reports;
@@ -154,9 +174,38 @@ Reference RunGoodTreeReference(const Sandbox& box, bool unprivileged = false) {
 
 // ---- Reports -----------------------------------------------------------------------------------
 
-// A report that cannot be created, or whose writes fail, ends the run with exit code 1 and the
-// message on the standard error stream; the reports written before it are complete.
-TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
+// The console output of a run that ends before the walk: the banner and " Scanning files...".
+std::string ConsoleBeforeTheWalk() {
+  const std::string scan = scan_scenarios::ConsoleOfScan(0);
+  return scan.substr(0, scan.find(" Scanning files...\r\n") + 20);
+}
+
+// Reports of an earlier run, each its own bytes, in folder.
+void PutEarlierReports(const fs::path& folder) {
+  for (const char* report : kReports) WriteBytes(folder / report, std::string("earlier ") + report);
+}
+
+// The reports of the earlier run are as they were, but for the one named except; the folder holds
+// nothing else (no temporary file of the run) but the names in also.
+void ExpectEarlierReports(const fs::path& folder, const std::string& except = {},
+                          std::vector<std::string> also = {}) {
+  for (const char* report : kReports) {
+    if (report == except) continue;
+    EXPECT_EQ(ReadBytes(folder / report), std::string("earlier ") + report) << report;
+  }
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  also.insert(also.end(), std::begin(kReports), std::end(kReports));
+  std::sort(names.begin(), names.end());
+  std::sort(also.begin(), also.end());
+  EXPECT_EQ(names, also);
+}
+
+// A report name that cannot take a report ends the run with exit code 1 and the message on the
+// standard error stream, before the walk; the earlier reports stay as they were.
+TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheEarlierReports) {
   // What stands under the report's name. A link is never followed and a FIFO never opened, so
   // neither /dev/full nor a FIFO without a reader can take or block the run.
   enum class InPlace { Folder, LinkToDevFull, Fifo };
@@ -184,18 +233,22 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
   const Reference reference = RunGoodTreeReference(box);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    for (const char* report : kReports) fs::remove(box.Cwd() / report);
+    PutEarlierReports(box.Cwd());
     const fs::path inPlace = box.Cwd() / c.report;
+    fs::remove(inPlace);
+    fs::file_type type = fs::file_type::directory;
     switch (c.what) {
       case InPlace::Folder:
         fs::create_directory(inPlace);
         break;
       case InPlace::LinkToDevFull:
         fs::create_symlink("/dev/full", inPlace);
+        type = fs::file_type::symlink;
         break;
       case InPlace::Fifo:
 #ifndef _WIN32
         ASSERT_EQ(mkfifo(inPlace.c_str(), 0644), 0) << std::strerror(errno);
+        type = fs::file_type::fifo;
 #else
         FAIL() << "Windows has no FIFOs";
 #endif
@@ -204,15 +257,12 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheReportsBeforeIt) {
     const RunResult run = box.Run();
     EXPECT_FALSE(run.TimedOut);
     EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(run.Out.find(" Done!"), std::string::npos) << run.Out;
+    EXPECT_EQ(run.Out, ConsoleBeforeTheWalk());  // refused before the walk: no dot
     EXPECT_NE(run.Err.find("cannot create " + std::string(c.report) + ":"), std::string::npos)
         << run.Err;
-    // The per-file report is closed while the error leaves the scan; the GUID list is closed
-    // before the texture list is created.
-    for (size_t i = 0; i < std::size(kReports) && kReports[i] != std::string(c.report); ++i) {
-      EXPECT_EQ(ReadBytes(box.Cwd() / kReports[i]), reference.Reports[i]) << kReports[i];
-    }
-    fs::remove_all(box.Cwd() / c.report);
+    ExpectEarlierReports(box.Cwd(), c.report);
+    EXPECT_EQ(fs::symlink_status(inPlace).type(), type);  // left as it was
+    fs::remove_all(inPlace);
   }
 }
 
@@ -247,9 +297,9 @@ uintmax_t Pages(uintmax_t bytes) {
 }
 
 // A file system that fills up under the reports: the run ends with exit code 1 at the first
-// report that cannot be written, which the message names, and every report before it is whole.
-// The per-file report is written out before the first summary is created, so a full disk never
-// names a summary while the per-file report is left empty.
+// report that cannot be written, which the message names; the earlier reports stay as they were
+// and the run's temporary files are gone. The per-file report is written out before the first
+// summary is created, so a full disk never names a summary while the per-file report failed.
 TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
   if (geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root (CI runs as root)";
   Sandbox box;
@@ -292,12 +342,14 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
   for (const std::string& report : reference.Reports) ASSERT_GT(report.size(), 8192u);
 
   const fs::path full = box.Root() / "full";
-  uintmax_t before = 0;  // the pages the reports before the failing one take
+  // The earlier reports take a page each.
+  uintmax_t before = std::size(kReports) * 4096;
   for (size_t failing = 0; failing < std::size(kReports); ++failing) {
     SCOPED_TRACE(kReports[failing]);
-    // Room for the reports before it and all but one page of its own.
+    // Room for the earlier reports, the new ones before it and all but one page of its own.
     const SmallFileSystem disk(full, before + Pages(reference.Reports[failing].size()) - 4096);
     ASSERT_TRUE(disk.Mounted()) << std::strerror(disk.Error());
+    PutEarlierReports(full);
     const RunResult run =
         app_test::RunProgram(app_test::ProgramPath(app_test::BinDir(), "tarnwick"),
                              {box.Tree().string()}, full, box.Root() / "capture");
@@ -306,14 +358,148 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
     EXPECT_NE(run.Err.find("cannot write " + std::string(kReports[failing]) + ": "),
               std::string::npos)
         << run.Err;
-    for (size_t i = 0; i < failing; ++i) {
-      EXPECT_EQ(ReadBytes(full / kReports[i]), reference.Reports[i]) << kReports[i];
-    }
-    for (size_t i = failing + 1; i < std::size(kReports); ++i) {
-      EXPECT_FALSE(fs::exists(full / kReports[i])) << kReports[i];
-    }
+    ExpectEarlierReports(full);
     before += Pages(reference.Reports[failing].size());
   }
+}
+#endif
+
+// ---- Runs at the same time, interrupted runs ---------------------------------------------------
+
+// While a scan runs in a folder (here: while this process holds the folder's lock, as a running
+// scan does), a second scan there is refused before it touches a report: exit code 1 and a message
+// that names the folder, nothing on the standard output after the banner. Once the lock goes,
+// the next scan runs.
+TEST(HostFaultTest, SecondScanInTheSameFolderIsRefused) {
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunGoodTreeReference(box);
+  PutEarlierReports(box.Cwd());
+  {
+    const platform::FolderLock running = platform::FolderLock::Take(box.Cwd().string());
+    ASSERT_EQ(running.Outcome(), platform::FolderLock::State::Held);
+    const RunResult run = box.Run();
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(run.Out, reference.Run.Out.substr(0, reference.Run.Out.find(" Scanning files...")));
+    EXPECT_NE(run.Err.find(fs::canonical(box.Cwd()).string()), std::string::npos) << run.Err;
+#ifdef _WIN32
+    ExpectEarlierReports(box.Cwd(), {}, {"tarnwick.lock"});  // the lock this process holds
+#else
+    ExpectEarlierReports(box.Cwd());
+#endif
+  }
+  const RunResult next = box.Run();
+  EXPECT_EQ(next.ExitCode, 0) << next.Err;
+  EXPECT_EQ(box.ReadReports(), reference.Reports);
+}
+
+#ifndef _WIN32
+// A tarnwick run whose standard output is a pipe of one page, filled beforehand but for the bytes
+// of the banner, " Scanning files..." and some dots: the run blocks when it writes the next dot,
+// its walk under way and its reports begun.
+class BlockedRun {
+ public:
+  BlockedRun(const Sandbox& box, size_t dots) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    out_ = ends[0];
+    fcntl(ends[1], F_SETPIPE_SZ, 4096);
+    const int capacity = fcntl(ends[1], F_GETPIPE_SZ);
+    const size_t room = ConsoleBeforeTheWalk().size() + dots;
+    if (capacity < 0 || static_cast<size_t>(capacity) <= room) return;
+    full_ = static_cast<size_t>(capacity);
+    const std::string filler(full_ - room, 'x');
+    if (write(ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) return;
+    const std::string program = app_test::ProgramPath(app_test::BinDir(), "tarnwick").string();
+    const std::string tree = box.Tree().string();
+    const std::string prefix = (box.Root() / "prefix").string();
+    const std::string cwd = box.Cwd().string();
+    child_ = fork();
+    if (child_ == 0) {
+      // As a shell starts a program: the interrupts at their default actions, none blocked.
+      for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
+        ::signal(signal, SIG_DFL);
+      }
+      sigset_t none;
+      sigemptyset(&none);
+      sigprocmask(SIG_SETMASK, &none, nullptr);
+      if (dup2(ends[1], STDOUT_FILENO) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
+      setenv("WINEPREFIX", prefix.c_str(), 1);
+      execl(program.c_str(), program.c_str(), tree.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(ends[1]);
+  }
+  ~BlockedRun() {
+    if (child_ > 0) {
+      kill(child_, SIGKILL);
+      waitpid(child_, nullptr, 0);
+    }
+    if (out_ >= 0) close(out_);
+  }
+  BlockedRun(const BlockedRun&) = delete;
+  BlockedRun& operator=(const BlockedRun&) = delete;
+
+  pid_t Pid() const { return child_; }
+
+  // Whether the run has filled the pipe (and so blocks on its next dot) within a minute.
+  bool Blocks() const {
+    for (int waited = 0; child_ > 0 && waited < 60000; ++waited) {
+      int held = 0;
+      if (ioctl(out_, FIONREAD, &held) == 0 && static_cast<size_t>(held) == full_) return true;
+      if (waitpid(child_, nullptr, WNOHANG) != 0) return false;
+      usleep(1000);
+    }
+    return false;
+  }
+
+  // Sends the signal and waits for the end of the run: the signal that ended it, or 0. The pipe
+  // is read only afterwards, so the run cannot go on meanwhile.
+  int Interrupt(int signal) {
+    kill(child_, signal);
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+
+ private:
+  int out_ = -1;
+  size_t full_ = 0;
+  pid_t child_ = -1;
+};
+
+// A scan interrupted in the middle of its walk leaves the earlier reports as they were, and with
+// them no file of its own; only a kill (which no program can answer) leaves its temporary per-file
+// report. Nothing blocks the next run.
+TEST(HostFaultTest, InterruptedScanLeavesTheEarlierReports) {
+  Sandbox box;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(fixture::WriteFileBytes(
+        (box.Tree() / ("lib" + std::to_string(i + 10) + ".bgl")).string(),
+        fixture::LibraryFile({{fixture::NumberedGuid(i + 1), 10, "model", {"wall.dds"}, {}}})));
+  }
+  const Reference reference{box.Run(), box.ReadReports()};
+  ASSERT_EQ(reference.Run.ExitCode, 0) << reference.Run.Err;
+  ASSERT_EQ(reference.Run.Out, scan_scenarios::ConsoleOfScan(20));
+
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(strsignal(signal));
+    PutEarlierReports(box.Cwd());
+    BlockedRun run(box, 3);
+    ASSERT_TRUE(run.Blocks()) << "the run did not block on its fourth dot";
+    const std::string leftover = "tarnwick.csv." + std::to_string(run.Pid()) + ".tmp";
+    EXPECT_EQ(run.Interrupt(signal), signal);
+    if (signal == SIGKILL) {
+      ExpectEarlierReports(box.Cwd(), {}, {leftover});
+      fs::remove(box.Cwd() / leftover);
+    } else {
+      ExpectEarlierReports(box.Cwd());
+    }
+  }
+  const RunResult next = box.Run();
+  EXPECT_EQ(next.ExitCode, 0) << next.Err;
+  EXPECT_EQ(box.ReadReports(), reference.Reports);
 }
 #endif
 
@@ -428,11 +614,26 @@ TEST(HostFaultTest, SpecialFilesNamedLikeBglFilesAreSkipped) {
 
 // ---- Folders that cannot be listed -------------------------------------------------------------
 
+// The first folder on the way to path (path included) that other users cannot pass; empty when
+// there is none.
+fs::path FolderClosedToOthers(const fs::path& path) {
+  fs::path closed;
+  for (fs::path folder = fs::absolute(path);; folder = folder.parent_path()) {
+    struct stat info;
+    if (stat(folder.c_str(), &info) != 0 || (info.st_mode & S_IXOTH) == 0) closed = folder;
+    if (folder == folder.parent_path()) return closed;
+  }
+}
+
 // Folders without read and search permission, and links to folders that are not there: nothing
 // in or below them is listed. Permissions do not bind root, so a run as root takes the user nobody
 // (reference and faulty run alike).
 TEST(HostFaultTest, FolderThatCannotBeListedContributesNothing) {
   Sandbox box;
+  if (const fs::path closed = FolderClosedToOthers(box.Root()); geteuid() == 0 && !closed.empty()) {
+    GTEST_SKIP() << "the user nobody cannot reach the scratch folder " << box.Root() << ": "
+                 << closed << " is closed to other users (set TMPDIR to a folder they can enter)";
+  }
   MakeGoodTree(box.Tree());
   const Reference reference = RunGoodTreeReference(box, true);
   if (reference.Run.NoUnprivilegedUser) GTEST_SKIP() << "no unprivileged user to run as";
@@ -469,13 +670,13 @@ TEST(HostFaultTest, FolderThatCannotBeListedContributesNothing) {
 }
 
 // A folder that cannot be listed for want of file handles: nothing below it is met either, which
-// the summary says, and the exit code stays 0. The limit leaves the standard streams and the
-// report; the scan folder's listing finds none.
+// the summary says, and the exit code stays 0. The limit leaves the standard streams, the lock of
+// the current folder and the report; the scan folder's listing finds none.
 TEST(HostFaultTest, FolderListingOutOfFileHandlesIsSaid) {
   Sandbox box;
   MakeGoodTree(box.Tree());
   app_test::RunOptions options;
-  options.OpenFileLimit = 4;
+  options.OpenFileLimit = 5;
   const RunResult run = box.Run(options);
   ASSERT_NE(run.ExitCode, 123) << "the limit could not be set";
   EXPECT_EQ(run.ExitCode, 0) << run.Err;

@@ -8,8 +8,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -66,6 +68,9 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
   std::error_code ignored;
   fs::remove(outFile, ignored);  // a stream that is not captured reads as empty
   fs::remove(errFile, ignored);
+  // Made before the fork: a failed start says why on the captured standard error.
+  const std::string cannotStart = "RunProgram: cannot start " + program.string() +
+                                  (options.Unprivileged ? " as the user nobody" : "") + ": ";
   const pid_t child = fork();
   if (child == 0) {
     signal(SIGPIPE, SIG_DFL);  // as a shell starts a program
@@ -88,6 +93,11 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
     }
     for (const auto& [name, value] : options.Env) setenv(name.c_str(), value.c_str(), 1);
     execv(argv[0], argv.data());
+    const char* reason = strerror(errno);
+    if (write(STDERR_FILENO, cannotStart.data(), cannotStart.size()) > 0 &&
+        write(STDERR_FILENO, reason, strlen(reason)) > 0) {
+      (void)!write(STDERR_FILENO, "\n", 1);
+    }
     _exit(127);
   }
   RunResult result;

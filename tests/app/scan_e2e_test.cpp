@@ -153,8 +153,61 @@ TEST(ScanEndToEndTest, FolderNameWithControlBytesForgesNoLine) {
   const RunResult result = box.Scan(box.Tree().string());
   EXPECT_EQ(result.ExitCode, 0);
   const std::string shown = box.Tree().string() + "/x?" + kGuid2 + ",1,forged?/a.bgl";
-  EXPECT_EQ(box.ReadReports(), (Reports{Lines({"BGL file:," + shown, kGuid1 + ",FS9,real"}),
-                                        GuidReport({kGuid1 + ",1," + shown}), TextureReport({})}));
+  EXPECT_EQ(box.ReadReports(),
+            (Reports{Lines({"BGL file:," + Field(shown), kGuid1 + ",FS9,real"}),
+                     GuidReport({kGuid1 + ",1," + Field(shown)}), TextureReport({})}));
+}
+
+// Each report read back by Python's csv module (strict: a stray quote is an error), one record a
+// line with its fields joined by a tab. Names hold no tab: a control byte is written as "?".
+std::string ReadWithCsvModule(const Sandbox& box, const char* report) {
+  const char* const kReader =
+      "import csv, sys\n"
+      "with open(sys.argv[1], newline='', encoding='latin-1') as f:\n"
+      "    for record in csv.reader(f, strict=True):\n"
+      "        sys.stdout.buffer.write(('\\t'.join(record) + '\\n').encode('latin-1'))\n";
+  const fs::path python = "/usr/bin/python3";
+  if (!fs::exists(python)) {
+    ADD_FAILURE() << "the test reads the reports with " << python << " (tools/deps.sh native)";
+    return {};
+  }
+  const RunResult read = RunProgram(python, {"-c", kReader, (box.Cwd() / report).string()},
+                                    box.Cwd(), box.Path("capture"));
+  EXPECT_EQ(read.ExitCode, 0) << report << ": " << read.Err;
+  return read.Out;
+}
+
+// A CSV reader gets every field back whole from names that hold '"', ',' and ';': a folder
+// "Smith, John", a file a,"b.bgl, a model bo,"h;use, textures with commas and quotes, and the GUID
+// list's paths, joined by ';'.
+TEST(ScanEndToEndTest, CsvReaderReadsEveryFieldBackWhole) {
+  using namespace scan_scenarios;
+  Sandbox box;
+  const fs::path smith = box.Tree() / "Smith, John";
+  PutTexture(smith / "texture" / "tile, dark.dds");
+  PutLibrary(smith / "scenery" / "a,\"b.bgl",
+             {Model(kGuid1, 10, "bo,\"h;use", {"tile, dark.dds", "a\"b\".dds", "plain.dds"})});
+  PutLibrary(smith / "scenery" / "sub;x" / "c.bgl", {Model(kGuid1, 9, "second")});
+  const RunResult result = box.Scan(box.Tree().string());
+  ASSERT_EQ(result.ExitCode, 0) << result.Err;
+
+  const ScanPaths p(ScanRoot(box.Tree()));
+  const std::string first = p("Smith, John/scenery/a,\"b.bgl");
+  const std::string second = p("Smith, John/scenery/sub;x/c.bgl");
+  const auto records = [](std::initializer_list<std::string> lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+  };
+  EXPECT_EQ(ReadWithCsvModule(box, "tarnwick.csv"),
+            records({"BGL file:\t" + first, kGuid1 + "\tFS10\tbo,\"h;use",
+                     "required textures:", "tile, dark.dds\tfound", "a\"b\".dds\tmissing",
+                     "plain.dds\tmissing", "BGL file:\t" + second, kGuid1 + "\tFS9\tsecond"}));
+  EXPECT_EQ(ReadWithCsvModule(box, "tarnwick_g.csv"),
+            records({"Tarnwick - GUID occurence list", "GUID\toccurences\tBGL files",
+                     kGuid1 + "\t2\t" + first + ";" + second}));
+  EXPECT_EQ(ReadWithCsvModule(box, "tarnwick_t.csv"),
+            records({"Tarnwick - texture list", "a\"b\".dds", "plain.dds", "tile, dark.dds"}));
 }
 #endif
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir.h"
 #include "tests/app/install_keys.h"
 #include "tests/app/program_runner.h"
 #include "tests/scan/lib_scenarios.h"
@@ -210,6 +211,32 @@ TEST(TarnwickAppTest, TrailingSeparatorGivesIdenticalReports) {
     for (const char* report : kReports) reports[i].push_back(ReadBytes(box.Cwd() / report));
   }
   EXPECT_EQ(reports[0], reports[1]);
+}
+
+// The reports show the install folder as the registry spells it, as Windows shows it, while the
+// scan reads the folder as it is spelt on disk (on POSIX found without regard to case): files
+// are read and textures found below it.
+TEST(TarnwickAppTest, ReportsShowTheInstallFolderAsTheRegistrySpellsIt) {
+  Sandbox box;
+  MakeSceneryWithModels(box.DriveC() / "Sim" / "FSX");
+  const app_test::InstallKeys installs(box.Path("prefix"), {{"10.0", R"(C:\sim\fsx)"}});
+  const RunResult result = box.Run({});
+  EXPECT_EQ(result.ExitCode, 0) << result.Err;
+  EXPECT_EQ(result.Out, scan_scenarios::ConsoleOfScan(2));
+  const std::string separator = platform::kPathSeparator;
+  const scan_scenarios::ScanPaths p(box.DriveC().string() + separator + "sim" + separator + "fsx" +
+                                    separator);
+  const std::string lib = p("Addon/scenery/lib.bgl");
+  const std::string second = p("Addon/scenery/sub/second.BGL");
+  const std::string hangar = "{7A3C0001-1F01-4D2E-9B41-000000015EC7}";  // NumberedGuid(1)
+  const std::string tower = "{7A3C0002-1F02-4D2E-9B41-000000025EC7}";
+  using scan_scenarios::Lines;
+  EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick.csv"),
+            Lines({"BGL file:," + lib, hangar + ",FS10,hangar",
+                   "required textures:", "wall.bmp,found", "Roof.BMP,found", tower + ",FS9,tower",
+                   "BGL file:," + second, hangar + ",FS10,hangar"}));
+  EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick_g.csv"),
+            scan_scenarios::GuidReport({hangar + ",2," + lib + ";" + second, tower + ",1," + lib}));
 }
 
 struct FatalCase {

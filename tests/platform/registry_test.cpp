@@ -190,6 +190,33 @@ TEST_F(RegistryTest, PartsResolveWithoutRegardToCase) {
   }
 }
 
+// The reports show the registry's spelling of each part below the drive's folder, while the host
+// path takes the spelling found on disk; "." and ".." are read alike in both.
+TEST_F(RegistryTest, ShownPathKeepsTheRegistrysSpelling) {
+  prefix_.Subfolder("drive_c/Program Files/Microsoft Games/FSX");
+  prefix_.Subfolder("drive_c/Jeux \xC3\x89lite");  // Jeux Élite
+  const std::string c = prefix_.Path("drive_c");
+  struct Case {
+    const char* registry;
+    std::string host;
+    std::string shown;
+  };
+  const Case cases[] = {
+      {"c:\\fsx", c + "/fsx", c + "/fsx"},  // not there: both as spelt
+      {"c:\\program files\\MICROSOFT GAMES\\fsx\\", c + "/Program Files/Microsoft Games/FSX/",
+       c + "/program files/MICROSOFT GAMES/fsx/"},
+      {"C:\\JEUX \xE9LITE\\.\\x\\..", c + "/Jeux \xC3\x89lite", c + "/JEUX \xC3\xA9LITE"},
+      {"C:\\", c + "/", c + "/"},
+      {"C:", c, c},
+      {"Relative\\Sim\\", "Relative/Sim/", "Relative/Sim/"},
+  };
+  for (const Case& t : cases) {
+    const RegistryPath path = PathFromRegistry(t.registry);
+    EXPECT_EQ(path.Host, t.host) << t.registry;
+    EXPECT_EQ(path.Shown, t.shown) << t.registry;
+  }
+}
+
 TEST_F(RegistryTest, DriveCFallsBackToDriveC) {
   // No dosdevices folder at all, as in a prefix copied without its links.
   const std::string prefix = prefix_.Folder().substr(0, prefix_.Folder().size() - 1);

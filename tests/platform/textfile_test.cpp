@@ -231,6 +231,55 @@ TEST(TextFile, NamesGetAStandInForEachControlByte) {
   }
 }
 
+// A field is quoted when it holds '"' or ',', with each '"' doubled; the stand-in for control bytes
+// comes first and is never quoted for. Every other name is written as WriteName writes it.
+TEST(TextFile, FieldsAreQuotedWhenTheyHoldAQuoteOrAComma) {
+  struct Case {
+    std::string name;
+    std::string written;
+  };
+  const Case cases[] = {
+      {"plain name.dds", "plain name.dds"},
+      {"", ""},
+      {"semi;colon", "semi;colon"},  // ';' joins lists, not fields
+      {"Smith, John", "\"Smith, John\""},
+      {",", "\",\""},
+      {"\"", "\"\"\"\""},
+      {"a,\"b.bgl", "\"a,\"\"b.bgl\""},
+      {"bo,\"h;use", "\"bo,\"\"h;use\""},
+      {"\"\"", "\"\"\"\"\"\""},
+      {"end\"", "\"end\"\"\""},
+      {"a\r\n\"b\"", "\"a??\"\"b\"\"\""},
+      {"tab\there", "tab?here"},
+      {std::string("zero\0,kept", 10), std::string("\"zero\0,kept\"", 12)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string out;
+    TextFile file(std::make_unique<MemorySink>(out), "memory");
+    file.WriteField(c.name);
+    file.Close();
+    EXPECT_EQ(out, c.written);
+    EXPECT_EQ(NeedsQuotes(c.name), c.written != PrintableName(c.name));
+  }
+}
+
+// A list field is quoted for ';' too; AppendFieldText gives a quoted field's inner text in pieces.
+TEST(TextFile, ListFieldsAreQuotedForTheirSeparatorToo) {
+  EXPECT_FALSE(NeedsQuotes("a.bgl;b.bgl"));
+  EXPECT_TRUE(NeedsQuotes("a.bgl;b.bgl", kListFieldSpecials));
+  EXPECT_TRUE(NeedsQuotes("a\"b", kListFieldSpecials));
+  EXPECT_FALSE(NeedsQuotes("a b", kListFieldSpecials));
+  const auto inner = [](std::string_view text, bool quoted) {
+    std::string out;
+    AppendFieldText(text, quoted, [&out](std::string_view piece) { out += piece; });
+    return out;
+  };
+  EXPECT_EQ(inner("x\"y\"", true), "x\"\"y\"\"");
+  EXPECT_EQ(inner("x\"y\"", false), "x\"y\"");
+  EXPECT_EQ(inner("", true), "");
+}
+
 // Every byte in every place of three words gives what the byte-by-byte form gives.
 TEST(TextFile, NamesWrittenWordByWordMatchTheByteByByteForm) {
   for (int byte = 0; byte < 256; ++byte) {

@@ -510,6 +510,22 @@ TEST_F(BgldumpTest, ModelsAsTheScanListsThem) {
   EXPECT_EQ(Run({"--fs9", "--models", p3d}), 0);
   EXPECT_EQ(stdout_, "BGL file:," + p3d + "\r\n{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E809},FS-1,\r\n");
 
+  // Names that need quotes as fields: quoted as tarnwick.csv quotes them, as stored with --fs9.
+  const std::string odd =
+      WriteFile("a,b.bgl", LibraryFile({{GuidFromText("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E80A}"),
+                                         10,
+                                         "bo,\"h;use",
+                                         {"x,y.dds", "q\"t.dds"},
+                                         {}}}));
+  const std::string guid = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E80A}";
+  EXPECT_EQ(Run({"--models", odd}), 0);
+  EXPECT_EQ(stdout_, "BGL file:,\"" + odd + "\"\r\n" + guid +
+                         ",FS10,\"bo,\"\"h;use\"\r\nrequired textures:\r\n\"x,y.dds\"\r\n"
+                         "\"q\"\"t.dds\"\r\n");
+  EXPECT_EQ(Run({"--fs9", "--models", odd}), 0);
+  EXPECT_EQ(stdout_, "BGL file:," + odd + "\r\n" + guid +
+                         ",FS10,bo,\"h;use\r\nrequired textures:\r\nx,y.dds\r\nq\"t.dds\r\n");
+
   // A library file has nothing else to draw: the default says where its models are.
   EXPECT_EQ(Run({p3d}), 0);
   EXPECT_EQ(stdout_, "");

@@ -356,8 +356,21 @@ inline Reports ExpectSafeForm(const ScanPaths& p) {
                          "inner.dds", "sub", "sub/inner.dds"})};
 }
 
+// A report field as the reports write it: in double quotes with each '"' doubled when it holds
+// one of specials, else as it stands.
+inline std::string Field(std::string_view text, std::string_view specials = "\",") {
+  if (text.find_first_of(specials) == std::string_view::npos) return std::string(text);
+  std::string quoted = "\"";
+  for (const char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
 // Control bytes inside names from the file: each is written as "?", so no name can end a line or
-// forge one; the texture list sorts and merges the names as they stand.
+// forge one; the texture list sorts and merges the names as they stand. A name that holds a comma
+// is a quoted field.
 inline const std::string kForgingTexture = "a\r\nBGL file:,fake.bgl";
 
 inline void BuildControlBytes(const fs::path& tree, const fs::path&) {
@@ -367,10 +380,39 @@ inline void BuildControlBytes(const fs::path& tree, const fs::path&) {
 
 inline Reports ExpectControlBytes(const ScanPaths& p) {
   const std::string file = p("c/scenery/c.bgl");
-  return {Lines({"BGL file:," + file, kGuid1 + ",FS10,line?break",
-                 "required textures:", "a??BGL file:,fake.bgl,missing", "tab?here.dds,missing"}),
+  return {Lines({"BGL file:," + file, kGuid1 + ",FS10,line?break", "required textures:",
+                 "\"a??BGL file:,fake.bgl\",missing", "tab?here.dds,missing"}),
           GuidReport({kGuid1 + ",1," + file}),
-          TextureReport({"a??BGL file:,fake.bgl", "tab?here.dds"})};
+          TextureReport({"\"a??BGL file:,fake.bgl\"", "tab?here.dds"})};
+}
+
+// Names that hold '"', ',' or ';': each field that holds '"' or ',' is quoted, with '"' doubled;
+// the GUID list's path list, joined by ';', is quoted as a whole for ';' as well. Windows file
+// names hold no '"': those are names from the file.
+inline const std::string kQuoteModel = "bo,\"h;use";
+
+inline void BuildQuotedFields(const fs::path& tree, const fs::path&) {
+  const fs::path smith = tree / "Smith, John";
+  PutTexture(smith / "texture" / "tile, dark.dds");
+  PutTexture(tree / "texture" / "semi;colon.dds");
+  PutLibrary(tree / "semi;colon" / "scenery" / "c.bgl", {Model(kGuid3, 9, "plain")});
+  PutLibrary(
+      smith / "scenery" / "a,b.bgl",
+      {Model(kGuid1, 10, kQuoteModel, {"tile, dark.dds", "\"quoted\".dds", "semi;colon.dds"})});
+  PutLibrary(smith / "scenery" / "sub" / "b.bgl", {Model(kGuid1, 9, "second")});
+}
+
+inline Reports ExpectQuotedFields(const ScanPaths& p) {
+  const std::string semi = p("semi;colon/scenery/c.bgl");
+  const std::string ab = p("Smith, John/scenery/a,b.bgl");
+  const std::string b = p("Smith, John/scenery/sub/b.bgl");
+  return {Lines({"BGL file:," + Field(semi), kGuid3 + ",FS9,plain", "BGL file:," + Field(ab),
+                 kGuid1 + ",FS10," + Field(kQuoteModel),
+                 "required textures:", "\"tile, dark.dds\",found", "\"\"\"quoted\"\".dds\",missing",
+                 "semi;colon.dds,found", "BGL file:," + Field(b), kGuid1 + ",FS9,second"}),
+          GuidReport(
+              {kGuid3 + ",1," + Field(semi, "\",;"), kGuid1 + ",2," + Field(ab + ";" + b, "\",;")}),
+          TextureReport({"\"\"\"quoted\"\".dds\"", "semi;colon.dds", "\"tile, dark.dds\""})};
 }
 
 // A name in Windows-1252, as BGL files and the reports hold it, as a path of the host's file
@@ -462,6 +504,7 @@ inline const std::vector<Scenario>& Scenarios() {
        ExpectFirstGroupOnly},
       {"texture names that are not plain file names", BuildSafeForm, 1, ExpectSafeForm},
       {"control bytes in model and texture names", BuildControlBytes, 1, ExpectControlBytes},
+      {"names that need quotes as a field", BuildQuotedFields, 3, ExpectQuotedFields},
       {"names outside ASCII", BuildNonAscii, 6, ExpectNonAscii},
   };
   return scenarios;

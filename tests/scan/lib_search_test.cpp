@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "bgl/bgl_file.h"
 #include "bgl/model.h"
@@ -42,13 +44,28 @@ std::string ReadBytes(const fs::path& file) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-TEST(LibSearchTest, CreatesTheReportsWithTheirTitleLines) {
+// The names in folder, sorted.
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+const std::vector<std::string> kReportNames = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
+
+// The reports of the current folder are written under other names and take their place, all
+// three, only when the summaries are written: until then the earlier ones stay as they were.
+TEST(LibSearchTest, ReportsTakeTheirPlaceWhenTheSummariesAreWritten) {
   TempWorkingDir cwd;
   std::ofstream(cwd.Path() / "tarnwick.csv") << "an earlier run";
   std::ofstream(cwd.Path() / "tarnwick_g.csv") << "an earlier run";
 
   TLibSearch scan;
-  EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick.csv"), "");  // emptied at construction
+  EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick.csv"), "an earlier run");
+  EXPECT_EQ(Names(cwd.Path()).size(), 3u);  // the two earlier reports and the new per-file one
   scan.WriteSummaries();
   scan.Finish();
 
@@ -56,6 +73,23 @@ TEST(LibSearchTest, CreatesTheReportsWithTheirTitleLines) {
   EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick_g.csv"),
             "Tarnwick - GUID occurence list\r\nGUID,occurences,BGL files\r\n");
   EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick_t.csv"), "Tarnwick - texture list\r\n");
+  EXPECT_EQ(Names(cwd.Path()), kReportNames);
+}
+
+// A scan that ends before its summaries (the fatal error of a report, out of memory) leaves the
+// earlier reports as they were and none of its own files.
+TEST(LibSearchTest, ScanEndedEarlyLeavesTheEarlierReports) {
+  TempWorkingDir cwd;
+  for (const std::string& report : kReportNames) std::ofstream(cwd.Path() / report) << report;
+  {
+    TLibSearch scan;
+    fs::create_directory(cwd.Path() / "tree");
+    std::ofstream(cwd.Path() / "tree" / "a.bgl") << "x";
+    scan.SearchTree((cwd.Path() / "tree").string() + platform::kPathSeparator, "*.bgl");
+  }
+  fs::remove_all(cwd.Path() / "tree");
+  EXPECT_EQ(Names(cwd.Path()), kReportNames);
+  for (const std::string& report : kReportNames) EXPECT_EQ(ReadBytes(cwd.Path() / report), report);
 }
 
 TEST(LibSearchTest, ReportThatCannotBeCreatedIsFatal) {

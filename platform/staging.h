@@ -1,0 +1,75 @@
+#pragma once
+// Host services for writing files whole before they take their place: renaming over a file,
+// removing files when an interrupt ends the process, and a lock on a folder that the host drops
+// when its holder ends, however it ends.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tarnwick::platform {
+
+// Renames from to to, replacing what to names; false with the reason in error.
+bool RenameOver(const std::string& from, const std::string& to, std::string& error);
+// Removes the file at path, if there is one; failures are not reported.
+void RemoveFile(const std::string& path);
+// A text that no other process running at the same time has (the process number).
+std::string ProcessTag();
+// The current folder's path, for messages; "." when the host cannot tell it.
+std::string CurrentFolder();
+
+// Removes the given files should an interrupt end the process, which it then ends as it would
+// have: POSIX the signals SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGABRT and SIGXFSZ (those the
+// process does not ignore), Windows the console's control events. One at a time per process.
+class InterruptCleanup {
+ public:
+  explicit InterruptCleanup(std::vector<std::string> paths);
+  ~InterruptCleanup();
+  InterruptCleanup(const InterruptCleanup&) = delete;
+  InterruptCleanup& operator=(const InterruptCleanup&) = delete;
+
+  // While one lives, interrupts wait: one that comes meanwhile takes effect when it goes, so a
+  // few steps (renames) are done all or not at all, whatever the interrupt.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+
+   private:
+    struct State;
+    std::unique_ptr<State> state_;
+  };
+
+ private:
+  std::vector<std::string> paths_;
+};
+
+// A process's hold on a folder: while one process holds it, no other can take it, and the host
+// drops it when the holder ends. POSIX: an advisory lock (flock) on the folder itself, so no file
+// is left behind; Windows: the hidden file "tarnwick.lock" in the folder, held without sharing
+// and deleted when it is closed.
+class FolderLock {
+ public:
+  enum class State {
+    Held,
+    Busy,         // another process holds it
+    Unavailable,  // the host cannot lock there (a file system without locks, a folder that cannot
+                  // be opened): nothing is held
+  };
+  static FolderLock Take(const std::string& folder);
+  FolderLock(FolderLock&&) noexcept;
+  FolderLock& operator=(FolderLock&&) noexcept;
+  ~FolderLock();
+
+  State Outcome() const { return state_; }
+
+ private:
+  struct Handle;
+  FolderLock(State state, std::unique_ptr<Handle> handle);
+  State state_;
+  std::unique_ptr<Handle> handle_;
+};
+
+}  // namespace tarnwick::platform
