@@ -255,23 +255,16 @@ void WriteSections(const TNewBGL& bgl, int32_t result, bool earlier, platform::T
 bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, NameForm form,
                  platform::TextFile& out) {
   if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
-  out.Write("BGL file:,");
-  WriteNameAs(out, shownPath, form);
-  out.WriteLine();
-  const TBGLGroup* group = ListedModelGroup(bgl);
-  if (group == nullptr) return true;
-  for (size_t i = 0; i < ListedModelCount(*group); ++i) {
-    const auto* model = dynamic_cast<const TModelBGLItem*>(group->Items[i].get());
-    if (model == nullptr) continue;
-    WriteModelLine(out, ModelGuidText(*model), *model, form);
-    if (model->Textures.empty()) continue;
-    out.WriteLine("required textures:");
-    for (const std::string_view texture : model->Textures) {
+  WriteFileLine(out, shownPath, form);
+  return ForEachListedModel(bgl, [&](const TModelBGLItem& model) {
+    WriteModelLine(out, ModelGuidText(model), model, form);
+    if (model.Textures.empty()) return;
+    out.WriteLine(kTexturesHeading);
+    for (const std::string_view texture : model.Textures) {
       WriteNameAs(out, texture, form);
       out.WriteLine();
     }
-  }
-  return true;
+  });
 }
 
 int Run(const std::vector<std::string>& args) {

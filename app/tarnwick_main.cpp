@@ -1,8 +1,12 @@
 // The scan program: lists the library objects of the BGL files below a folder, with their
 // textures, in three reports in the current working directory.
 
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
 #include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/version.h"
@@ -110,8 +114,30 @@ std::string WhyNotScannable(const ScanFolderChoice& choice) {
   return " No folder to scan: " + choice.Origin + " does not exist.";
 }
 
+// The worker threads of the scan: TARNWICK_THREADS (1 to 64), else the hardware's threads, at
+// most 8. Any other value is named on the standard error stream and the default taken.
+unsigned ThreadCount() {
+  constexpr unsigned kMostByDefault = 8;
+  constexpr unsigned kMost = 64;
+  const unsigned hardware = std::thread::hardware_concurrency();
+  const unsigned fallback = std::clamp(hardware, 1u, kMostByDefault);
+  const char* value = std::getenv("TARNWICK_THREADS");
+  if (value == nullptr) return fallback;
+  const std::string text = value;
+  unsigned count = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
+  if (error == std::errc() && end == text.data() + text.size() && count >= 1 && count <= kMost) {
+    return count;
+  }
+  platform::ErrorWriteLine(" TARNWICK_THREADS=" + Quoted(text) +
+                           " is not a thread count from 1 to 64: the scan takes " +
+                           std::to_string(fallback) + ".");
+  return fallback;
+}
+
 ScanSummary Scan(const ScanFolderChoice& scanFolder) {
   TLibSearch scan;
+  scan.UseThreads(ThreadCount());
   const std::string root = WithTrailingSeparator(scanFolder.Folder);
   scan.TextureRoot = root + "texture" + platform::kPathSeparator;
   scan.ShowRootAs(root, WithTrailingSeparator(scanFolder.Shown));

@@ -25,9 +25,11 @@ bool IsLineControl(char c) {
   return c > 0 && c < 0x20;
 }
 
-// The length of name's first run without a control byte. Eight bytes at a time: a word with no
-// byte below 0x20 (zero bytes included, which are kept) is passed over whole.
-size_t PlainRun(std::string_view name) {
+}  // namespace
+
+// Eight bytes at a time: a word with no byte below 0x20 (zero bytes included, which are kept) is
+// passed over whole.
+size_t PrintableRun(std::string_view name) {
   constexpr uint64_t kOnes = 0x0101010101010101ull;
   constexpr uint64_t kHighs = 0x8080808080808080ull;
   size_t plain = 0;
@@ -40,6 +42,8 @@ size_t PlainRun(std::string_view name) {
   while (plain < name.size() && !IsLineControl(name[plain])) ++plain;
   return plain;
 }
+
+namespace {
 
 void CloseQuietly(std::unique_ptr<ByteSink>& sink, std::string& buffer) {
   if (!sink) return;
@@ -111,21 +115,25 @@ void TextFile::WriteLine(std::string_view text) {
 }
 
 void TextFile::WriteName(std::string_view name) {
-  // Most names hold no control byte: they go out in one piece.
-  while (!name.empty()) {
-    const size_t plain = PlainRun(name);
-    Write(name.substr(0, plain));
-    if (plain == name.size()) return;
-    Write(std::string_view(&kControlStandIn, 1));
-    name.remove_prefix(plain + 1);
-  }
+  ForEachPrintablePiece(name, [this](std::string_view piece) { Write(piece); });
 }
 
-void TextFile::WriteField(std::string_view name) {
+namespace {
+template <class Out>
+void WriteFieldTo(Out& out, std::string_view name) {
   const bool quoted = NeedsQuotes(name);
-  if (quoted) Write("\"");
-  AppendFieldText(name, quoted, [this](std::string_view piece) { WriteName(piece); });
-  if (quoted) Write("\"");
+  if (quoted) out.Write("\"");
+  AppendFieldText(name, quoted, [&out](std::string_view piece) { out.WriteName(piece); });
+  if (quoted) out.Write("\"");
+}
+}  // namespace
+
+void TextFile::WriteField(std::string_view name) {
+  WriteFieldTo(*this, name);
+}
+
+void TextBuffer::WriteField(std::string_view name) {
+  WriteFieldTo(*this, name);
 }
 
 std::string PrintableName(std::string_view name) {

@@ -54,6 +54,21 @@ class MemorySink : public ByteSink {
 inline constexpr char kControlStandIn = '?';
 // name with the stand-in in place of each such byte.
 std::string PrintableName(std::string_view name);
+// The length of name's first run without such a byte.
+size_t PrintableRun(std::string_view name);
+// Calls write(piece) with the pieces of name as a line shows it: each run without a control byte
+// as it stands, the stand-in for each control byte.
+template <class Write>
+void ForEachPrintablePiece(std::string_view name, Write&& write) {
+  // Most names hold no control byte: they go out in one piece.
+  while (!name.empty()) {
+    const size_t plain = PrintableRun(name);
+    write(name.substr(0, plain));
+    if (plain == name.size()) return;
+    write(std::string_view(&kControlStandIn, 1));
+    name.remove_prefix(plain + 1);
+  }
+}
 
 // Report fields (RFC 4180): a field that holds one of kFieldSpecials is written in double quotes,
 // each '"' in it doubled. A field that lists names joined by ';' needs the quotes for ';' too.
@@ -75,6 +90,28 @@ void AppendFieldText(std::string_view text, bool quoted, Append&& append) {
   }
   append(text);
 }
+
+// Report lines gathered in memory, written by the rules of TextFile: lines end in CR LF, names
+// show the stand-in for control bytes, and fields are quoted where they need it. A worker of a
+// scan forms a file's block of lines here; the block then goes to the report in one write.
+class TextBuffer {
+ public:
+  void Write(std::string_view text) { text_.append(text); }
+  void WriteLine(std::string_view text = {}) {
+    text_.append(text);
+    text_.append("\r\n");
+  }
+  void WriteName(std::string_view name) {
+    ForEachPrintablePiece(name, [this](std::string_view piece) { text_.append(piece); });
+  }
+  void WriteField(std::string_view name);
+  const std::string& Text() const { return text_; }
+  // Empties the text, keeping its memory.
+  void Clear() { text_.clear(); }
+
+ private:
+  std::string text_;
+};
 
 class TextFile {
  public:

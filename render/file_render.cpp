@@ -69,22 +69,4 @@ std::string ModelFormatText(const TModelBGLItem& model) {
   return "FS" + std::to_string(model.ModelVersion);
 }
 
-void WriteNameAs(platform::TextFile& out, std::string_view name, NameForm form) {
-  if (form == NameForm::Field) {
-    out.WriteField(name);
-  } else {
-    out.WriteName(name);
-  }
-}
-
-void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model,
-                    NameForm form) {
-  out.Write(guid);
-  out.Write(",");
-  out.Write(ModelFormatText(model));
-  out.Write(",");
-  WriteNameAs(out, model.ModelName, form);
-  out.WriteLine();
-}
-
 }  // namespace tarnwick

@@ -7,13 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "bgl/bgl_file.h"
+#include "bgl/model.h"
 #include "platform/textfile.h"
 
 namespace tarnwick {
-
-class TNewBGL;
-class TBGLGroup;
-class TModelBGLItem;
 
 // Every record of every group of every section, in file order, each at depth 0; sections that
 // were not requested have no groups.
@@ -33,19 +31,65 @@ const TBGLGroup* ListedModelGroup(const TNewBGL& bgl);
 // than the group holds, whatever its RecordCount says.
 size_t ListedModelCount(const TBGLGroup& group);
 
+// Calls visit(model) for each model a library file lists, in file order (ListedModelGroup,
+// ListedModelCount). False, visiting nothing, for a file without a model-data section; true for
+// one whose section lists no model.
+template <class Visit>
+bool ForEachListedModel(const TNewBGL& bgl, Visit&& visit) {
+  if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
+  const TBGLGroup* group = ListedModelGroup(bgl);
+  if (group == nullptr) return true;
+  for (size_t i = 0; i < ListedModelCount(*group); ++i) {
+    // A Model group's records are model records, made only by the reader's factory.
+    if (const auto* model = dynamic_cast<const TModelBGLItem*>(group->Items[i].get())) {
+      visit(*model);
+    }
+  }
+  return true;
+}
+
 // A model's GUID: the first 16 bytes of its fixed part, zero where a short fixed part lacks them.
 std::array<uint8_t, 16> ModelGuidBytes(const TModelBGLItem& model);
 // The registry text form of that GUID.
 std::string ModelGuidText(const TModelBGLItem& model);
 // The format a model line shows: "P3D" for a Prepar3D model, else "FS" and the model version.
 std::string ModelFormatText(const TModelBGLItem& model);
+
 // How a name stands in a line: as a field, quoted when it needs to be, or as the earlier text
 // wrote it (control bytes replaced, nothing quoted).
 enum class NameForm : uint8_t { Field, AsEarlier };
+
+// The line writers below write to a platform::TextFile or a platform::TextBuffer.
+template <class Out>
+void WriteNameAs(Out& out, std::string_view name, NameForm form) {
+  if (form == NameForm::Field) {
+    out.WriteField(name);
+  } else {
+    out.WriteName(name);
+  }
+}
+
 // A model's line: the GUID text, ",", the format, "," and the name.
-void WriteModelLine(platform::TextFile& out, std::string_view guid, const TModelBGLItem& model,
-                    NameForm form = NameForm::Field);
-// A name in that form.
-void WriteNameAs(platform::TextFile& out, std::string_view name, NameForm form);
+template <class Out>
+void WriteModelLine(Out& out, std::string_view guid, const TModelBGLItem& model,
+                    NameForm form = NameForm::Field) {
+  out.Write(guid);
+  out.Write(",");
+  out.Write(ModelFormatText(model));
+  out.Write(",");
+  WriteNameAs(out, model.ModelName, form);
+  out.WriteLine();
+}
+
+// The line that begins a file's block: "BGL file:," and the path as the reports show it.
+template <class Out>
+void WriteFileLine(Out& out, std::string_view shownPath, NameForm form = NameForm::Field) {
+  out.Write("BGL file:,");
+  WriteNameAs(out, shownPath, form);
+  out.WriteLine();
+}
+
+// The heading before a model's texture lines.
+inline constexpr std::string_view kTexturesHeading = "required textures:";
 
 }  // namespace tarnwick

@@ -49,14 +49,19 @@ class TFileSearchObj::WalkLevel {
 
 void TFileSearchObj::SearchTree(const std::string& folder, const std::string& mask) {
   const WalkLevel level(*this);
-  if (!Enters(folder)) return;
-  HandedOver listing{folder, mask, platform::ListFolder(folder, mask)};
-  if (!listing.Listing.Error.empty()) FolderNotListed(folder, listing.Listing.Error);
-  handedOver_ = &listing;
-  SearchDir(folder, mask);
-  handedOver_ = nullptr;  // an override may not have passed it on
-  WalkSubfolders(folder, listing.Listing.Folders, mask);
+  const bool outermost = depth_ == 1;
+  if (Enters(folder)) {
+    HandedOver listing{folder, mask, platform::ListFolder(folder, mask)};
+    if (!listing.Listing.Error.empty()) FolderNotListed(folder, listing.Listing.Error);
+    handedOver_ = &listing;
+    SearchDir(folder, mask);
+    handedOver_ = nullptr;  // an override may not have passed it on
+    WalkSubfolders(folder, listing.Listing.Folders, mask);
+  }
+  if (outermost) WalkEnded();
 }
+
+void TFileSearchObj::WalkEnded() {}
 
 void TFileSearchObj::FolderNotListed(const std::string&, const std::string&) {}
 

@@ -36,6 +36,9 @@ class TFileSearchObj {
   // A folder of the walk that could not be listed, with the host's reason: nothing in or below
   // it is walked. The base class does nothing.
   virtual void FolderNotListed(const std::string& folder, const std::string& why);
+  // Called once a walk has met every file and folder, before its SearchTree returns (not when a
+  // walk ends by an exception). The base class does nothing.
+  virtual void WalkEnded();
 
  private:
   class WalkLevel;

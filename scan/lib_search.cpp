@@ -42,10 +42,21 @@ TLibSearch::TLibSearch()
 TLibSearch::TLibSearch(std::unique_ptr<platform::ReportSet> reports)
     : reports_(std::move(reports)),
       Report(reports_->Create(0)),
-      onFileHandled_([] { platform::ConsoleWrite("."); }) {}
+      onFileHandled_([] { platform::ConsoleWrite("."); }),
+      presence_(std::make_shared<platform::PresenceService>()),
+      own_{{}, TextureLookup(presence_)} {}
 
 TLibSearch::TLibSearch(platform::TextFile report, std::function<void()> onFileHandled)
-    : Report(std::move(report)), onFileHandled_(std::move(onFileHandled)) {}
+    : Report(std::move(report)),
+      onFileHandled_(std::move(onFileHandled)),
+      presence_(std::make_shared<platform::PresenceService>()),
+      own_{{}, TextureLookup(presence_)} {}
+
+TLibSearch::~TLibSearch() = default;
+
+void TLibSearch::UseThreads(unsigned threads) {
+  threads_ = threads > 0 ? threads : 1;
+}
 
 void TLibSearch::ShowRootAs(std::string hostRoot, std::string shownRoot) {
   hostRoot_ = std::move(hostRoot);
@@ -59,7 +70,23 @@ std::string TLibSearch::ShownPath(const std::string& path) const {
 
 void TLibSearch::SearchDir(const std::string& folder, const std::string& mask) {
   LocalTextureDir = LocalTextureFolder(folder);
+  FollowTextureFolders();
   TFileSearchObj::SearchDir(folder, mask);
+}
+
+void TLibSearch::FollowTextureFolders() {
+  // A listing is held as long as a file of its area may still be asked about: by the walk until
+  // it leaves the area, and by each job of the area until its block is made.
+  if (!localFolder_ || localFolder_->Path() != LocalTextureDir) {
+    localFolder_ = presence_->Folder(LocalTextureDir);
+  }
+  if (!globalFolder_ || globalFolder_->Path() != TextureRoot) {
+    globalFolder_ = presence_->Folder(TextureRoot);
+  }
+}
+
+void TLibSearch::WalkEnded() {
+  if (work_) work_->Finish();
 }
 
 void TLibSearch::FolderNotListed(const std::string& folder, const std::string& why) {
@@ -67,77 +94,120 @@ void TLibSearch::FolderNotListed(const std::string& folder, const std::string& w
 }
 
 void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
-  const std::string path = folder + name;
-  summary_.FileMet();
-  int32_t result = 0;
-  // Everything read from the file lives only in this scope, whatever the result.
-  const std::unique_ptr<const TNewBGL> bgl = LoadModels(path, result);
-  if (!bgl) {
-    summary_.PassedOver(ScanSummary::Reason::OutOfMemory, path);
+  // A caller that lists files without the walk's folder pass has no folders yet.
+  if (!localFolder_) FollowTextureFolders();
+  FileJob job{folder + name, localFolder_, globalFolder_};
+  if (threads_ <= 1) {
+    MakeBlock(job, own_, block_);
+    CommitBlock(job.Path, block_);
     return;
   }
-  if (result == kBglOk && ReportFile(path, *bgl)) return;
-  summary_.PassedOverLoad(*bgl, result, path);
+  if (!work_) {
+    // Each worker's answers hold one area's spellings at a time: the memory of many workers does
+    // not grow with the tree.
+    for (unsigned i = 0; i < threads_; ++i) {
+      workers_.push_back(std::make_unique<Worker>(
+          Worker{{}, TextureLookup(presence_, TextureLookup::Keep::ForTheArea)}));
+    }
+    work_ = std::make_unique<OrderedWork<FileJob, FileBlock>>(
+        threads_, size_t{4} * threads_,
+        [this](size_t worker, FileJob& next, FileBlock& block) {
+          MakeBlock(next, *workers_[worker], block);
+          next.Local.reset();  // the area's listing goes as soon as its last file is made
+          next.Global.reset();
+        },
+        [this](FileJob& done, FileBlock& block) { CommitBlock(done.Path, block); });
+  }
+  work_->Submit(std::move(job));
 }
 
-std::unique_ptr<const TNewBGL> TLibSearch::LoadModels(const std::string& path, int32_t& result) {
-  // A damaged file can make a load ask for more memory than the host gives: the file's fault,
-  // not the run's. The memory the load took goes with it.
+namespace {
+
+// The file's model data, loaded into images; null when the load ran out of memory: a damaged file
+// can make a load ask for more than the host gives, which is the file's fault, not the run's. The
+// memory the load took goes with it.
+std::unique_ptr<const TNewBGL> LoadModels(const std::string& path, int32_t& result,
+                                          ImageBuffer& images) {
   try {
     return std::make_unique<const TNewBGL>(path, result, TBGLSectionKinds{TBGLSectionKind::Model},
-                                           images_);
+                                           images);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
 }
 
-bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
-  if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
-  const TNewBGLSection* section = bgl.FindSection(TBGLSectionKind::Model);
-  if (section == nullptr) return false;
+}  // namespace
 
+void TLibSearch::MakeBlock(const FileJob& job, Worker& worker, FileBlock& block) const {
+  block.Clear();
+  int32_t result = 0;
+  // Everything read from the file lives only in this scope, whatever the result.
+  const std::unique_ptr<const TNewBGL> bgl = LoadModels(job.Path, result, worker.Images);
+  if (!bgl) {
+    block.Why = {ScanSummary::Reason::OutOfMemory, 0, {}};
+    return;
+  }
+  if (result == kBglOk && bgl->LoadedKinds.Contains(TBGLSectionKind::Model)) {
+    FormBlock(job.Path, *bgl, *job.Local, *job.Global, worker, block);
+    return;
+  }
+  block.Why = ScanSummary::Classify(*bgl, result);
+}
+
+void TLibSearch::FormBlock(const std::string& path, const TNewBGL& bgl,
+                           const platform::PresenceFolder& local,
+                           const platform::PresenceFolder& global, Worker& worker,
+                           FileBlock& block) const {
+  block.Reported = true;
+  block.FirstMetKnown = threads_ <= 1;
+  // The reports show paths as the Windows build does; the file is opened by its host path.
+  block.ShownPath = platform::ReportPath(ShownPath(path));
+  WriteFileLine(block.Lines, block.ShownPath);
+  ForEachListedModel(bgl, [&](const TModelBGLItem& model) {
+    // The GUID's text is formed once, for the report line; the tally keeps its bytes.
+    const std::array<uint8_t, 16>& bytes = block.Guids.emplace_back(ModelGuidBytes(model));
+    std::array<char, platform::kGuidTextSize> text;
+    platform::FormGuidText(bytes.data(), text.data());
+    WriteModelLine(block.Lines, std::string_view(text.data(), text.size()), model);
+    if (model.Textures.empty()) return;
+    block.Lines.WriteLine(kTexturesHeading);
+    for (const std::string_view texture : model.Textures) {
+      const TextureLookup::Answer answer = worker.Lookup.Look(texture, local, global);
+      block.AddTexture(texture, answer.Found, answer.FirstMet);
+      block.Lines.WriteField(texture);
+      block.Lines.WriteLine(answer.Found ? ",found" : ",missing");
+    }
+  });
+}
+
+void TLibSearch::CommitBlock(const std::string& path, FileBlock& block) {
+  summary_.FileMet();
+  if (!block.Reported) {
+    summary_.PassedOver(block.Why, path);
+    return;
+  }
   if (onFileHandled_) onFileHandled_();
   summary_.FileReported();
-  // The reports show paths as the Windows build does; the file is opened by its host path.
-  const std::string shown = platform::ReportPath(ShownPath(path));
-  Report.Write("BGL file:,");
-  Report.WriteField(shown);
-  Report.WriteLine();
-  // Only the first group is listed; a section without groups lists no model.
-  const TBGLGroup* group = ListedModelGroup(bgl);
-  if (group == nullptr) return true;
-  for (size_t i = 0; i < ListedModelCount(*group); ++i) {
-    // A Model group's records are model records, made only by the reader's factory.
-    if (const auto* model = dynamic_cast<const TModelBGLItem*>(group->Items[i].get())) {
-      ReportModel(shown, *model);
-    }
+  Report.Write(block.Lines.Text());
+  for (const std::array<uint8_t, 16>& guid : block.Guids) GuidList.AddGuid(guid, block.ShownPath);
+  summary_.ModelsListed(block.Guids.size());
+  summary_.TextureLines(block.Found, block.Missing);
+  // Each spelling is added to the list once, in walk order: most names recur.
+  for (const FileBlock::Texture& texture : block.Textures) {
+    const std::string_view name = block.TextureName(texture);
+    bool firstMet = texture.FirstMet;
+    if (!block.FirstMetKnown) committedSpellings_.Find(name, firstMet);
+    if (firstMet) Textures.Add(name);
   }
+}
+
+bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
+  if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
+  FollowTextureFolders();
+  block_.Clear();
+  FormBlock(path, bgl, *localFolder_, *globalFolder_, own_, block_);
+  CommitBlock(path, block_);
   return true;
-}
-
-void TLibSearch::ReportModel(const std::string& shownPath, const TModelBGLItem& model) {
-  // The GUID's text is formed once, for the report line; the tally keeps its bytes.
-  const std::array<uint8_t, 16> bytes = ModelGuidBytes(model);
-  std::array<char, platform::kGuidTextSize> text;
-  platform::FormGuidText(bytes.data(), text.data());
-  GuidList.AddGuid(bytes, shownPath);
-  summary_.ModelListed();
-  WriteModelLine(Report, std::string_view(text.data(), text.size()), model);
-  if (model.Textures.empty()) return;
-  Report.WriteLine("required textures:");
-  for (const std::string_view texture : model.Textures) {
-    const bool found = TakeTexture(texture);
-    summary_.TextureLine(found);
-    Report.WriteField(texture);
-    Report.WriteLine(found ? ",found" : ",missing");
-  }
-}
-
-bool TLibSearch::TakeTexture(std::string_view texture) {
-  // Each spelling is added to the list once: most names recur.
-  const TextureLookup::Answer answer = lookup_.Look(texture, LocalTextureDir, TextureRoot);
-  if (answer.FirstMet) Textures.Add(texture);
-  return answer.Found;
 }
 
 void TLibSearch::WriteGuidSummary(platform::TextFile& out) const {
@@ -152,6 +222,7 @@ void TLibSearch::WriteTextureSummary(platform::TextFile& out) const {
 }
 
 void TLibSearch::WriteSummaries() {
+  if (work_) work_->Finish();
   // The per-file report is written out and checked first: a fatal error then always names the
   // first report that failed, and every report before it is complete.
   Report.Close();
@@ -170,9 +241,15 @@ platform::TextFile TLibSearch::CreateSummary(size_t index) {
 }
 
 void TLibSearch::Finish() {
+  if (work_) work_->Finish();
+  work_.reset();
+  workers_.clear();
   Textures.Clear();
   GuidList.Clear();
-  lookup_.Clear();
+  committedSpellings_.Clear();
+  own_.Lookup.Clear();
+  localFolder_.reset();
+  globalFolder_.reset();
   Report.Close();  // already closed after WriteSummaries
 }
 

@@ -1,17 +1,29 @@
 #pragma once
 // The library scan: walks a scenery tree for BGL files, writes the per-file report
 // "tarnwick.csv" and collects the GUID and texture lists for the two summary reports.
+//
+// With one thread, each file is loaded and reported on the walk's own thread as the walk meets
+// it. With several (UseThreads), the walk stays one pass in the same order on the caller's thread
+// and hands each file to a worker, which loads it and forms its block (lines, GUIDs, texture
+// names and their presence answers); the caller's thread commits the blocks in walk order (the
+// dot, the lines, the GUID tally, the texture list, the summary), so every byte of the reports
+// and the console is what one thread writes.
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bgl/image.h"
+#include "platform/presence.h"
 #include "platform/report_set.h"
 #include "platform/textfile.h"
+#include "scan/file_block.h"
 #include "scan/file_search.h"
 #include "scan/guid_tally.h"
+#include "scan/ordered_work.h"
+#include "scan/presence_answers.h"
 #include "scan/scan_summary.h"
 #include "scan/texture_list.h"
 #include "scan/texture_lookup.h"
@@ -31,23 +43,33 @@ class TLibSearch : public TFileSearchObj {
   // Writes the per-file lines to report and calls onFileHandled (when set) where the console
   // would show a dot; for tests and the fuzz target.
   explicit TLibSearch(platform::TextFile report, std::function<void()> onFileHandled = {});
+  ~TLibSearch() override;
+
+  // Loads and reports the files on this many worker threads; 1 (the default), on the walk's own
+  // thread. Set before the walk.
+  void UseThreads(unsigned threads);
 
   // Handles one BGL file of the walk: loads its model data and, when it loads and holds a
-  // model-data section, reports it. Files that do not load are skipped silently.
+  // model-data section, reports it. Files that do not load are passed over and counted in the
+  // summary.
   void FoundFile(const std::string& folder, const std::string& name) override;
   // Works out the folder's local texture folder, then runs the inherited file pass.
   void SearchDir(const std::string& folder, const std::string& mask) override;
   // Counts the folder in the summary.
   void FolderNotListed(const std::string& folder, const std::string& why) override;
+  // Commits the files still being worked on: once a walk returns, its files are in the reports
+  // and lists.
+  void WalkEnded() override;
 
   // The per-file work on a file loaded without error, with model data among the requested kinds:
   // the dot, the file's block of report lines, the GUID tally, the texture list and the presence
   // tests. A file without a model-data section is left alone; false then.
   bool ReportFile(const std::string& path, const TNewBGL& bgl);
 
-  // Closes "tarnwick.csv" (throwing platform::FatalError when what is still buffered cannot be
-  // written out), then writes "tarnwick_g.csv" and "tarnwick_t.csv" in the current working
-  // directory, each closed before the next is created; then the three reports take their place.
+  // Commits the files still being worked on, closes "tarnwick.csv" (throwing
+  // platform::FatalError when what is still buffered cannot be written out), then writes
+  // "tarnwick_g.csv" and "tarnwick_t.csv" in the current working directory, each closed before
+  // the next is created; then the three reports take their place.
   void WriteSummaries();
   // The two summaries' whole text into files the caller owns (and closes).
   void WriteGuidSummary(platform::TextFile& out) const;
@@ -84,13 +106,27 @@ class TLibSearch : public TFileSearchObj {
   GuidTally GuidList;
 
  private:
-  // The file's model data, loaded; null when the load ran out of memory.
-  std::unique_ptr<const TNewBGL> LoadModels(const std::string& path, int32_t& result);
-  // shownPath: the file's path as the reports show it.
-  void ReportModel(const std::string& shownPath, const TModelBGLItem& model);
-  // Collects the texture in Textures and gives its line ending: found in the local texture
-  // folder, else in the global one.
-  bool TakeTexture(std::string_view texture);
+  // What a thread needs to load files and form their blocks.
+  struct Worker {
+    ImageBuffer Images;  // every file the thread loads is read into the same bytes
+    TextureLookup Lookup;
+  };
+  // A file of the walk and the local texture folder it was met in.
+  struct FileJob {
+    std::string Path;
+    std::shared_ptr<const platform::PresenceFolder> Local;
+    std::shared_ptr<const platform::PresenceFolder> Global;
+  };
+
+  // The folders of LocalTextureDir and TextureRoot, taken anew when they changed.
+  void FollowTextureFolders();
+  // Loads the file and forms its block, on any thread.
+  void MakeBlock(const FileJob& job, Worker& worker, FileBlock& block) const;
+  // The block of a file loaded without error that has a model-data section.
+  void FormBlock(const std::string& path, const TNewBGL& bgl, const platform::PresenceFolder& local,
+                 const platform::PresenceFolder& global, Worker& worker, FileBlock& block) const;
+  // The block's dot, lines, GUIDs, texture names and figures, on the walk's thread in walk order.
+  void CommitBlock(const std::string& path, FileBlock& block);
   // A path of the walk as the reports show it.
   std::string ShownPath(const std::string& path) const;
 
@@ -98,8 +134,18 @@ class TLibSearch : public TFileSearchObj {
   std::string shownRoot_;
   std::function<void()> onFileHandled_;
   ScanSummary summary_;
-  TextureLookup lookup_;
-  ImageBuffer images_;  // every file of the walk is read into the same bytes
+  std::shared_ptr<platform::PresenceService> presence_;
+  std::shared_ptr<const platform::PresenceFolder> localFolder_;
+  std::shared_ptr<const platform::PresenceFolder> globalFolder_;
+  Worker own_;       // the walk's thread's, when it loads the files itself
+  FileBlock block_;  // the walk's thread's block
+  unsigned threads_ = 1;
+  std::vector<std::unique_ptr<Worker>> workers_;
+  // The spellings committed so far, for the blocks of workers whose lookups have seen only part of
+  // the scan.
+  PresenceAnswers committedSpellings_;
+  // Declared last: destroyed first, its workers stop before anything they use goes.
+  std::unique_ptr<OrderedWork<FileJob, FileBlock>> work_;
 };
 
 // The local texture folder of a folder of the walk: up to and including the separator that begins

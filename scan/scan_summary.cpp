@@ -77,24 +77,17 @@ void ScanSummary::PassedOver(Reason reason, std::string_view path, std::string_v
   group.Shown.push_back(std::move(shown));
 }
 
-void ScanSummary::PassedOverLoad(const TNewBGL& bgl, int32_t result, std::string_view path) {
+ScanSummary::PassOver ScanSummary::Classify(const TNewBGL& bgl, int32_t result) {
   switch (result) {
     case kBglOk:
-      PassedOver(Reason::NoModelData, path);
-      return;
+      return {Reason::NoModelData, 0, {}};
     case kBglTooLarge:
-      PassedOver(Reason::TooLarge, path);
-      return;
+      return {Reason::TooLarge, 0, {}};
     case kBglBadMarker:
-      if (!bgl.OpenError.empty()) {
-        PassedOver(Reason::CannotOpen, path, bgl.OpenError);
-      } else {
-        PassedOver(bgl.Marker == kBglOlderMarker ? Reason::OlderFormat : Reason::OtherFormat, path);
-      }
-      return;
+      if (!bgl.OpenError.empty()) return {Reason::CannotOpen, 0, bgl.OpenError};
+      return {bgl.Marker == kBglOlderMarker ? Reason::OlderFormat : Reason::OtherFormat, 0, {}};
     default:
-      PassedOver(Reason::FailedToLoad, path, BglResultText(result), result);
-      return;
+      return {Reason::FailedToLoad, result, BglResultText(result)};
   }
 }
 

@@ -29,17 +29,30 @@ class ScanSummary {
   // How many paths each reason names.
   static constexpr size_t kPathsShown = 3;
 
+  // Why a file is passed over, as the summary groups it.
+  struct PassOver {
+    Reason Why = Reason::NoModelData;
+    int32_t Code = 0;    // tells the groups of FailedToLoad apart
+    std::string Detail;  // the host's reason, the result's text
+  };
+  // The reason a load that did not give a reportable file is passed over: its result (any but 0),
+  // or, with 0, a file without model data.
+  static PassOver Classify(const TNewBGL& bgl, int32_t result);
+
   void FileMet() { ++filesMet_; }
   void FileReported() { ++filesReported_; }
-  void ModelListed() { ++models_; }
-  void TextureLine(bool found) { ++(found ? texturesFound_ : texturesMissing_); }
+  void ModelsListed(uint64_t count) { models_ += count; }
+  void TextureLines(uint64_t found, uint64_t missing) {
+    texturesFound_ += found;
+    texturesMissing_ += missing;
+  }
   // A file or folder passed over. code tells the groups of FailedToLoad apart; detail (the host's
   // reason, the result's text) is shown beside the first paths.
   void PassedOver(Reason reason, std::string_view path, std::string_view detail = {},
                   int32_t code = 0);
-  // The reason a load that did not give a reportable file is passed over: its result (any but 0),
-  // or, with 0, a file without model data.
-  void PassedOverLoad(const TNewBGL& bgl, int32_t result, std::string_view path);
+  void PassedOver(const PassOver& why, std::string_view path) {
+    PassedOver(why.Why, path, why.Detail, why.Code);
+  }
 
   uint64_t FilesMet() const { return filesMet_; }
   uint64_t FilesReported() const { return filesReported_; }

@@ -851,12 +851,14 @@ class HookedScan : public TLibSearch {
   }
 };
 
-// The per-file report and both summaries of a scan of tree.
+// The per-file report and both summaries of a scan of tree on that many threads.
 std::string ScanInMemory(const fs::path& tree, std::function<void(const fs::path&)> beforeRead = {},
-                         std::function<void(const fs::path&)> beforeListing = {}) {
+                         std::function<void(const fs::path&)> beforeListing = {},
+                         unsigned threads = 1) {
   std::string report;
   std::string summaries;
   HookedScan scan(report);
+  scan.UseThreads(threads);
   scan.beforeRead = std::move(beforeRead);
   scan.beforeListing = std::move(beforeListing);
   const std::string root = tree.string() + platform::kPathSeparator;
@@ -894,23 +896,29 @@ TEST(HostFaultTest, BglFileThatVanishesOrShrinksAfterTheWalkIsSkipped) {
       {"cut group table.bgl", fixture::kCompilerTableOffset + fixture::kSectionEntrySize + 8},
   };
   const fs::path folder = box.Tree() / "Area" / "scenery";
-  for (const Change& change : changes) {
-    ASSERT_TRUE(fixture::WriteFileBytes((folder / change.name).string(), library));
-  }
-  int changed = 0;
-  const std::string faulty = ScanInMemory(box.Tree(), [&](const fs::path& file) {
+  // On one thread and on several, whose workers read the file later than the walk meets it.
+  for (const unsigned threads : {1u, 2u, 3u, 8u}) {
     for (const Change& change : changes) {
-      if (file.filename() != change.name) continue;
-      ++changed;
-      if (change.keep < 0) {
-        fs::remove(file);
-      } else {
-        fs::resize_file(file, static_cast<uintmax_t>(change.keep));
-      }
+      ASSERT_TRUE(fixture::WriteFileBytes((folder / change.name).string(), library));
     }
-  });
-  EXPECT_EQ(changed, static_cast<int>(std::size(changes)));
-  EXPECT_EQ(faulty, reference);
+    int changed = 0;
+    const std::string faulty = ScanInMemory(
+        box.Tree(),
+        [&](const fs::path& file) {
+          for (const Change& change : changes) {
+            if (file.filename() != change.name) continue;
+            ++changed;
+            if (change.keep < 0) {
+              fs::remove(file);
+            } else {
+              fs::resize_file(file, static_cast<uintmax_t>(change.keep));
+            }
+          }
+        },
+        {}, threads);
+    EXPECT_EQ(changed, static_cast<int>(std::size(changes))) << threads << " threads";
+    EXPECT_EQ(faulty, reference) << threads << " threads";
+  }
 }
 
 // A folder removed after its parent listed it and before the walk lists it cannot be listed: it

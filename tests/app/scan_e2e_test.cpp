@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,8 +36,11 @@ class Sandbox : public app_test::TempArea {
   fs::path Cwd() const { return Path("cwd"); }
   fs::path Tree() const { return Path("tree"); }
 
-  RunResult Scan(const std::string& folder) const {
-    return RunProgram(ProgramPath(BinDir(), "tarnwick"), {folder}, Cwd(), Path("capture"));
+  // threads: TARNWICK_THREADS; 0 leaves it unset.
+  RunResult Scan(const std::string& folder, unsigned threads = 0) const {
+    app_test::RunOptions options;
+    if (threads > 0) options.Env.push_back({"TARNWICK_THREADS", std::to_string(threads)});
+    return RunProgram(ProgramPath(BinDir(), "tarnwick"), {folder}, Cwd(), Path("capture"), options);
   }
   Reports ReadReports() const {
     return {ReadBytes(Cwd() / "tarnwick.csv"), ReadBytes(Cwd() / "tarnwick_g.csv"),
@@ -130,6 +135,118 @@ TEST(ScanEndToEndTest, Prepar3dModelsAreReported) {
                      TextureReport({"Paint.DDS", "rust.dds", "steel.dds"})}));
   EXPECT_EQ(result.Err, Lines({" 1 BGL file met, 1 library file reported with 2 models; texture "
                                "references: 3 found, 1 missing."}));
+}
+
+// A tree made to stress the order of a scan on several threads: many small files in many areas,
+// files that do not load between the library files, GUIDs shared across folders, texture
+// spellings that differ in letter case from area to area (the first met must stay), areas with
+// and without local texture folders, and a folder that cannot be listed.
+void BuildOrderStress(const fs::path& tree) {
+  using namespace scan_scenarios;
+  uint32_t state = 12345;  // a fixed sequence: the same tree on every run
+  const auto next = [&state](uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % below;
+  };
+  const auto spelled = [&](std::string name) {
+    for (char& c : name) {
+      if (next(3) == 0) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+  };
+  for (int area = 0; area < 24; ++area) {
+    const fs::path folder = tree / ("Area " + std::to_string(area));
+    const fs::path scenery = folder / (area % 7 == 3 ? "Scenery" : "scenery");
+    for (int file = 0; file < 12; ++file) {
+      const fs::path path = scenery / ("f" + std::to_string(file) + ".bgl");
+      switch (next(6)) {
+        case 0:
+          PutText(path, "no BGL file");
+          continue;
+        case 1: {
+          std::vector<uint8_t> cut = fixture::LibraryFile({Model(kGuid1, 10, "cut")});
+          cut.resize(70);
+          PutBytes(path, cut);
+          continue;
+        }
+        default:
+          break;
+      }
+      std::vector<fixture::ModelLayout> models;
+      for (uint32_t m = 0, count = 1 + next(4); m < count; ++m) {
+        // Shared GUIDs from a small pool, and GUIDs of their own.
+        const fixture::Guid guid = next(2) == 0 ? fixture::NumberedGuid(next(10))
+                                                : fixture::NumberedGuid(1000 + state % 100000);
+        std::vector<std::string> textures;
+        for (uint32_t t = 0, n = next(5); t < n; ++t) {
+          textures.push_back(spelled("tex" + std::to_string(next(30)) + ".dds"));
+        }
+        models.push_back({guid, next(3) == 0 ? 9 : 10, "m" + std::to_string(m), textures, {}});
+      }
+      PutLibrary(path, models);
+    }
+    if (area % 3 != 0) {
+      for (int t = 0; t < 30; t += 2)
+        PutTexture(folder / "texture" / ("TEX" + std::to_string(t) + ".dds"));
+    }
+  }
+  for (int t = 0; t < 30; t += 5)
+    PutTexture(tree / "texture" / ("tex" + std::to_string(t) + ".dds"));
+}
+
+// Every thread count writes the bytes of one: the three reports, the console and the summary.
+TEST(ScanEndToEndTest, EveryThreadCountWritesTheSameBytes) {
+  Sandbox box;
+  BuildOrderStress(box.Tree());
+#ifndef _WIN32
+  const fs::path locked = box.Tree() / "Area 5" / "locked";
+  fs::create_directories(locked);
+  fs::permissions(locked, fs::perms::none);
+#endif
+  const RunResult one = box.Scan(box.Tree().string(), 1);
+  const Reports reference = box.ReadReports();
+  ASSERT_EQ(one.ExitCode, 0) << one.Err;
+  ASSERT_GT(reference.Report.size(), 10000u);
+  ASSERT_NE(one.Err.find(" Passed over: "), std::string::npos) << one.Err;
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    for (const char* report : {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"}) {
+      fs::remove(box.Cwd() / report);
+    }
+    const RunResult run = box.Scan(box.Tree().string(), threads);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, one.Out);
+    EXPECT_EQ(run.Err, one.Err);
+    EXPECT_EQ(box.ReadReports(), reference);
+  }
+#ifndef _WIN32
+  fs::permissions(locked, fs::perms::owner_all);
+#endif
+}
+
+// TARNWICK_THREADS takes 1 to 64; any other value is named, and the default is taken.
+TEST(ScanEndToEndTest, ABadThreadCountIsNamedAndTheDefaultTaken) {
+  Sandbox box;
+  scan_scenarios::BuildAreaTree(box.Tree(), box.Cwd());
+  const RunResult good = box.Scan(box.Tree().string(), 64);
+  EXPECT_EQ(good.ExitCode, 0);
+  EXPECT_EQ(good.Err.find("TARNWICK_THREADS"), std::string::npos) << good.Err;
+  const Reports reports = box.ReadReports();
+  for (const char* bad : {"0", "65", "-1", "eight", "8x", "", " 4"}) {
+    SCOPED_TRACE(bad);
+    app_test::RunOptions options;
+    options.Env.push_back({"TARNWICK_THREADS", bad});
+    const RunResult run = RunProgram(ProgramPath(BinDir(), "tarnwick"), {box.Tree().string()},
+                                     box.Cwd(), box.Path("capture"), options);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, good.Out);
+    EXPECT_EQ(run.Err.rfind(" TARNWICK_THREADS=\"" + std::string(bad) +
+                                "\" is not a thread count from 1 to 64: the scan takes ",
+                            0),
+              0u)
+        << run.Err;
+    EXPECT_EQ(box.ReadReports(), reports);
+  }
 }
 
 TEST(ScanEndToEndTest, RelativeScanFolderGivesRelativePathsAndTheSameFindings) {

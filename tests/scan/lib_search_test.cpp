@@ -162,9 +162,10 @@ TEST(LibSearchTest, FailureToWriteOutTheReportIsFatalBeforeTheSummaries) {
 
 // ---- Whole scans in this process: the same trees as the binary's tests, on every host ----------
 
-scan_scenarios::Reports ScanInProcess(const fs::path& tree, int& dots) {
+scan_scenarios::Reports ScanInProcess(const fs::path& tree, int& dots, unsigned threads = 1) {
   const std::string root = scan_scenarios::ScanRoot(tree);
   TLibSearch scan(platform::TextFile::Create("tarnwick.csv"), [&dots] { ++dots; });
+  scan.UseThreads(threads);
   scan.TextureRoot = root + "texture" + platform::kPathSeparator;
   scan.SearchTree(root, "*.bgl");
   scan.WriteSummaries();
@@ -172,20 +173,23 @@ scan_scenarios::Reports ScanInProcess(const fs::path& tree, int& dots) {
   return {ReadBytes("tarnwick.csv"), ReadBytes("tarnwick_g.csv"), ReadBytes("tarnwick_t.csv")};
 }
 
+// On one thread and on several: the same bytes.
 TEST(LibSearchTest, ScanGivesTheReportsOfEachTree) {
   for (const scan_scenarios::Scenario& scenario : scan_scenarios::Scenarios()) {
-    SCOPED_TRACE(scenario.Name);
-    TempWorkingDir cwd;
-    const fs::path tree = cwd.Path() / "tree";
-    scenario.Build(tree, cwd.Path());
-    int dots = 0;
-    const scan_scenarios::Reports reports = ScanInProcess(tree, dots);
-    const scan_scenarios::Reports expected =
-        scenario.Expected(scan_scenarios::ScanPaths(scan_scenarios::ScanRoot(tree)));
-    EXPECT_EQ(reports.Report, expected.Report);
-    EXPECT_EQ(reports.Guids, expected.Guids);
-    EXPECT_EQ(reports.Textures, expected.Textures);
-    EXPECT_EQ(dots, scenario.Dots);
+    for (const unsigned threads : {1u, 2u, 3u, 8u}) {
+      SCOPED_TRACE(std::string(scenario.Name) + ", " + std::to_string(threads) + " threads");
+      TempWorkingDir cwd;
+      const fs::path tree = cwd.Path() / "tree";
+      scenario.Build(tree, cwd.Path());
+      int dots = 0;
+      const scan_scenarios::Reports reports = ScanInProcess(tree, dots, threads);
+      const scan_scenarios::Reports expected =
+          scenario.Expected(scan_scenarios::ScanPaths(scan_scenarios::ScanRoot(tree)));
+      EXPECT_EQ(reports.Report, expected.Report);
+      EXPECT_EQ(reports.Guids, expected.Guids);
+      EXPECT_EQ(reports.Textures, expected.Textures);
+      EXPECT_EQ(dots, scenario.Dots);
+    }
   }
 }
 
