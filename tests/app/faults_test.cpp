@@ -612,6 +612,21 @@ TEST(HostFaultTest, SpecialFilesNamedLikeBglFilesAreSkipped) {
   ExpectSameAsReference(box, box.Run(), reference);
 }
 
+// Whether the programs were built with a sanitizer, whose shadow memory no limit on the address
+// space leaves room for, and which needs file handles of its own.
+constexpr bool kSanitized =
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 // ---- Folders that cannot be listed -------------------------------------------------------------
 
 // The first folder on the way to path (path included) that other users cannot pass; empty when
@@ -673,6 +688,7 @@ TEST(HostFaultTest, FolderThatCannotBeListedContributesNothing) {
 // the summary says, and the exit code stays 0. The limit leaves the standard streams, the lock of
 // the current folder and the report; the scan folder's listing finds none.
 TEST(HostFaultTest, FolderListingOutOfFileHandlesIsSaid) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs file handles of its own";
   Sandbox box;
   MakeGoodTree(box.Tree());
   app_test::RunOptions options;
@@ -690,26 +706,11 @@ TEST(HostFaultTest, FolderListingOutOfFileHandlesIsSaid) {
 // ---- Out of memory
 // -------------------------------------------------------------------------------
 
-// Whether the programs were built with AddressSanitizer, whose shadow memory no limit on the
-// address space leaves room for.
-constexpr bool kAddressSanitizer =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
-
 // A damaged file whose 2,000 model entries share one model of 9,000 textures: its load would
 // take some 150 MB. Under a limit below that, the load runs out of memory: the file is passed
 // over, said in the summary, and the rest of the tree is reported as ever.
 TEST(HostFaultTest, LoadThatRunsOutOfMemoryPassesTheFileOver) {
-  if (kAddressSanitizer) GTEST_SKIP() << "AddressSanitizer needs more address space than the limit";
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs more address space than the limit";
   Sandbox box;
   MakeGoodTree(box.Tree());
   const Reference reference = RunGoodTreeReference(box);
