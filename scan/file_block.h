@@ -11,6 +11,7 @@
 
 #include "platform/textfile.h"
 #include "scan/scan_summary.h"
+#include "scan/spelling_claims.h"
 
 namespace tarnwick {
 
@@ -21,6 +22,9 @@ struct FileBlock {
     uint32_t Length = 0;
     bool Found = false;
     bool FirstMet = false;  // see FirstMetKnown
+    // Otherwise the spelling's claim when the block may first hold it; null when an earlier
+    // block, or this one, holds it already.
+    const SpellingClaims::Claim* Claim = nullptr;
   };
 
   // The file gets its dot and its lines; otherwise Why says why it is passed over.
@@ -34,8 +38,10 @@ struct FileBlock {
   // Every texture line, in order, with the names back to back.
   std::vector<Texture> Textures;
   std::string TextureNames;
+  // The block's place in the walk, from 0.
+  uint64_t Number = 0;
   // Texture::FirstMet tells whether a spelling is new to the whole scan (the lookup that made the
-  // block has seen every file before it); otherwise the committer tells.
+  // block has seen every file before it); otherwise Texture::Claim tells, at the commit.
   bool FirstMetKnown = false;
   uint64_t Found = 0;
   uint64_t Missing = 0;
@@ -43,9 +49,10 @@ struct FileBlock {
   std::string_view TextureName(const Texture& texture) const {
     return std::string_view(TextureNames).substr(texture.At, texture.Length);
   }
-  void AddTexture(std::string_view name, bool found, bool firstMet) {
+  void AddTexture(std::string_view name, bool found, bool firstMet,
+                  const SpellingClaims::Claim* claim) {
     Textures.push_back({static_cast<uint32_t>(TextureNames.size()),
-                        static_cast<uint32_t>(name.size()), found, firstMet});
+                        static_cast<uint32_t>(name.size()), found, firstMet, claim});
     TextureNames.append(name);
     ++(found ? Found : Missing);
   }
@@ -57,6 +64,7 @@ struct FileBlock {
     Guids.clear();
     Textures.clear();
     TextureNames.clear();
+    Number = 0;
     FirstMetKnown = false;
     Found = 0;
     Missing = 0;

@@ -96,13 +96,14 @@ void TLibSearch::FolderNotListed(const std::string& folder, const std::string& w
 void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
   // A caller that lists files without the walk's folder pass has no folders yet.
   if (!localFolder_) FollowTextureFolders();
-  FileJob job{folder + name, localFolder_, globalFolder_};
+  FileJob job{filesMet_++, folder + name, localFolder_, globalFolder_};
   if (threads_ <= 1) {
     MakeBlock(job, own_, block_);
     CommitBlock(job.Path, block_);
     return;
   }
   if (!work_) {
+    claims_ = std::make_unique<SpellingClaims>();
     // Each worker's answers hold one area's spellings at a time: the memory of many workers does
     // not grow with the tree.
     for (unsigned i = 0; i < threads_; ++i) {
@@ -148,6 +149,7 @@ void TLibSearch::MakeBlock(const FileJob& job, Worker& worker, FileBlock& block)
     return;
   }
   if (result == kBglOk && bgl->LoadedKinds.Contains(TBGLSectionKind::Model)) {
+    block.Number = job.Number;
     FormBlock(job.Path, *bgl, *job.Local, *job.Global, worker, block);
     return;
   }
@@ -173,7 +175,10 @@ void TLibSearch::FormBlock(const std::string& path, const TNewBGL& bgl,
     block.Lines.WriteLine(kTexturesHeading);
     for (const std::string_view texture : model.Textures) {
       const TextureLookup::Answer answer = worker.Lookup.Look(texture, local, global);
-      block.AddTexture(texture, answer.Found, answer.FirstMet);
+      // A spelling the lookup met before in the blocks it made is no claim: those came earlier.
+      const SpellingClaims::Claim* claim =
+          !block.FirstMetKnown && answer.FirstMet ? claims_->Take(texture, block.Number) : nullptr;
+      block.AddTexture(texture, answer.Found, answer.FirstMet, claim);
       block.Lines.WriteField(texture);
       block.Lines.WriteLine(answer.Found ? ",found" : ",missing");
     }
@@ -195,8 +200,9 @@ void TLibSearch::CommitBlock(const std::string& path, FileBlock& block) {
   // Each spelling is added to the list once, in walk order: most names recur.
   for (const FileBlock::Texture& texture : block.Textures) {
     const std::string_view name = block.TextureName(texture);
-    bool firstMet = texture.FirstMet;
-    if (!block.FirstMetKnown) committedSpellings_.Find(name, firstMet);
+    const bool firstMet = block.FirstMetKnown
+                              ? texture.FirstMet
+                              : texture.Claim != nullptr && texture.Claim->FirstIn(block.Number);
     if (firstMet) Textures.Add(name);
   }
 }
@@ -205,6 +211,7 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
   FollowTextureFolders();
   block_.Clear();
+  block_.Number = filesMet_++;
   FormBlock(path, bgl, *localFolder_, *globalFolder_, own_, block_);
   CommitBlock(path, block_);
   return true;
@@ -246,7 +253,7 @@ void TLibSearch::Finish() {
   workers_.clear();
   Textures.Clear();
   GuidList.Clear();
-  committedSpellings_.Clear();
+  claims_.reset();
   own_.Lookup.Clear();
   localFolder_.reset();
   globalFolder_.reset();

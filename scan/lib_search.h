@@ -23,8 +23,8 @@
 #include "scan/file_search.h"
 #include "scan/guid_tally.h"
 #include "scan/ordered_work.h"
-#include "scan/presence_answers.h"
 #include "scan/scan_summary.h"
+#include "scan/spelling_claims.h"
 #include "scan/texture_list.h"
 #include "scan/texture_lookup.h"
 
@@ -113,6 +113,7 @@ class TLibSearch : public TFileSearchObj {
   };
   // A file of the walk and the local texture folder it was met in.
   struct FileJob {
+    uint64_t Number = 0;  // its place in the walk
     std::string Path;
     std::shared_ptr<const platform::PresenceFolder> Local;
     std::shared_ptr<const platform::PresenceFolder> Global;
@@ -141,9 +142,10 @@ class TLibSearch : public TFileSearchObj {
   FileBlock block_;  // the walk's thread's block
   unsigned threads_ = 1;
   std::vector<std::unique_ptr<Worker>> workers_;
-  // The spellings committed so far, for the blocks of workers whose lookups have seen only part of
-  // the scan.
-  PresenceAnswers committedSpellings_;
+  uint64_t filesMet_ = 0;
+  // Which block first holds each spelling, for the blocks of workers whose lookups have seen only
+  // part of the scan.
+  std::unique_ptr<SpellingClaims> claims_;
   // Declared last: destroyed first, its workers stop before anything they use goes.
   std::unique_ptr<OrderedWork<FileJob, FileBlock>> work_;
 };
