@@ -79,9 +79,14 @@ uint64_t HashDigits(const std::array<uint8_t, 16>& digits) {
 }  // namespace
 
 uint32_t GuidTally::PathIndex(std::string_view path) {
-  if (pathEnds_.empty() || PathText(static_cast<uint32_t>(pathEnds_.size() - 1)) != path) {
-    pathText_.insert(pathText_.end(), path.begin(), path.end());
+  if (pathEnds_.empty() || lastPath_ != path) {
+    lastPath_.assign(path);
+    platform::ForEachPrintablePiece(path, [this](std::string_view piece) {
+      pathText_.insert(pathText_.end(), piece.begin(), piece.end());
+    });
     pathEnds_.push_back(pathText_.size());
+    pathQuoted_.push_back(platform::NeedsQuotes(
+        PathText(static_cast<uint32_t>(pathEnds_.size() - 1)), platform::kListFieldSpecials));
   }
   return static_cast<uint32_t>(pathEnds_.size() - 1);
 }
@@ -150,16 +155,17 @@ void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, std::string_view p
 
 template <class Visit>
 void GuidTally::ForEachPath(const Entry& entry, Visit&& visit) const {
-  visit(PathText(entry.FirstPath));
+  visit(entry.FirstPath);
   for (uint32_t link = entry.FirstLink; link != kNone; link = links_[link].Next) {
-    visit(PathText(links_[link].Path));
+    visit(links_[link].Path);
   }
 }
 
 template <class Append>
 void GuidTally::FormEntry(size_t index, Append&& append) const {
   const Entry& entry = entries_.at(index);
-  const auto spelling = spellings_.find(static_cast<uint32_t>(index));
+  const auto spelling =
+      spellings_.empty() ? spellings_.end() : spellings_.find(static_cast<uint32_t>(index));
   if (spelling != spellings_.end()) {
     const bool quoted = platform::NeedsQuotes(spelling->second);
     if (quoted) append("\"");
@@ -174,15 +180,13 @@ void GuidTally::FormEntry(size_t index, Append&& append) const {
   append(",");
   // The list is one field: quoted as a whole when any of its paths needs it.
   bool quoted = false;
-  ForEachPath(entry, [&quoted](std::string_view path) {
-    quoted = quoted || platform::NeedsQuotes(path, platform::kListFieldSpecials);
-  });
+  ForEachPath(entry, [&quoted, this](uint32_t path) { quoted = quoted || pathQuoted_[path]; });
   if (quoted) append("\"");
   bool first = true;
-  ForEachPath(entry, [&](std::string_view path) {
+  ForEachPath(entry, [&](uint32_t path) {
     if (!first) append(";");
     first = false;
-    platform::AppendFieldText(path, quoted, append);
+    platform::AppendFieldText(PathText(path), quoted, append);
   });
   if (quoted) append("\"");
 }
@@ -194,9 +198,15 @@ std::string GuidTally::EntryText(size_t index) const {
 }
 
 void GuidTally::WriteEntries(platform::TextFile& out) const {
-  // Written piece by piece: an entry of a GUID met a million times is never built whole.
+  // Written piece by piece: an entry of a GUID met a million times is never built whole. The
+  // paths are kept as written; only a spelling of the tests' door can hold a control byte.
+  const bool spelt = !spellings_.empty();
   for (size_t i = 0; i < entries_.size(); ++i) {
-    FormEntry(i, [&out](std::string_view part) { out.WriteName(part); });
+    if (spelt) {
+      FormEntry(i, [&out](std::string_view part) { out.WriteName(part); });
+    } else {
+      FormEntry(i, [&out](std::string_view part) { out.Write(part); });
+    }
     out.WriteLine();
   }
 }
@@ -210,6 +220,8 @@ void GuidTally::Clear() {
   others_ = {};
   pathText_ = {};
   pathEnds_ = {};
+  pathQuoted_ = {};
+  lastPath_ = {};
 }
 
 }  // namespace tarnwick

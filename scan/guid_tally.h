@@ -72,9 +72,13 @@ class GuidTally {
   // Texts that are not in the registry form at all, by their upper-case text.
   std::unordered_map<std::string, uint32_t> others_;
   // Each file's path once, in one pool: the records of a file are tallied one after another.
-  // Path i is pathText_[pathEnds_[i - 1], pathEnds_[i]).
+  // Path i is pathText_[pathEnds_[i - 1], pathEnds_[i]), kept as the report writes it (with the
+  // stand-in for each control byte, PrintableName), and pathQuoted_[i] tells whether it needs the
+  // quotes of a list field: both worked out once per file, not once per record that names it.
   std::vector<char> pathText_;
   std::vector<size_t> pathEnds_;
+  std::vector<bool> pathQuoted_;
+  std::string lastPath_;  // the path last given, as given
 };
 
 }  // namespace tarnwick

@@ -12,7 +12,12 @@
 // turn to be committed comes, as if the work had been done in order on one thread; what a commit
 // throws leaves Submit or Finish. Either way the destructor stops the workers (each ends the job
 // in hand) and joins them.
+//
+// Jobs are taken and results marked done through atomics; a thread that finds nothing to do
+// watches for a moment before it sleeps, and is woken only when it sleeps, so that a scan of
+// thousands of small files does not pay a system call per file and thread.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -40,7 +45,7 @@ class OrderedWork {
   ~OrderedWork() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
-      stopping_ = true;
+      stopping_.store(true);
     }
     jobReady_.notify_all();
     for (std::thread& thread : threads_) thread.join();
@@ -49,68 +54,101 @@ class OrderedWork {
   OrderedWork& operator=(const OrderedWork&) = delete;
 
   void Submit(Job job) {
-    while (submitted_ - committed_ >= slots_.size()) CommitNext();
-    Slot& slot = slots_[submitted_ % slots_.size()];
+    const uint64_t sequence = submitted_.load(std::memory_order_relaxed);
+    while (sequence - committed_ >= slots_.size()) CommitNext();
+    Slot& slot = slots_[sequence % slots_.size()];
     slot.job = std::move(job);
-    {
+    slot.done.store(false, std::memory_order_relaxed);
+    submitted_.store(sequence + 1);
+    if (idleWorkers_.load() > 0) {
       const std::lock_guard<std::mutex> lock(mutex_);
-      slot.done = false;
-      ++submitted_;
+      jobReady_.notify_one();
     }
-    jobReady_.notify_one();
     // Results that are ready go out at once, so that what the commit shows keeps pace.
-    while (committed_ < submitted_ && Ready(committed_)) CommitNext();
+    while (committed_ <= sequence && slots_[committed_ % slots_.size()].done.load()) CommitNext();
   }
 
   // Commits every job submitted, waiting for those still being made.
   void Finish() {
-    while (committed_ < submitted_) CommitNext();
+    while (committed_ < submitted_.load(std::memory_order_relaxed)) CommitNext();
   }
 
  private:
   struct Slot {
     Job job{};
     Result result{};
-    bool done = false;
+    std::atomic<bool> done{false};
     std::exception_ptr failure;
   };
-
-  bool Ready(uint64_t sequence) {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    return slots_[sequence % slots_.size()].done;
-  }
+  // Reads of an atomic before a thread sleeps: a few microseconds.
+  static constexpr int kWatches = 4000;
 
   void CommitNext() {
     Slot& slot = slots_[committed_ % slots_.size()];
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      resultReady_.wait(lock, [&] { return slot.done; });
-    }
+    if (!slot.done.load()) WaitUntilDone(slot);
     ++committed_;
     if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
     commit_(slot.job, slot.result);
   }
 
-  void Work(size_t worker) {
-    for (;;) {
-      uint64_t sequence = 0;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        jobReady_.wait(lock, [&] { return stopping_ || taken_ < submitted_; });
-        if (stopping_) return;
-        sequence = taken_++;
+  void WaitUntilDone(const Slot& slot) {
+    for (int i = 0; i < kWatches; ++i) {
+      if (slot.done.load()) return;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    committerWaits_.store(true);
+    resultReady_.wait(lock, [&] { return slot.done.load(); });
+    committerWaits_.store(false);
+  }
+
+  // Takes the next job submitted and not yet taken; false when there is none.
+  bool Take(uint64_t& sequence) {
+    uint64_t next = taken_.load();
+    while (next < submitted_.load()) {
+      if (taken_.compare_exchange_weak(next, next + 1)) {
+        sequence = next;
+        return true;
       }
+    }
+    return false;
+  }
+
+  // Waits for a job to take; false once the work stops. The count of idle workers is raised
+  // before the last look for a job, so that a job submitted meanwhile either is seen or wakes.
+  bool WaitForJob(uint64_t& sequence) {
+    for (int i = 0; i < kWatches; ++i) {
+      if (stopping_.load()) return false;
+      if (Take(sequence)) return true;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    ++idleWorkers_;
+    for (;;) {
+      if (stopping_.load()) {
+        --idleWorkers_;
+        return false;
+      }
+      if (Take(sequence)) {
+        --idleWorkers_;
+        return true;
+      }
+      jobReady_.wait(lock);
+    }
+  }
+
+  void Work(size_t worker) {
+    uint64_t sequence = 0;
+    while (!stopping_.load() && (Take(sequence) || WaitForJob(sequence))) {
       Slot& slot = slots_[sequence % slots_.size()];
       try {
         make_(worker, slot.job, slot.result);
       } catch (...) {
         slot.failure = std::current_exception();
       }
-      {
+      slot.done.store(true);
+      if (committerWaits_.load()) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        slot.done = true;
+        resultReady_.notify_one();
       }
-      resultReady_.notify_one();
     }
   }
 
@@ -118,14 +156,16 @@ class OrderedWork {
   Commit commit_;
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
-  std::mutex mutex_;
+  std::mutex mutex_;  // for the sleeps alone
   std::condition_variable jobReady_;
   std::condition_variable resultReady_;
-  bool stopping_ = false;
-  // Sequence numbers: jobs submitted, taken by a worker, committed. submitted_ and taken_ are
-  // guarded by mutex_; committed_ is the caller's thread's alone.
-  uint64_t submitted_ = 0;
-  uint64_t taken_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::atomic<int> idleWorkers_{0};
+  std::atomic<bool> committerWaits_{false};
+  // Sequence numbers: jobs submitted (by the caller's thread alone), taken by a worker, committed
+  // (the caller's thread's alone).
+  std::atomic<uint64_t> submitted_{0};
+  std::atomic<uint64_t> taken_{0};
   uint64_t committed_ = 0;
 };
 

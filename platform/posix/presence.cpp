@@ -307,7 +307,10 @@ const PresenceFolder::Listing& PresenceFolder::Listed() const {
 
 bool PresenceFolder::HoldsFile(std::string_view name) const {
   if (name.empty() || name == "." || name == "..") return false;
-  if (name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos) return false;
+  // Byte by byte: find_first_of would search its two bytes once per byte of the name.
+  for (const char c : name) {
+    if (c == '/' || c == '\0') return false;
+  }
   try {
     return Listed().HoldsFile(name);
   } catch (...) {
