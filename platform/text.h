@@ -22,6 +22,8 @@ class TextComparer {
   int Compare(std::string_view a, std::string_view b) const;
   // A byte string whose plain byte order (and equality) agrees with Compare.
   std::string SortKey(std::string_view text) const;
+  // The same key appended to key. Any number of threads may ask one comparer at once.
+  void AppendSortKey(std::string_view text, std::string& key) const;
 
  private:
   struct Impl;

@@ -22,9 +22,11 @@ struct FileBlock {
     uint32_t Length = 0;
     bool Found = false;
     bool FirstMet = false;  // see FirstMetKnown
-    // Otherwise the spelling's claim when the block may first hold it; null when an earlier
-    // block, or this one, holds it already.
+    // Otherwise the spelling's claim when the block may first hold it, and then its sort key (in
+    // Keys); null when an earlier block, or this one, holds it already.
     const SpellingClaims::Claim* Claim = nullptr;
+    uint32_t KeyAt = 0;
+    uint32_t KeyLength = 0;
   };
 
   // The file gets its dot and its lines; otherwise Why says why it is passed over.
@@ -38,6 +40,7 @@ struct FileBlock {
   // Every texture line, in order, with the names back to back.
   std::vector<Texture> Textures;
   std::string TextureNames;
+  std::string Keys;
   // The block's place in the walk, from 0.
   uint64_t Number = 0;
   // Texture::FirstMet tells whether a spelling is new to the whole scan (the lookup that made the
@@ -49,10 +52,14 @@ struct FileBlock {
   std::string_view TextureName(const Texture& texture) const {
     return std::string_view(TextureNames).substr(texture.At, texture.Length);
   }
+  std::string_view Key(const Texture& texture) const {
+    return std::string_view(Keys).substr(texture.KeyAt, texture.KeyLength);
+  }
   void AddTexture(std::string_view name, bool found, bool firstMet,
                   const SpellingClaims::Claim* claim) {
     Textures.push_back({static_cast<uint32_t>(TextureNames.size()),
-                        static_cast<uint32_t>(name.size()), found, firstMet, claim});
+                        static_cast<uint32_t>(name.size()), found, firstMet, claim,
+                        static_cast<uint32_t>(Keys.size()), 0});
     TextureNames.append(name);
     ++(found ? Found : Missing);
   }
@@ -64,6 +71,7 @@ struct FileBlock {
     Guids.clear();
     Textures.clear();
     TextureNames.clear();
+    Keys.clear();
     Number = 0;
     FirstMetKnown = false;
     Found = 0;

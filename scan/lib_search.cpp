@@ -44,13 +44,13 @@ TLibSearch::TLibSearch(std::unique_ptr<platform::ReportSet> reports)
       Report(reports_->Create(0)),
       onFileHandled_([] { platform::ConsoleWrite("."); }),
       presence_(std::make_shared<platform::PresenceService>()),
-      own_{{}, TextureLookup(presence_)} {}
+      own_(TextureLookup(presence_)) {}
 
 TLibSearch::TLibSearch(platform::TextFile report, std::function<void()> onFileHandled)
     : Report(std::move(report)),
       onFileHandled_(std::move(onFileHandled)),
       presence_(std::make_shared<platform::PresenceService>()),
-      own_{{}, TextureLookup(presence_)} {}
+      own_(TextureLookup(presence_)) {}
 
 TLibSearch::~TLibSearch() = default;
 
@@ -107,8 +107,8 @@ void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
     // Each worker's answers hold one area's spellings at a time: the memory of many workers does
     // not grow with the tree.
     for (unsigned i = 0; i < threads_; ++i) {
-      workers_.push_back(std::make_unique<Worker>(
-          Worker{{}, TextureLookup(presence_, TextureLookup::Keep::ForTheArea)}));
+      workers_.push_back(
+          std::make_unique<Worker>(TextureLookup(presence_, TextureLookup::Keep::ForTheArea)));
     }
     work_ = std::make_unique<OrderedWork<FileJob, FileBlock>>(
         threads_, size_t{4} * threads_,
@@ -179,6 +179,12 @@ void TLibSearch::FormBlock(const std::string& path, const TNewBGL& bgl,
       const SpellingClaims::Claim* claim =
           !block.FirstMetKnown && answer.FirstMet ? claims_->Take(texture, block.Number) : nullptr;
       block.AddTexture(texture, answer.Found, answer.FirstMet, claim);
+      if (claim != nullptr) {
+        // The texture list's key is made here, on the worker, for a name the block may bring.
+        worker.Comparer.AppendSortKey(texture, block.Keys);
+        block.Textures.back().KeyLength =
+            static_cast<uint32_t>(block.Keys.size() - block.Textures.back().KeyAt);
+      }
       block.Lines.WriteField(texture);
       block.Lines.WriteLine(answer.Found ? ",found" : ",missing");
     }
@@ -200,10 +206,11 @@ void TLibSearch::CommitBlock(const std::string& path, FileBlock& block) {
   // Each spelling is added to the list once, in walk order: most names recur.
   for (const FileBlock::Texture& texture : block.Textures) {
     const std::string_view name = block.TextureName(texture);
-    const bool firstMet = block.FirstMetKnown
-                              ? texture.FirstMet
-                              : texture.Claim != nullptr && texture.Claim->FirstIn(block.Number);
-    if (firstMet) Textures.Add(name);
+    if (block.FirstMetKnown) {
+      if (texture.FirstMet) Textures.Add(name);
+    } else if (texture.Claim != nullptr && texture.Claim->FirstIn(block.Number)) {
+      Textures.AddWithKey(name, block.Key(texture));
+    }
   }
 }
 

@@ -13,11 +13,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bgl/image.h"
 #include "platform/presence.h"
 #include "platform/report_set.h"
+#include "platform/text.h"
 #include "platform/textfile.h"
 #include "scan/file_block.h"
 #include "scan/file_search.h"
@@ -108,8 +110,10 @@ class TLibSearch : public TFileSearchObj {
  private:
   // What a thread needs to load files and form their blocks.
   struct Worker {
+    explicit Worker(TextureLookup lookup) : Lookup(std::move(lookup)) {}
     ImageBuffer Images;  // every file the thread loads is read into the same bytes
     TextureLookup Lookup;
+    platform::TextComparer Comparer;  // the sort keys of the texture list
   };
   // A file of the walk and the local texture folder it was met in.
   struct FileJob {

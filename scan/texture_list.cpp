@@ -49,6 +49,10 @@ void TextureList::Add(std::string_view name) {
   byFold_.Take(fold, static_cast<uint32_t>(folds_.size() - 1), hash);
 }
 
+void TextureList::AddWithKey(std::string_view name, std::string_view key) {
+  EntryOf(key, name);
+}
+
 std::vector<uint32_t> TextureList::Ascending() const {
   std::vector<uint32_t> order(entries_.size());
   for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;

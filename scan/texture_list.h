@@ -20,6 +20,10 @@ class TextureList {
   // A name whose letter case alone is new costs one comparison; any other new name its sort key.
   // A caller that meets names many times over adds each spelling once.
   void Add(std::string_view name);
+  // The same for a name whose sort key (platform::TextComparer::SortKey) the caller made, as a
+  // worker of a threaded scan does for the names its block may first hold. Equal keys are what
+  // the comparison takes as equal names, so the list is the same however its names came.
+  void AddWithKey(std::string_view name, std::string_view key);
 
   size_t Size() const { return entries_.size(); }
   // Calls visit(name), name a std::string_view, for every entry in ascending order.

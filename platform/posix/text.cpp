@@ -18,4 +18,8 @@ std::string TextComparer::SortKey(std::string_view text) const {
   return WindowsSortKey(text);
 }
 
+void TextComparer::AppendSortKey(std::string_view text, std::string& key) const {
+  AppendWindowsSortKey(text, key);
+}
+
 }  // namespace tarnwick::platform

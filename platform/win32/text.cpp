@@ -51,4 +51,8 @@ std::string TextComparer::SortKey(std::string_view text) const {
   return key;
 }
 
+void TextComparer::AppendSortKey(std::string_view text, std::string& key) const {
+  key += SortKey(text);
+}
+
 }  // namespace tarnwick::platform

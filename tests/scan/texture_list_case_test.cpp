@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text.h"
 #include "scan/texture_list.h"
 #include "tests/support/env_guard.h"
 
@@ -30,6 +31,22 @@ TEST(TextureListCaseTest, NamesDifferingOnlyInCaseAreOneEntryInEveryLocale) {
     }
     EXPECT_EQ(Entries(list), (std::vector<std::string>{"file.dds", "road.dds"}));
   }
+}
+
+// Names added with the keys a worker makes give the list that the names alone give: the same
+// entries, each in the spelling met first, in the same order.
+TEST(TextureListCaseTest, NamesWithTheirKeysMakeTheSameList) {
+  const std::vector<std::string> names = {
+      "file.dds", "FILE.dds", "road.dds", "Straße.dds", "STRASSE.dds", "a-b.dds", "ab.dds",
+      "A-B.DDS",  "road.dds", "",         "x_1.bmp",    "X.1.bmp",     "File.dds"};
+  TextureList byName;
+  TextureList byKey;
+  const platform::TextComparer comparer;
+  for (const std::string& name : names) {
+    byName.Add(name);
+    byKey.AddWithKey(name, comparer.SortKey(name));
+  }
+  EXPECT_EQ(Entries(byKey), Entries(byName));
 }
 
 }  // namespace
