@@ -60,7 +60,8 @@ class OrderedWork {
     slot.job = std::move(job);
     slot.done.store(false, std::memory_order_relaxed);
     submitted_.store(sequence + 1);
-    if (idleWorkers_.load() > 0) {
+    // A worker that is looking for a job takes this one; one asleep is woken only when none is.
+    if (lookingWorkers_.load() == 0 && idleWorkers_.load() > 0) {
       const std::lock_guard<std::mutex> lock(mutex_);
       jobReady_.notify_one();
     }
@@ -80,8 +81,8 @@ class OrderedWork {
     std::atomic<bool> done{false};
     std::exception_ptr failure;
   };
-  // Reads of an atomic before a thread sleeps: a few microseconds.
-  static constexpr int kWatches = 4000;
+  // Looks for work before a thread sleeps, some tens of microseconds with the yields between.
+  static constexpr int kWatches = 4096;
 
   void CommitNext() {
     Slot& slot = slots_[committed_ % slots_.size()];
@@ -115,13 +116,24 @@ class OrderedWork {
 
   // Waits for a job to take; false once the work stops. The count of idle workers is raised
   // before the last look for a job, so that a job submitted meanwhile either is seen or wakes.
+  // While a worker looks, Submit wakes no other.
   bool WaitForJob(uint64_t& sequence) {
+    ++lookingWorkers_;
     for (int i = 0; i < kWatches; ++i) {
-      if (stopping_.load()) return false;
-      if (Take(sequence)) return true;
+      if (stopping_.load()) {
+        --lookingWorkers_;
+        return false;
+      }
+      if (Take(sequence)) {
+        --lookingWorkers_;
+        return true;
+      }
+      if (i % 64 == 63) std::this_thread::yield();
     }
     std::unique_lock<std::mutex> lock(mutex_);
+    // Counted idle before it stops looking: a Submit in between sees the one or the other.
     ++idleWorkers_;
+    --lookingWorkers_;
     for (;;) {
       if (stopping_.load()) {
         --idleWorkers_;
@@ -161,6 +173,7 @@ class OrderedWork {
   std::condition_variable resultReady_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> idleWorkers_{0};
+  std::atomic<int> lookingWorkers_{0};  // awake, watching for a job
   std::atomic<bool> committerWaits_{false};
   // Sequence numbers: jobs submitted (by the caller's thread alone), taken by a worker, committed
   // (the caller's thread's alone).
