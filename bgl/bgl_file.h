@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bgl/airport.h"
+#include "bgl/format.h"
 #include "bgl/image.h"
 #include "bgl/kinds.h"
 #include "bgl/reading.h"
@@ -21,12 +22,6 @@ namespace tarnwick {
 namespace platform {
 class Notifier;
 }
-
-// Files of this many bytes or more are refused.
-inline constexpr int64_t kBglSizeLimit = 0xB0000;
-// The marker of a file of this format, and that of the older format, which is not read.
-inline constexpr uint16_t kBglMarker = 0x0201;
-inline constexpr uint16_t kBglOlderMarker = 0x0001;
 
 class TNewBGL {
   // The file's arena: its records and their parts, released in one step with the file. Declared

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bgl/format.h"
 #include "bgl/result.h"
 
 namespace tarnwick {
@@ -69,7 +70,7 @@ bool TNewBGLItem::SetupData() {
 }
 
 void TNewBGLItem::AllocRestOfRecord() {
-  const int64_t rest = int64_t{Size} - 6;
+  const int64_t rest = int64_t{Size} - kBglRecordHeaderSize;
   AllocData(rest < 0 ? -1 : static_cast<int32_t>(rest));
 }
 

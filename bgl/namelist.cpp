@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "bgl/format.h"
 #include "bgl/result.h"
 
 namespace tarnwick {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int32_t kNameListFixedPart = 36;
 constexpr int32_t kIndexEntrySize = 20;
-constexpr int64_t kHeaderAndFixedPart = 6 + kNameListFixedPart;
+constexpr int64_t kHeaderAndFixedPart = kBglRecordHeaderSize + kNameListFixedPart;
 
 // Fixed-part offsets: five name counts, the index count, five table offsets, the index offset.
 constexpr int64_t NameCountAt(int table) {

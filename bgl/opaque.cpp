@@ -1,5 +1,6 @@
 #include "bgl/opaque.h"
 
+#include "bgl/format.h"
 #include "bgl/result.h"
 
 namespace tarnwick {
@@ -10,7 +11,7 @@ bool TSceneryBGLItem::SetupData() {
 }
 
 int32_t TSceneryBGLItem::ReadData(BglImage& file) {
-  const int32_t n = Size - 4;
+  const int32_t n = Size - kBglSceneryRecordHeaderSize;
   if (n <= 0) return 0;
   AllocData(n);
   return file.Read(Data.data(), DataSize) == -1 ? kBglBadRecord : kBglOk;

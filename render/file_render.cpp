@@ -61,7 +61,9 @@ std::array<uint8_t, 16> ModelGuidBytes(const TModelBGLItem& model) {
 }
 
 std::string ModelGuidText(const TModelBGLItem& model) {
-  return platform::GuidToText(ModelGuidBytes(model).data());
+  std::string text(platform::kGuidTextSize, '\0');
+  platform::FormGuidText(ModelGuidBytes(model).data(), text.data());
+  return text;
 }
 
 std::string ModelFormatText(const TModelBGLItem& model) {
