@@ -193,7 +193,7 @@ bool TAirportBGLItem::SetupData() {
 }
 
 void TAirportBGLItem::ReadChildren(BglImage& file, int32_t& result) {
-  result = 0;
+  result = kBglOk;
   // Space and consumed count are kept in 64 bits: no Size or DataSize a file holds can wrap them,
   // and for every value that does not wrap in 32 bits the comparisons come out the same.
   const int64_t space = int64_t{Size} - (int64_t{DataSize} + kBglRecordHeaderSize);

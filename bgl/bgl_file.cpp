@@ -19,7 +19,7 @@ BglImage ReadFileImage(platform::InputFile& input, int64_t length, ImageBuffer& 
   int64_t wanted = kBglSizeLimit;
   if (length >= kBglSizeLimit) wanted = kBglHeaderSize;
   if (length >= 0 && length < kBglSizeLimit) wanted = length;
-  uint8_t* bytes = buffer.Room(static_cast<size_t>(wanted));
+  uint8_t* bytes = buffer.StorageFor(static_cast<size_t>(wanted));
   const int64_t delivered = input.Read(bytes, wanted);
   return BglImage(
       std::span<const uint8_t>(bytes, static_cast<size_t>(delivered > 0 ? delivered : 0)));

@@ -24,8 +24,10 @@ class Notifier;
 }
 
 class TNewBGL {
-  // The file's arena: its records and their parts, released in one step with the file. Declared
-  // first, so that it outlives everything made from it.
+  // The file's arena, released in one step with the file: every record object, its fixed part
+  // (Data), and a model's texture list and the copy of its names. The rest is on the heap: the
+  // sections and groups, each record's list of children, a name list's names, NameStrings and
+  // NameLinks. Declared first, so that it outlives everything made from it.
   std::optional<std::pmr::monotonic_buffer_resource> memory_;
 
  public:

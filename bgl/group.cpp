@@ -35,7 +35,7 @@ class RecordLoop {
 
   // Makes the record; size is in-out as CreateRecord leaves it. True when the record stands.
   bool Make(uint16_t id, int32_t& size) {
-    if (group_.CreateRecord(file_, id, size) != 0) {
+    if (group_.CreateRecord(file_, id, size) != kBglOk) {
       consumed = 0;
       return false;
     }
@@ -191,7 +191,7 @@ int32_t TBGLGroup::CreateRecord(BglImage& file, uint16_t id, int32_t& size) {
   }
   if (result < 0) return result;
   Items.push_back(std::move(record));
-  return 0;
+  return kBglOk;
 }
 
 }  // namespace tarnwick

@@ -53,14 +53,14 @@ void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
     result = kBglBadRecord;
     return;
   }
-  if (ReadData(file) != 0) {
+  if (ReadData(file) != kBglOk) {
     result = kBglBadRecord;
     return;
   }
   if (AllowsSubs) {
     ReadChildren(file, result);
   } else {
-    result = 0;
+    result = kBglOk;
   }
 }
 
@@ -75,7 +75,9 @@ void TNewBGLItem::AllocRestOfRecord() {
 }
 
 int32_t TNewBGLItem::ReadData(BglImage& file) {
-  return file.Read(Data.data(), DataSize) == -1 ? kBglBadRecord : kBglOk;
+  // The read cannot fail (BglImage::Read); bytes it does not deliver stay zero.
+  file.Read(Data.data(), DataSize);
+  return kBglOk;
 }
 
 void TNewBGLItem::AllocData(int32_t n) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "bgl/format.h"
+#include "bgl/result.h"
 
 namespace tarnwick {
 
@@ -181,7 +182,7 @@ void TModelBGLItem::ReadChildren(BglImage& file, int32_t& result) {
   if (file.Seek(start, SeekFrom::Begin) >= 0) ChunkWalk(file, *this).Run();
   KeepNames();
   file.Seek(resume, SeekFrom::Begin);
-  result = 0;
+  result = kBglOk;
 }
 
 }  // namespace tarnwick

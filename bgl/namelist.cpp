@@ -93,7 +93,7 @@ void ReadIndexEntries(TNamelistBGLItem& list, BglImage& file, int64_t recordStar
     const bool beyondEnd = file.Position() >= file.Length();
     auto entry = TNewBGLItem::Make<TNamelistBGLItem>(file, kNameIndexEntryID, kIndexEntrySize,
                                                      result, list.Nesting + 1);
-    if (result == 0) list.Children.push_back(std::move(entry));
+    if (result == kBglOk) list.Children.push_back(std::move(entry));
     if (beyondEnd) return;
   }
 }
@@ -132,7 +132,7 @@ bool TNamelistBGLItem::SetupData() {
 }
 
 void TNamelistBGLItem::ReadChildren(BglImage& file, int32_t& result) {
-  result = 0;
+  result = kBglOk;
   if (ID == kNameListRecordID) {
     // The record starts 42 bytes back, before its header and fixed part; all offsets count from
     // there. The seek can only fail when the fixed part was cut short by the end of a file of

@@ -12,7 +12,7 @@ namespace {
 // past the space are accepted: only a consumed count of 0 at the end fails the record.
 template <class T>
 void ReadNavaidChildren(T& parent, BglImage& file, int32_t& result) {
-  result = 0;
+  result = kBglOk;
   // In 64 bits: no Size or DataSize a file holds can wrap the space.
   const int64_t space = int64_t{parent.Size} - (int64_t{parent.DataSize} + kBglRecordHeaderSize);
   int64_t consumed = 0;

@@ -69,9 +69,9 @@ int32_t TNewBGLSection::LoadGroups(BglImage& file, platform::Notifier& notifier)
   if (delivered % kBglGroupHeaderSize != 0) return kBglShortGroupTable;
   for (const auto& group : Groups) {
     const int32_t result = group->LoadRecords(file);
-    if (result != 0) return result;
+    if (result != kBglOk) return result;
   }
-  return 0;
+  return kBglOk;
 }
 
 }  // namespace tarnwick

@@ -12,6 +12,7 @@
 #include "platform/dir.h"
 #include "platform/fatal.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_slot.h"
 
 namespace tarnwick {
 namespace {
@@ -21,6 +22,16 @@ namespace fs = std::filesystem;
 const std::string kSep = platform::kPathSeparator;
 
 using TempDir = test_support::TempFolder;
+
+// The walk's three operations hold the first three slots, in this order; the destructor and
+// FolderNotListed come after them.
+TEST(FileSearchSlots, TheThreeOperationsKeepTheFirstSlots) {
+  using test_support::VirtualSlot;
+  EXPECT_EQ(VirtualSlot(&TFileSearchObj::FoundFile), 0);
+  EXPECT_EQ(VirtualSlot(&TFileSearchObj::SearchDir), 1);
+  EXPECT_EQ(VirtualSlot(&TFileSearchObj::SearchTree), 2);
+  EXPECT_GT(VirtualSlot(&TFileSearchObj::FolderNotListed), 2);
+}
 
 void Touch(const fs::path& file) {
   fs::create_directories(file.parent_path());
