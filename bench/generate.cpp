@@ -293,7 +293,7 @@ class Generator {
   }
 
   ModelLayout Model(uint32_t index, const std::string& code, const std::vector<Texture>& locals,
-                  Random& random) {
+                    Random& random) {
     ModelLayout model;
     if (!shared_.empty() && random.Chance(0.036)) {
       model.Id = shared_[random.Below(static_cast<uint32_t>(shared_.size()))];
