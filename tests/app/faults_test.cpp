@@ -468,10 +468,28 @@ TEST(HostFaultTest, FolderThatCannotBeListedContributesNothing) {
   EXPECT_NE(run.Err.find("   3 folders could not be listed: "), std::string::npos) << run.Err;
 }
 
+// Whether the programs were built with AddressSanitizer (with UndefinedBehaviorSanitizer, in the
+// sanitize build). Its shadow memory no limit on the address space leaves room for, and the
+// sanitizers' runtime needs file handles of its own: a limit that leaves the program none leaves
+// the runtime none either, and its checks then fail on sound objects.
+constexpr bool kAddressSanitizer =
+#if defined(__SANITIZE_ADDRESS__)
+    true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    true;
+#else
+    false;
+#endif
+#else
+    false;
+#endif
+
 // A folder that cannot be listed for want of file handles: nothing below it is met either, which
 // the summary says, and the exit code stays 0. The limit leaves the standard streams and the
 // report; the scan folder's listing finds none.
 TEST(HostFaultTest, FolderListingOutOfFileHandlesIsSaid) {
+  if (kAddressSanitizer) GTEST_SKIP() << "the sanitizers' runtime needs handles of its own";
   Sandbox box;
   MakeGoodTree(box.Tree());
   app_test::RunOptions options;
@@ -488,21 +506,6 @@ TEST(HostFaultTest, FolderListingOutOfFileHandlesIsSaid) {
 
 // ---- Out of memory
 // -------------------------------------------------------------------------------
-
-// Whether the programs were built with AddressSanitizer, whose shadow memory no limit on the
-// address space leaves room for.
-constexpr bool kAddressSanitizer =
-#if defined(__SANITIZE_ADDRESS__)
-    true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-    true;
-#else
-    false;
-#endif
-#else
-    false;
-#endif
 
 // A damaged file whose 2,000 model entries share one model of 9,000 textures: its load would
 // take some 150 MB. Under a limit below that, the load runs out of memory: the file is passed
