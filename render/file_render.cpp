@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bgl/bgl_file.h"
+#include "bgl/format.h"
 #include "bgl/model.h"
 #include "platform/guid.h"
 #include "render/format.h"
