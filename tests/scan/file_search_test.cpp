@@ -113,6 +113,27 @@ class RecordingSearch : public TFileSearchObj {
   return ::testing::AssertionSuccess();
 }
 
+// The walk lists a folder once: its SearchDir is given the files of the listing the walk made
+// before it, so a file that turns up in between is not met. A SearchDir called by itself lists
+// the folder then.
+TEST(FileSearchTest, SearchDirOfTheWalkPassesTheWalksListing) {
+  TempDir tree;
+  Touch(tree.Root() / "early.bgl");
+  class LateFile : public RecordingSearch {
+   public:
+    void SearchDir(const std::string& folder, const std::string& mask) override {
+      Touch(fs::path(folder) / "late.bgl");
+      RecordingSearch::SearchDir(folder, mask);
+    }
+  } search;
+  const std::string r = tree.Folder();
+  search.SearchTree(r, "*.bgl");
+  EXPECT_EQ(search.Files(), (std::multiset<std::string>{r + "early.bgl"}));
+  search.Calls.clear();
+  search.SearchDir(r, "*.bgl");
+  EXPECT_EQ(search.Files(), (std::multiset<std::string>{r + "early.bgl", r + "late.bgl"}));
+}
+
 TEST(FileSearchTest, WalksPreOrderAndFindsMatchingFilesWithoutRegardToCase) {
   TempDir tree;
   const fs::path& root = tree.Root();
