@@ -37,8 +37,8 @@ class ScanSummary {
   // reason, the result's text) is shown beside the first paths.
   void PassedOver(Reason reason, std::string_view path, std::string_view detail = {},
                   int32_t code = 0);
-  // The reason a load that did not give a reportable file is passed over: its result (any but 0),
-  // or, with 0, a file without model data.
+  // The reason a load that did not give a reportable file is passed over: its result (any but
+  // kBglOk), or, with kBglOk, a file without model data.
   void PassedOverLoad(const TNewBGL& bgl, int32_t result, std::string_view path);
 
   uint64_t FilesMet() const { return filesMet_; }
