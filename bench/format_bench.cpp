@@ -56,7 +56,8 @@ void GuidText(benchmark::State& state) {
   for (auto _ : state) {
     const uint32_t n = Spread(++i);
     for (size_t b = 0; b < guid.size(); ++b) guid[b] = static_cast<uint8_t>(n >> (b % 4 * 8));
-    std::string text = platform::GuidToText(guid.data());
+    std::array<char, platform::kGuidTextSize> text;
+    platform::FormGuidText(guid.data(), text.data());
     benchmark::DoNotOptimize(text.data());
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));

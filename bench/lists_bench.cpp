@@ -31,7 +31,8 @@ std::vector<std::string> GuidTexts(size_t count) {
       bytes[k] = static_cast<uint8_t>(a >> (8 * k));
       bytes[k + 8] = static_cast<uint8_t>(b >> (8 * k));
     }
-    texts.push_back(platform::GuidToText(bytes));
+    std::string& text = texts.emplace_back(platform::kGuidTextSize, '\0');
+    platform::FormGuidText(bytes, text.data());
   }
   return texts;
 }

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "bgl/child_records.h"
+#include "bgl/format.h"
 #include "bgl/result.h"
 
 namespace tarnwick {
@@ -192,10 +193,10 @@ bool TAirportBGLItem::SetupData() {
 }
 
 void TAirportBGLItem::ReadChildren(BglImage& file, int32_t& result) {
-  result = 0;
+  result = kBglOk;
   // Space and consumed count are kept in 64 bits: no Size or DataSize a file holds can wrap them,
   // and for every value that does not wrap in 32 bits the comparisons come out the same.
-  const int64_t space = int64_t{Size} - (int64_t{DataSize} + 6);
+  const int64_t space = int64_t{Size} - (int64_t{DataSize} + kBglRecordHeaderSize);
   int64_t consumed = 0;
   if (space > 0) {
     const RecordShape shape = ShapeOf(ID);

@@ -10,9 +10,6 @@ namespace tarnwick {
 
 namespace {
 
-constexpr int64_t kHeaderSize = 32;
-constexpr int64_t kSectionEntrySize = 20;
-
 // The file's bytes as the reader needs them: the whole file when it is short enough to be
 // accepted, else only the header, which decides every result up to and including the size test,
 // so a huge file is never read whole. When the length cannot be taken, as many bytes as an
@@ -20,9 +17,9 @@ constexpr int64_t kSectionEntrySize = 20;
 // The file's bytes read into buffer, as an image of what was delivered.
 BglImage ReadFileImage(platform::InputFile& input, int64_t length, ImageBuffer& buffer) {
   int64_t wanted = kBglSizeLimit;
-  if (length >= kBglSizeLimit) wanted = kHeaderSize;
+  if (length >= kBglSizeLimit) wanted = kBglHeaderSize;
   if (length >= 0 && length < kBglSizeLimit) wanted = length;
-  uint8_t* bytes = buffer.Room(static_cast<size_t>(wanted));
+  uint8_t* bytes = buffer.StorageFor(static_cast<size_t>(wanted));
   const int64_t delivered = input.Read(bytes, wanted);
   return BglImage(
       std::span<const uint8_t>(bytes, static_cast<size_t>(delivered > 0 ? delivered : 0)));
@@ -157,8 +154,8 @@ int32_t TNewBGL::ReadHeader(BglImage& file) {
 
 int32_t TNewBGL::ReadSectionTable(BglImage& file) {
   // No table the file can hold has more entries than its length allows.
-  TableEntries.reserve(
-      static_cast<size_t>(std::min<int64_t>(SectionCount, file.Length() / kSectionEntrySize + 1)));
+  TableEntries.reserve(static_cast<size_t>(
+      std::min<int64_t>(SectionCount, file.Length() / kBglSectionEntrySize + 1)));
   int64_t delivered = 0;
   for (int32_t i = 0; i < SectionCount; ++i) {
     const int64_t before = delivered;
@@ -177,9 +174,9 @@ int32_t TNewBGL::ReadSectionTable(BglImage& file) {
     }
     // An entry that is not delivered whole means the table is cut short, which no later entry
     // can mend; stopping here keeps a huge count from running on.
-    if (delivered - before != kSectionEntrySize) break;
+    if (delivered - before != kBglSectionEntrySize) break;
   }
-  if (delivered != kSectionEntrySize * static_cast<int64_t>(SectionCount)) {
+  if (delivered != kBglSectionEntrySize * static_cast<int64_t>(SectionCount)) {
     return kBglShortSectionTable;
   }
   Position = static_cast<int32_t>(Position + delivered);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bgl/airport.h"
+#include "bgl/format.h"
 #include "bgl/image.h"
 #include "bgl/kinds.h"
 #include "bgl/reading.h"
@@ -22,15 +23,11 @@ namespace platform {
 class Notifier;
 }
 
-// Files of this many bytes or more are refused.
-inline constexpr int64_t kBglSizeLimit = 0xB0000;
-// The marker of a file of this format, and that of the older format, which is not read.
-inline constexpr uint16_t kBglMarker = 0x0201;
-inline constexpr uint16_t kBglOlderMarker = 0x0001;
-
 class TNewBGL {
-  // The file's arena: its records and their parts, released in one step with the file. Declared
-  // first, so that it outlives everything made from it.
+  // The file's arena, released in one step with the file: every record object, its fixed part
+  // (Data), and a model's texture list and the copy of its names. The rest is on the heap: the
+  // sections and groups, each record's list of children, a name list's names, NameStrings and
+  // NameLinks. Declared first, so that it outlives everything made from it.
   std::optional<std::pmr::monotonic_buffer_resource> memory_;
 
  public:

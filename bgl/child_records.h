@@ -3,8 +3,10 @@
 
 #include <cstdint>
 
+#include "bgl/format.h"
 #include "bgl/image.h"
 #include "bgl/item.h"
+#include "bgl/result.h"
 
 namespace tarnwick {
 
@@ -16,7 +18,7 @@ bool CreateChild(T& parent, BglImage& file, uint16_t id, int32_t size, int64_t& 
   // A child nested deeper than TNewBGLItem::kMaxNesting fails in Make, which bounds the
   // recursion for any file.
   auto child = TNewBGLItem::Make<T>(file, id, size, result, parent.Nesting + 1);
-  if (result != 0) {
+  if (result != kBglOk) {
     consumed = 0;
     return false;
   }
@@ -38,7 +40,7 @@ void ReadHeadedChildren(T& parent, BglImage& file, int64_t space, int64_t& consu
     int32_t size = 0;
     const int64_t before = file.Position();
     parent.ReadChildHeader(file, id, size);
-    if (file.Position() - before < 6 || size <= 0) {
+    if (file.Position() - before < kBglRecordHeaderSize || size <= 0) {
       consumed = 0;
       return;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bgl/airport.h"
+#include "bgl/format.h"
 #include "bgl/model.h"
 #include "bgl/namelist.h"
 #include "bgl/navaid.h"
@@ -13,11 +14,6 @@
 namespace tarnwick {
 
 namespace {
-
-constexpr uint16_t kModelID = 0xFF00;
-constexpr int32_t kModelSize = 24;
-constexpr uint16_t kExclusionID = 0xF000;
-constexpr int32_t kExclusionSize = 20;
 
 // How many fixed-size entries a run may make: the file could hold no more than its length in
 // such entries, plus one for a partial entry. Entries past the end of the file read as zeros and
@@ -39,7 +35,7 @@ class RecordLoop {
 
   // Makes the record; size is in-out as CreateRecord leaves it. True when the record stands.
   bool Make(uint16_t id, int32_t& size) {
-    if (group_.CreateRecord(file_, id, size) != 0) {
+    if (group_.CreateRecord(file_, id, size) != kBglOk) {
       consumed = 0;
       return false;
     }
@@ -112,10 +108,10 @@ int32_t TBGLGroup::LoadRecords(BglImage& file) {
       // No headers, so RecordCount alone drives the loop: 0 or less makes nothing, and a count
       // beyond what the file could hold is cut to that; the cut run then counts as complete.
       if (RecordCount <= 0) break;
-      const int64_t count = std::min<int64_t>(RecordCount, EntryLimit(file, kModelSize));
+      const int64_t count = std::min<int64_t>(RecordCount, EntryLimit(file, kBglModelEntrySize));
       Items.reserve(Items.size() + static_cast<size_t>(count));
-      int32_t size = kModelSize;
-      while (loop.Make(kModelID, size) && loop.made != count) {
+      int32_t size = kBglModelEntrySize;
+      while (loop.Make(kBglModelRecordID, size) && loop.made != count) {
       }
       if (loop.consumed != 0) loop.consumed = DataSize;
       break;
@@ -123,14 +119,15 @@ int32_t TBGLGroup::LoadRecords(BglImage& file) {
     case TBGLSectionKind::Exclusion: {
       // The fit test bounds the run by DataSize; the file's length bounds it as well, whatever
       // RecordCount and DataSize say.
-      const int64_t limit = EntryLimit(file, kExclusionSize);
+      const int64_t limit = EntryLimit(file, kBglExclusionEntrySize);
       for (;;) {
-        int32_t size = kExclusionSize;
+        int32_t size = kBglExclusionEntrySize;
         if (!loop.Fits(size)) {
           loop.consumed = 0;
           break;
         }
-        if (!loop.Make(kExclusionID, size) || loop.made == RecordCount || loop.made >= limit) {
+        if (!loop.Make(kBglExclusionRecordID, size) || loop.made == RecordCount ||
+            loop.made >= limit) {
           break;
         }
       }
@@ -181,10 +178,12 @@ int32_t TBGLGroup::CreateRecord(BglImage& file, uint16_t id, int32_t& size) {
     case TBGLSectionKind::Model:
       // The walk finds the model data from the group's data offset.
       result = static_cast<int32_t>(DataOffset);
-      record = TNewBGLItem::Make<TModelBGLItem>(file, kModelID, kModelSize, result);
+      record =
+          TNewBGLItem::Make<TModelBGLItem>(file, kBglModelRecordID, kBglModelEntrySize, result);
       break;
     case TBGLSectionKind::Exclusion:
-      record = TNewBGLItem::Make<TExclusionBGLItem>(file, kExclusionID, kExclusionSize, result);
+      record = TNewBGLItem::Make<TExclusionBGLItem>(file, kBglExclusionRecordID,
+                                                    kBglExclusionEntrySize, result);
       break;
     default:
       record = TNewBGLItem::Make<TUnknownBGLItem>(file, id, size, result);
@@ -192,7 +191,7 @@ int32_t TBGLGroup::CreateRecord(BglImage& file, uint16_t id, int32_t& size) {
   }
   if (result < 0) return result;
   Items.push_back(std::move(record));
-  return 0;
+  return kBglOk;
 }
 
 }  // namespace tarnwick

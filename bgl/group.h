@@ -33,10 +33,10 @@ class TBGLGroup {
   // Bits 0..16 of cellId split into the even and odd bit positions, each times 2^21.
   static void DecodeCellID(uint32_t cellId, int32_t& evenBits, int32_t& oddBits);
 
-  // 0 or -5.
+  // kBglOk or kBglBadGroup.
   int32_t LoadRecords(BglImage& file);
-  // 0 when the record was made and appended to Items, else the record's negative result. size is
-  // in-out: a Namelist record's size becomes the group's DataSize.
+  // kBglOk when the record was made and appended to Items, else the record's result
+  // (kBglBadRecord). size is in-out: a Namelist record's size becomes the group's DataSize.
   int32_t CreateRecord(BglImage& file, uint16_t id, int32_t& size);
 };
 

@@ -5,7 +5,7 @@
 
 namespace tarnwick {
 
-uint8_t* ImageBuffer::Room(size_t size) {
+uint8_t* ImageBuffer::StorageFor(size_t size) {
   if (size > capacity_) {
     // Not zero-filled: a file's bytes are read over it, and only what was read is looked at.
     bytes_ = std::make_unique_for_overwrite<uint8_t[]>(size);

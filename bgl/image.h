@@ -22,8 +22,8 @@ enum class SeekFrom { Begin, Current, End };
 // cleared, so that a run reads every file into the same bytes.
 class ImageBuffer {
  public:
-  // At least size bytes; what they hold is undefined until a file is read over them.
-  uint8_t* Room(size_t size);
+  // Storage for at least size bytes; what they hold is undefined until a file is read over them.
+  uint8_t* StorageFor(size_t size);
 
  private:
   std::unique_ptr<uint8_t[]> bytes_;
@@ -48,8 +48,8 @@ class BglImage {
   // The one bounded read: the next min(count, bytes left) bytes in place, none at or past the end
   // or for a count of 0 or less; the position moves past them.
   std::span<const uint8_t> View(int64_t count);
-  // Copies what View(count) gives into dst and returns its size. A memory image never fails, so
-  // -1 is never returned.
+  // Copies what View(count) gives into dst and returns its size. A read from memory cannot fail:
+  // unlike a file handle's read, it never returns -1, so no caller tests for that.
   int32_t Read(void* dst, int64_t count);
   // The new position, or -1 (position unchanged) when it would be negative. A position may lie
   // beyond the end, as on a file.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "bgl/format.h"
 #include "bgl/result.h"
 
 namespace tarnwick {
@@ -52,14 +53,14 @@ void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
     result = kBglBadRecord;
     return;
   }
-  if (ReadData(file) != 0) {
+  if (ReadData(file) != kBglOk) {
     result = kBglBadRecord;
     return;
   }
   if (AllowsSubs) {
     ReadChildren(file, result);
   } else {
-    result = 0;
+    result = kBglOk;
   }
 }
 
@@ -69,12 +70,14 @@ bool TNewBGLItem::SetupData() {
 }
 
 void TNewBGLItem::AllocRestOfRecord() {
-  const int64_t rest = int64_t{Size} - 6;
+  const int64_t rest = int64_t{Size} - kBglRecordHeaderSize;
   AllocData(rest < 0 ? -1 : static_cast<int32_t>(rest));
 }
 
 int32_t TNewBGLItem::ReadData(BglImage& file) {
-  return file.Read(Data.data(), DataSize) == -1 ? kBglBadRecord : kBglOk;
+  // The read cannot fail (BglImage::Read); bytes it does not deliver stay zero.
+  file.Read(Data.data(), DataSize);
+  return kBglOk;
 }
 
 void TNewBGLItem::AllocData(int32_t n) {

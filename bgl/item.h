@@ -25,7 +25,7 @@ class TNewBGLItem {
   };
 
  public:
-  // Deepest nesting of child records; a record deeper than this fails with -6.
+  // Deepest nesting of child records; a record deeper than this fails with kBglBadRecord.
   static constexpr int kMaxNesting = 64;
 
   // memory: where the record's own parts (its fixed part, a model's names) are allocated, the
@@ -68,7 +68,9 @@ class TNewBGLItem {
   std::vector<std::unique_ptr<TNewBGLItem>> Children;
   int Nesting = 0;
 
-  // Virtual operations, in slot order.
+  // Virtual operations, in slot order. The order is part of the record classes' binary interface:
+  // code built against this header (a record class of another library) calls through the slots,
+  // so no operation moves, and a new virtual operation is declared after these.
   virtual bool SetupData();
   virtual int32_t ReadData(BglImage& file);
   virtual int32_t RenderChildren(platform::TextFile& out, uint8_t depth);

@@ -4,28 +4,17 @@
 #include <cstring>
 #include <string_view>
 
+#include "bgl/format.h"
+#include "bgl/result.h"
+
 namespace tarnwick {
 
 namespace {
 
-constexpr int32_t kEntrySize = 24;
-constexpr int64_t kModelOffsetField = 16;
-constexpr int64_t kNameFieldWidth = 64;
-
-constexpr uint32_t Tag(std::string_view text) {
-  return static_cast<uint32_t>(static_cast<uint8_t>(text[0])) |
-         static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
-         static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
-         static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
-}
-constexpr uint32_t kRiff = Tag("RIFF");
-constexpr uint32_t kMdl9 = Tag("MDL9");
-constexpr uint32_t kMdlx = Tag("MDLX");
-constexpr uint32_t kPv20 = Tag("PV20");
-constexpr uint32_t kExte = Tag("EXTE");
-constexpr uint32_t kMdld = Tag("MDLD");
-constexpr uint32_t kMdln = Tag("MDLN");
-constexpr uint32_t kText = Tag("TEXT");
+// An FS9 texture list: a head of 8 bytes (the count among them), each entry's head and name
+// field, and a 2-byte tail.
+constexpr int64_t kFs9TextureEntry = kBglFs9TextureEntryHead + kBglTextureNameWidth;
+constexpr int64_t kFs9TextureListFrame = 10;
 
 // The chunk walk over one model's data. Every read must be delivered whole: the first short read
 // ends the walk, keeping what was gathered before it, so sizes and counts that point past the end
@@ -38,7 +27,7 @@ class ChunkWalk {
 
   void Run() {
     uint32_t tag = 0;
-    if (!Field(tag) || tag != kRiff) return;
+    if (!Field(tag) || tag != kTagRiff) return;
     uint32_t riffSize = 0;
     uint32_t form = 0;
     if (!Field(riffSize) || !Field(form)) return;
@@ -49,12 +38,12 @@ class ChunkWalk {
       uint32_t size = 0;
       if (!ChunkHeader(tag, size)) return;
       count += 8;
-      if (tag == kExte || tag == kMdld) {
+      if (tag == kTagExte || tag == kTagMdld) {
         uint64_t inner = 0;
         const bool whole = Container(size, inner);
         count += inner;
         if (!whole) return;
-      } else if (tag == kMdln) {
+      } else if (tag == kTagMdln) {
         if (!ModelName(size)) return;
         count += size;
       } else {
@@ -66,9 +55,9 @@ class ChunkWalk {
 
  private:
   int32_t VersionOfForm(uint32_t form) const {
-    if (form == kMdl9) return kModelVersionFs9;
-    if (form == kMdlx) return kModelVersionFsx;
-    if (form == kPv20 && file_.Reading().Prepar3dModels) return kModelVersionP3d;
+    if (form == kTagMdl9) return kModelVersionFs9;
+    if (form == kTagMdlx) return kModelVersionFsx;
+    if (form == kTagPv20 && file_.Reading().Prepar3dModels) return kModelVersionP3d;
     return kModelVersionOther;
   }
 
@@ -80,21 +69,21 @@ class ChunkWalk {
       uint32_t size = 0;
       if (!ChunkHeader(tag, size)) return false;
       inner += 8;
-      if (tag == kText && model_.ModelVersion == kModelVersionFs9) {
+      if (tag == kTagText && model_.ModelVersion == kModelVersionFs9) {
         uint16_t ignored16 = 0;
         uint16_t n = 0;
         uint32_t ignored32 = 0;
         if (!Field(ignored16) || !Field(n) || !Field(ignored32)) return false;
-        ReserveTextures(n, 16 + kNameFieldWidth);
+        ReserveTextures(n, kFs9TextureEntry);
         for (uint16_t i = 0; i < n; ++i) {
-          if (Take(16) == nullptr || !TextureName()) return false;
+          if (Take(kBglFs9TextureEntryHead) == nullptr || !TextureName()) return false;
         }
         if (!Field(ignored16)) return false;
-        inner += 80 * static_cast<uint64_t>(n) + 10;
-      } else if (tag == kText && model_.ModelVersion != kModelVersionFs9) {
+        inner += static_cast<uint64_t>(kFs9TextureEntry * n + kFs9TextureListFrame);
+      } else if (tag == kTagText && model_.ModelVersion != kModelVersionFs9) {
         // Any rest of size mod 64 is not read; the next header follows the last name field.
-        const uint32_t n = size / kNameFieldWidth;
-        ReserveTextures(n, kNameFieldWidth);
+        const uint32_t n = size / kBglTextureNameWidth;
+        ReserveTextures(n, kBglTextureNameWidth);
         for (uint32_t i = 0; i < n; ++i) {
           if (!TextureName()) return false;
         }
@@ -132,11 +121,11 @@ class ChunkWalk {
 
   // A 64-byte name field; the name ends at its first zero byte.
   bool TextureName() {
-    const char* field = Take(kNameFieldWidth);
+    const char* field = Take(kBglTextureNameWidth);
     if (field == nullptr) return false;
-    const void* end = std::memchr(field, '\0', kNameFieldWidth);
+    const void* end = std::memchr(field, '\0', kBglTextureNameWidth);
     const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - field)
-                              : static_cast<size_t>(kNameFieldWidth);
+                              : static_cast<size_t>(kBglTextureNameWidth);
     if (!file_.Spend(allowance::kStringObject + allowance::TextBlock(length))) return false;
     model_.Textures.emplace_back(field, length);
     return true;
@@ -164,7 +153,7 @@ class ChunkWalk {
 }  // namespace
 
 bool TModelBGLItem::SetupData() {
-  AllocData(kEntrySize);
+  AllocData(kBglModelEntrySize);
   AllowsSubs = true;
   return true;
 }
@@ -189,11 +178,11 @@ void TModelBGLItem::ReadChildren(BglImage& file, int32_t& result) {
   // result carries the group's DataOffset as a signed 32-bit value; the model data lies at that
   // base plus the entry's offset, summed in 64 bits. A sum before the start of the file is no
   // model data at all.
-  const int64_t start = static_cast<int64_t>(result) + LoadU32(Data, kModelOffsetField);
+  const int64_t start = static_cast<int64_t>(result) + LoadU32(Data, kBglModelOffsetField);
   if (file.Seek(start, SeekFrom::Begin) >= 0) ChunkWalk(file, *this).Run();
   KeepNames();
   file.Seek(resume, SeekFrom::Begin);
-  result = 0;
+  result = kBglOk;
 }
 
 }  // namespace tarnwick

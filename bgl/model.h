@@ -20,15 +20,17 @@ class TModelBGLItem final : public TNewBGLItem {
  public:
   using TNewBGLItem::TNewBGLItem;
 
-  // In walk order, repeats and empty names kept. The names and ModelName view the record's own
-  // copy of their bytes, made in one piece when the walk ends.
+  // In walk order, repeats and empty names kept. During the chunk walk the names and ModelName are
+  // views into the file's image (the image buffer a caller may reuse for the next file); KeepNames
+  // copies their bytes into the record in one piece when the walk ends, and from then on they view
+  // that copy, which lives as long as the record.
   std::pmr::vector<std::string_view> Textures{Memory()};
   std::string_view ModelName;
   // 9 MDL9, 10 MDLX, 20 PV20 (Prepar3D, read as MDLX), -1 other RIFF form, 0 not RIFF.
   int32_t ModelVersion = 0;
 
   bool SetupData() override;
-  // The chunk walk. On entry result holds the group's DataOffset; on return 0, with the file
+  // The chunk walk. On entry result holds the group's DataOffset; on return kBglOk, with the file
   // position restored.
   void ReadChildren(BglImage& file, int32_t& result) override;
   int32_t PreRender(platform::TextFile&, uint8_t) override { return 0; }
@@ -36,7 +38,8 @@ class TModelBGLItem final : public TNewBGLItem {
   int32_t RenderClose(platform::TextFile&, uint8_t) override { return 0; }
 
  private:
-  // The walk's names view the file's image; they are copied here before it goes.
+  // Copies the names the walk found, which view the file's image, into names_ and points Textures
+  // and ModelName at the copy, so that the record holds nothing of the image.
   void KeepNames();
 
   std::pmr::string names_{Memory()};

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "bgl/format.h"
 #include "bgl/result.h"
 
 namespace tarnwick {
@@ -10,7 +11,7 @@ namespace {
 
 constexpr int32_t kNameListFixedPart = 36;
 constexpr int32_t kIndexEntrySize = 20;
-constexpr int64_t kHeaderAndFixedPart = 6 + kNameListFixedPart;
+constexpr int64_t kHeaderAndFixedPart = kBglRecordHeaderSize + kNameListFixedPart;
 
 // Fixed-part offsets: five name counts, the index count, five table offsets, the index offset.
 constexpr int64_t NameCountAt(int table) {
@@ -92,7 +93,7 @@ void ReadIndexEntries(TNamelistBGLItem& list, BglImage& file, int64_t recordStar
     const bool beyondEnd = file.Position() >= file.Length();
     auto entry = TNewBGLItem::Make<TNamelistBGLItem>(file, kNameIndexEntryID, kIndexEntrySize,
                                                      result, list.Nesting + 1);
-    if (result == 0) list.Children.push_back(std::move(entry));
+    if (result == kBglOk) list.Children.push_back(std::move(entry));
     if (beyondEnd) return;
   }
 }
@@ -131,7 +132,7 @@ bool TNamelistBGLItem::SetupData() {
 }
 
 void TNamelistBGLItem::ReadChildren(BglImage& file, int32_t& result) {
-  result = 0;
+  result = kBglOk;
   if (ID == kNameListRecordID) {
     // The record starts 42 bytes back, before its header and fixed part; all offsets count from
     // there. The seek can only fail when the fixed part was cut short by the end of a file of

@@ -1,6 +1,7 @@
 #include "bgl/navaid.h"
 
 #include "bgl/child_records.h"
+#include "bgl/format.h"
 #include "bgl/result.h"
 
 namespace tarnwick {
@@ -11,9 +12,9 @@ namespace {
 // past the space are accepted: only a consumed count of 0 at the end fails the record.
 template <class T>
 void ReadNavaidChildren(T& parent, BglImage& file, int32_t& result) {
-  result = 0;
+  result = kBglOk;
   // In 64 bits: no Size or DataSize a file holds can wrap the space.
-  const int64_t space = int64_t{parent.Size} - (int64_t{parent.DataSize} + 6);
+  const int64_t space = int64_t{parent.Size} - (int64_t{parent.DataSize} + kBglRecordHeaderSize);
   int64_t consumed = 0;
   if (space > 0) {
     ReadHeadedChildren(parent, file, space, consumed);

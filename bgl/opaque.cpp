@@ -1,5 +1,6 @@
 #include "bgl/opaque.h"
 
+#include "bgl/format.h"
 #include "bgl/result.h"
 
 namespace tarnwick {
@@ -10,10 +11,12 @@ bool TSceneryBGLItem::SetupData() {
 }
 
 int32_t TSceneryBGLItem::ReadData(BglImage& file) {
-  const int32_t n = Size - 4;
-  if (n <= 0) return 0;
+  const int32_t n = Size - kBglSceneryRecordHeaderSize;
+  if (n <= 0) return kBglOk;
   AllocData(n);
-  return file.Read(Data.data(), DataSize) == -1 ? kBglBadRecord : kBglOk;
+  // The read cannot fail (BglImage::Read); bytes it does not deliver stay zero.
+  file.Read(Data.data(), DataSize);
+  return kBglOk;
 }
 
 bool TExclusionBGLItem::SetupData() {

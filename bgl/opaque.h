@@ -1,7 +1,7 @@
 #pragma once
 // The opaque record kinds: the fixed part is kept as bytes, there are no children, and only
-// TUnknownBGLItem renders text. ReadChildren sets the result to 0 and reads nothing (the creation
-// sequence never calls it for these kinds, whose AllowsSubs stays false).
+// TUnknownBGLItem renders text. ReadChildren sets the result to kBglOk (0) and reads nothing (the
+// creation sequence never calls it for these kinds, whose AllowsSubs stays false).
 
 #include "bgl/item.h"
 

@@ -5,7 +5,7 @@ namespace tarnwick {
 
 struct BglReading {
   // Models of the Prepar3D form "PV20", whose chunks have the layout of "MDLX", are read with its
-  // rules. Without, the form is one the walk does not know (model version -1).
+  // rules. Without, the form is one the walk does not know (kModelVersionOther, -1).
   bool Prepar3dModels = true;
   // A section whose type code the reader does not map stands apart: it is listed among the table's
   // entries, never loaded and never found as a kind, so the file's own airport section keeps its

@@ -1,6 +1,7 @@
 #pragma once
-// The result codes of the reader: a load's one result, and a record's own (-6), which never leaves
-// record creation (the group loop reports it as -5).
+// The result codes of the reader: a load's one result, and a record's own (kBglBadRecord), which
+// never leaves record creation (the group loop reports it as kBglBadGroup). The values are fixed:
+// bgldump shows them, and callers compare with them.
 
 #include <cstdint>
 

@@ -2,39 +2,36 @@
 
 #include <algorithm>
 
+#include "bgl/format.h"
 #include "bgl/result.h"
 
 namespace tarnwick {
 
-namespace {
-constexpr int64_t kGroupHeaderSize = 16;
-}  // namespace
-
 TBGLSectionKind SectionKindOfType(uint32_t typeCode) {
   switch (typeCode) {
-    case 0x03:
+    case kBglTypeAirport:
       return TBGLSectionKind::Airport;
-    case 0x13:
+    case kBglTypeVOR:
       return TBGLSectionKind::VOR;
-    case 0x17:
+    case kBglTypeNDB:
       return TBGLSectionKind::NDB;
-    case 0x18:
+    case kBglTypeMarkers:
       return TBGLSectionKind::Markers;
-    case 0x20:
+    case kBglTypeBoundary:
       return TBGLSectionKind::Boundary;
-    case 0x22:
+    case kBglTypeWaypoint:
       return TBGLSectionKind::Waypoint;
-    case 0x23:
+    case kBglTypeGeopol:
       return TBGLSectionKind::Geopol;
-    case 0x25:
+    case kBglTypeScenery:
       return TBGLSectionKind::Scenery;
-    case 0x27:
+    case kBglTypeNamelist:
       return TBGLSectionKind::Namelist;
-    case 0x2B:
+    case kBglTypeModel:
       return TBGLSectionKind::Model;
-    case 0x2C:
+    case kBglTypeAddApt:
       return TBGLSectionKind::AddApt;
-    case 0x2E:
+    case kBglTypeExclusion:
       return TBGLSectionKind::Exclusion;
     default:
       return TBGLSectionKind::Airport;
@@ -42,7 +39,7 @@ TBGLSectionKind SectionKindOfType(uint32_t typeCode) {
 }
 
 bool IsMappedSectionType(uint32_t typeCode) {
-  return typeCode == 0x03 || SectionKindOfType(typeCode) != TBGLSectionKind::Airport;
+  return typeCode == kBglTypeAirport || SectionKindOfType(typeCode) != TBGLSectionKind::Airport;
 }
 
 TNewBGLSection::TNewBGLSection(BglImage& file, int64_t& delivered) {
@@ -59,22 +56,22 @@ int32_t TNewBGLSection::LoadGroups(BglImage& file, platform::Notifier& notifier)
   file.Seek(GroupTableOffset, SeekFrom::Begin);
   // A count of 0 or less reads no headers. A count beyond what the file could hold is cut to
   // that: headers past the end of the file read as zeros and are still made, but only so many.
-  const int64_t count = std::min<int64_t>(GroupCount, file.Length() / kGroupHeaderSize + 1);
+  const int64_t count = std::min<int64_t>(GroupCount, file.Length() / kBglGroupHeaderSize + 1);
   int64_t delivered = 0;
   for (int64_t i = 0; i < count; ++i) {
     // Many sections can share one group table; past the load's allowance the table counts as
     // not adding up.
     if (!file.Spend(allowance::kGroup)) return kBglShortGroupTable;
     auto group = std::make_unique<TBGLGroup>(Kind, file, delivered, notifier);
-    if (delivered % kGroupHeaderSize != 0) break;  // cut short: the group is dropped
+    if (delivered % kBglGroupHeaderSize != 0) break;  // cut short: the group is dropped
     Groups.push_back(std::move(group));
   }
-  if (delivered % kGroupHeaderSize != 0) return kBglShortGroupTable;
+  if (delivered % kBglGroupHeaderSize != 0) return kBglShortGroupTable;
   for (const auto& group : Groups) {
     const int32_t result = group->LoadRecords(file);
-    if (result != 0) return result;
+    if (result != kBglOk) return result;
   }
-  return 0;
+  return kBglOk;
 }
 
 }  // namespace tarnwick

@@ -25,6 +25,10 @@ inline std::string AsciiUpper(std::string_view text) {
   return upper;
 }
 
+// The upper-case hexadecimal digits, each at its value: the one alphabet of every hexadecimal
+// text the programs write (GUIDs, record IDs, byte dumps, header figures).
+inline constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
+
 constexpr bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {

@@ -71,8 +71,8 @@ class PseudoFolders {
   PseudoFolders(const PseudoFolders&) = delete;
   PseudoFolders& operator=(const PseudoFolders&) = delete;
 
-  // identity is IdentifyFolder(folder).
-  bool Holds(const std::string& folder, const FolderIdentity& identity);
+  // Whether folder lies on one of the pseudo file systems; identity is IdentifyFolder(folder).
+  bool IsPseudoFolder(const std::string& folder, const FolderIdentity& identity);
 
  private:
   struct Impl;

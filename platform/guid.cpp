@@ -1,13 +1,13 @@
 #include "platform/guid.h"
 
+#include "platform/ascii.h"
+
 namespace tarnwick::platform {
 
 namespace {
-constexpr char kHex[] = "0123456789ABCDEF";
-
 // Writes value as digits upper-case hexadecimal digits at out.
 char* PutHex(char* out, uint32_t value, int digits) {
-  for (int i = digits - 1; i >= 0; --i) *out++ = kHex[(value >> (4 * i)) & 0xF];
+  for (int i = digits - 1; i >= 0; --i) *out++ = kUpperHexDigits[(value >> (4 * i)) & 0xF];
   return out;
 }
 uint32_t LittleEndian(const uint8_t* bytes, int width) {
@@ -16,12 +16,6 @@ uint32_t LittleEndian(const uint8_t* bytes, int width) {
   return value;
 }
 }  // namespace
-
-std::string GuidToText(const uint8_t* bytes) {
-  std::string text(kGuidTextSize, '\0');
-  FormGuidText(bytes, text.data());
-  return text;
-}
 
 void FormGuidText(const uint8_t* bytes, char* out) {
   *out++ = '{';

@@ -1,6 +1,11 @@
 #pragma once
 // UTF-8, the encoding of POSIX file names, against UTF-16 and Windows-1252, the encoding of the
 // names in BGL files and of Windows' ANSI calls.
+//
+// Only valid UTF-8 is decoded here: an overlong form, a surrogate, a code point past U+10FFFF or
+// a cut sequence is not, and each of its bytes is replaced. The text of a registry hive is decoded
+// by rules of its own (user_reg_text.h), which keep such bytes as Windows-1252 instead: a file
+// name is the host's, a hive's text may be whatever an editor left.
 
 #include <optional>
 #include <string>

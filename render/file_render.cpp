@@ -4,6 +4,7 @@
 #include <array>
 
 #include "bgl/bgl_file.h"
+#include "bgl/format.h"
 #include "bgl/model.h"
 #include "platform/guid.h"
 #include "render/format.h"
@@ -61,7 +62,9 @@ std::array<uint8_t, 16> ModelGuidBytes(const TModelBGLItem& model) {
 }
 
 std::string ModelGuidText(const TModelBGLItem& model) {
-  return platform::GuidToText(ModelGuidBytes(model).data());
+  std::string text(platform::kGuidTextSize, '\0');
+  platform::FormGuidText(ModelGuidBytes(model).data(), text.data());
+  return text;
 }
 
 std::string ModelFormatText(const TModelBGLItem& model) {

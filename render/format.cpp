@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ascii.h"
+
 namespace tarnwick {
 
 namespace {
@@ -246,10 +248,9 @@ std::string PackedIdentToText(uint32_t packed, unsigned shift) {
 }
 
 std::string HexText(uint64_t value, int digits) {
-  constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text(static_cast<size_t>(digits), '0');
   for (int i = digits - 1; i >= 0; --i, value >>= 4) {
-    text[static_cast<size_t>(i)] = kDigits[value & 0xF];
+    text[static_cast<size_t>(i)] = platform::kUpperHexDigits[value & 0xF];
   }
   return text;
 }

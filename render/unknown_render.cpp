@@ -3,21 +3,13 @@
 
 #include "bgl/opaque.h"
 #include "platform/textfile.h"
+#include "render/format.h"
 
 namespace tarnwick {
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
 constexpr size_t kDumpRowBytes = 10;
-
-std::string Hex(uint32_t value, int digits) {
-  std::string text(static_cast<size_t>(digits), '0');
-  for (int i = digits - 1; i >= 0; --i, value >>= 4) {
-    text[static_cast<size_t>(i)] = kHexDigits[value & 0xF];
-  }
-  return text;
-}
 
 // The bytes in decimal, right-aligned in three columns, then a tab and the same in hexadecimal;
 // both halves end in a space.
@@ -28,7 +20,7 @@ std::string DumpRow(const std::string& indent, const uint8_t* bytes, size_t coun
     row += std::string(3 - decimal.size(), ' ') + decimal + ' ';
   }
   row += '\t';
-  for (size_t i = 0; i < count; ++i) row += Hex(bytes[i], 2) + ' ';
+  for (size_t i = 0; i < count; ++i) row += HexText(bytes[i], 2) + ' ';
   return row;
 }
 
@@ -36,7 +28,7 @@ std::string DumpRow(const std::string& indent, const uint8_t* bytes, size_t coun
 
 int32_t TUnknownBGLItem::RenderOpen(platform::TextFile& out, uint8_t depth) {
   const std::string indent(depth, '\t');
-  out.WriteLine(indent + "<ItemID=" + Hex(ID, 4) + "  ItemSize=" + std::to_string(Size) +
+  out.WriteLine(indent + "<ItemID=" + HexText(ID, 4) + "  ItemSize=" + std::to_string(Size) +
                 "  ItemDataSize=" + std::to_string(DataSize));
   const std::string inner = indent + '\t';
   out.WriteLine(inner + (AllowsSubs ? "AllowsSubs=True" : "AllowsSubs=False"));

@@ -24,9 +24,9 @@ std::string WithTrailingSeparator(std::string folder) {
 void TFileSearchObj::SearchDir(const std::string& folder, const std::string& mask) {
   // The walk lists each folder once and hands its files over; any other caller lists them here.
   std::vector<platform::DirEntry> files;
-  if (handedOver_ != nullptr && handedOver_->Folder == folder && handedOver_->Mask == mask) {
-    files = std::move(handedOver_->Listing.Files);
-    handedOver_ = nullptr;
+  if (listed_ && listed_->Folder == folder && listed_->Mask == mask) {
+    files = std::move(listed_->Files);
+    listed_.reset();
   } else {
     files = platform::ListFolder(folder, mask).Files;
   }
@@ -51,12 +51,12 @@ void TFileSearchObj::SearchTree(const std::string& folder, const std::string& ma
   const WalkLevel level(*this);
   const bool outermost = depth_ == 1;
   if (Enters(folder)) {
-    HandedOver listing{folder, mask, platform::ListFolder(folder, mask)};
-    if (!listing.Listing.Error.empty()) FolderNotListed(folder, listing.Listing.Error);
-    handedOver_ = &listing;
+    platform::FolderListing listing = platform::ListFolder(folder, mask);
+    if (!listing.Error.empty()) FolderNotListed(folder, listing.Error);
+    listed_.emplace(ListedFiles{folder, mask, std::move(listing.Files)});
     SearchDir(folder, mask);
-    handedOver_ = nullptr;  // an override may not have passed it on
-    WalkSubfolders(folder, listing.Listing.Folders, mask);
+    listed_.reset();  // an override may not have passed it on
+    WalkSubfolders(folder, listing.Folders, mask);
   }
   if (outermost) WalkEnded();
 }
@@ -71,7 +71,7 @@ bool TFileSearchObj::Enters(const std::string& folder) {
   // loop, the host's limits on path length and on links followed per path end it.
   const std::optional<platform::FolderIdentity> identity = platform::IdentifyFolder(folder);
   if (!identity) return true;
-  return !pseudo_.Holds(folder, *identity) && entered_.insert(*identity).second;
+  return !pseudo_.IsPseudoFolder(folder, *identity) && entered_.insert(*identity).second;
 }
 
 void TFileSearchObj::WalkSubfolders(const std::string& folder,

@@ -2,6 +2,7 @@
 // The recursive folder walk: a base class that calls FoundFile for every file of a folder tree
 // whose name matches a wildcard mask.
 
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -30,7 +31,8 @@ class TFileSearchObj {
   // never one of the host's pseudo file systems; a tree without links walks as it is.
   virtual void SearchTree(const std::string& folder, const std::string& mask);
 
-  // Declared after the three operations so that they keep the first slots.
+  // Declared after the three operations so that they keep the first slots: the slot order is part
+  // of the class's binary interface, which a descendant built against this header calls through.
   virtual ~TFileSearchObj() = default;
 
   // A folder of the walk that could not be listed, with the host's reason: nothing in or below
@@ -42,11 +44,13 @@ class TFileSearchObj {
 
  private:
   class WalkLevel;
-  // The listing SearchTree made of the folder it passes to SearchDir.
-  struct HandedOver {
-    const std::string& Folder;
-    const std::string& Mask;
-    platform::FolderListing Listing;
+  // The files of the folder SearchTree is passing to SearchDir, as the walk listed them. SearchDir
+  // keeps its two arguments, which its overrides pass on, so the files go beside them: held here
+  // by value from the listing until SearchDir takes them, and dropped when it does not.
+  struct ListedFiles {
+    std::string Folder;
+    std::string Mask;
+    std::vector<platform::DirEntry> Files;
   };
   // False for a folder already entered in this walk, or of a pseudo file system.
   bool Enters(const std::string& folder);
@@ -58,7 +62,7 @@ class TFileSearchObj {
   std::unordered_set<platform::FolderIdentity, platform::FolderIdentityHash> entered_;
   int depth_ = 0;  // of the SearchTree under way; 0 between walks
   platform::PseudoFolders pseudo_;
-  HandedOver* handedOver_ = nullptr;
+  std::optional<ListedFiles> listed_;
 };
 
 }  // namespace tarnwick

@@ -18,6 +18,7 @@ namespace tarnwick {
 
 class GuidTally {
  public:
+  // The tests' and benchmarks' door (the scan tallies by bytes, AddGuid below).
   // Counts one record with this GUID in the file at path. GUIDs that differ only in the case of
   // ASCII letters are one entry, which keeps the spelling first met.
   void Add(const std::string& guid, std::string_view path);

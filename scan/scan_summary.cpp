@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "bgl/bgl_file.h"
+#include "bgl/format.h"
 #include "platform/textfile.h"
 #include "render/file_render.h"
 #include "render/format.h"

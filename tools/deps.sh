@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages (Debian 12) a build needs, when missing; the package lists are
-# updated only then. Usage: tools/deps.sh [native|windows|clang|fuzz|bench|package|spreadsheet]...
+# updated only then.
+# Usage: tools/deps.sh [native|windows|clang|fuzz|bench|format|package|spreadsheet]...
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev)
 german_locale=0
@@ -13,6 +14,7 @@ for leg in "$@"; do
     # llvm-14 brings the symbolizer that puts source lines into sanitizer and fuzzer reports.
     clang|fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
     bench) packages+=(libbenchmark-dev) ;;
+    format) packages+=(clang-format-14) ;;
     # CPackDeb needs file to find the dependencies of the programs.
     package) packages+=(dpkg-dev file man-db) ;;
     # LibreOffice Calc without its desktop, to open the reports as a spreadsheet does.

@@ -4,7 +4,7 @@
 # built here only when it is missing), each in its build's packages/ folder.
 # With --check (as root; CI does this) it then installs the Debian package, scans the sample with
 # the installed tarnwick from a folder outside the tree, compares the console output and the
-# reports with those of the tree's own build (build/test), and formats both manual pages with
+# reports with those of the tree's own build (build/debug), and formats both manual pages with
 # man's warnings on, failing on any warning. A package it installed is removed again at the end.
 # Usage: tools/package.sh [--check]
 set -euo pipefail
@@ -76,7 +76,7 @@ version=$(dpkg-query -W -f='${Version}' tarnwick)
   echo "package: bgldump --version does not say $version" >&2; exit 1; }
 
 # The installed programs against the tree's own build, on the sample, from folders outside it.
-tree="$root/build/test"
+tree="$root/build/debug"
 [ -f "$tree/CMakeCache.txt" ] || cmake -S "$root" -B "$tree" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$tree" --target "${programs[@]}" make_sample >/dev/null
 sim="$work/sim"

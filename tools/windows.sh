@@ -46,7 +46,7 @@ stale=$(comm -13 <(printf '%s\n' "$skipped" | grep .) <(printf '%s\n' "$listed" 
 
 # End to end: no argument, the FSX AppPath set in the prefix's registry. The same sample tree is
 # scanned natively too: the reports must agree apart from the drive prefix and the separator.
-native="$root/build/test"
+native="$root/build/debug"
 [ -f "$native/CMakeCache.txt" ] || cmake -S "$root" -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build "$native" --target tarnwick bgldump make_sample make_crosshost >/dev/null
 sim="$work/sim"   # not "scenery": that folder name decides the local texture folders

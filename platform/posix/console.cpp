@@ -3,32 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 #include "platform/console.h"
+#include "platform/console_stream.h"
 
 namespace tarnwick::platform {
-
-namespace {
-// Unbuffered: each call reaches the stream at once, in order with every other writer of it.
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return;  // console output has no one to report a failure to
-    }
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
-std::string Line(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  return line;
-}
-
-}  // namespace
 
 void PrepareStandardStreams() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
@@ -40,16 +19,16 @@ void PrepareStandardStreams() {
   signal(SIGPIPE, SIG_IGN);
 }
 
-void ConsoleWrite(std::string_view text) {
-  WriteAll(STDOUT_FILENO, text);
-}
-
-void ConsoleWriteLine(std::string_view text) {
-  WriteAll(STDOUT_FILENO, Line(text));
-}
-
-void ErrorWriteLine(std::string_view text) {
-  WriteAll(STDERR_FILENO, Line(text));
+void WriteStandardStream(StandardStream stream, std::string_view text) {
+  const int fd = stream == StandardStream::Output ? STDOUT_FILENO : STDERR_FILENO;
+  while (!text.empty()) {
+    const ssize_t written = write(fd, text.data(), text.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return;
+    }
+    text.remove_prefix(static_cast<size_t>(written));
+  }
 }
 
 }  // namespace tarnwick::platform

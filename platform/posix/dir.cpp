@@ -197,7 +197,7 @@ PseudoFolders::PseudoFolders() : impl_(std::make_unique<Impl>()) {
 
 PseudoFolders::~PseudoFolders() = default;
 
-bool PseudoFolders::Holds(const std::string& folder, const FolderIdentity& identity) {
+bool PseudoFolders::IsPseudoFolder(const std::string& folder, const FolderIdentity& identity) {
   Impl& impl = *impl_;
   if (std::find(impl.roots.begin(), impl.roots.end(), identity) != impl.roots.end()) return true;
   if (impl.devVolume == identity.Volume) return true;

@@ -1,7 +1,7 @@
 #include <algorithm>
-#include <string>
 
 #include "platform/console.h"
+#include "platform/console_stream.h"
 #include "platform/win32/win32_host.h"
 
 namespace tarnwick::platform {
@@ -10,25 +10,6 @@ namespace {
 
 // WriteFile takes a 32-bit count; larger writes are split.
 constexpr size_t kMaxChunk = size_t{1} << 30;
-
-// Unbuffered and as given (no "\n" made "\r\n"): each call reaches the stream at once, in order
-// with the standard output sink, which writes through the same handle. Console output has no one
-// to report a failure to.
-void WriteAll(DWORD stream, std::string_view text) {
-  const HANDLE handle = GetStdHandle(stream);
-  while (!text.empty()) {
-    const auto chunk = static_cast<DWORD>(std::min(text.size(), kMaxChunk));
-    DWORD written = 0;
-    if (!WriteFile(handle, text.data(), chunk, &written, nullptr) || written == 0) return;
-    text.remove_prefix(written);
-  }
-}
-
-std::string Line(std::string_view text) {
-  std::string line(text);
-  line += "\r\n";
-  return line;
-}
 
 }  // namespace
 
@@ -49,16 +30,16 @@ void PrepareStandardStreams() {
   }
 }
 
-void ConsoleWrite(std::string_view text) {
-  WriteAll(STD_OUTPUT_HANDLE, text);
-}
-
-void ConsoleWriteLine(std::string_view text) {
-  WriteAll(STD_OUTPUT_HANDLE, Line(text));
-}
-
-void ErrorWriteLine(std::string_view text) {
-  WriteAll(STD_ERROR_HANDLE, Line(text));
+// In order with the standard output sink too, which writes through the same handle.
+void WriteStandardStream(StandardStream stream, std::string_view text) {
+  const HANDLE handle =
+      GetStdHandle(stream == StandardStream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+  while (!text.empty()) {
+    const auto chunk = static_cast<DWORD>(std::min(text.size(), kMaxChunk));
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data(), chunk, &written, nullptr) || written == 0) return;
+    text.remove_prefix(written);
+  }
 }
 
 }  // namespace tarnwick::platform

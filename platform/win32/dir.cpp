@@ -136,7 +136,7 @@ struct PseudoFolders::Impl {};
 PseudoFolders::PseudoFolders() = default;
 PseudoFolders::~PseudoFolders() = default;
 
-bool PseudoFolders::Holds(const std::string&, const FolderIdentity&) {
+bool PseudoFolders::IsPseudoFolder(const std::string&, const FolderIdentity&) {
   return false;
 }
 

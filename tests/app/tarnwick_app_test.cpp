@@ -17,8 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kBanner =
-    " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n";
+using scan_scenarios::kBanner;
 const std::string kNotFound = kBanner + " FS application not found or invalid scan folder!\r\n";
 const std::string kScanning = kBanner + " Scanning files...\r\n";
 const std::string kEmptyScan = kScanning + "\r\n Done!\r\n\r\n";

@@ -11,6 +11,7 @@
 #include "bgl/opaque.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/load.h"
+#include "tests/support/virtual_slot.h"
 
 namespace tarnwick {
 namespace {
@@ -181,6 +182,20 @@ TEST(AllocData, FreshZeroBufferOrNothingForNegativeCounts) {
   record.AllocData(0);
   EXPECT_EQ(record.DataSize, 0);
   EXPECT_TRUE(record.Data.empty());
+}
+
+// The record classes' virtual operations keep their slots, one after another behind the
+// destructor's, in this order.
+TEST(TNewBGLItemSlots, VirtualOperationsKeepTheirOrder) {
+  using test_support::VirtualSlot;
+  const std::ptrdiff_t first = VirtualSlot(&TNewBGLItem::SetupData);
+  EXPECT_EQ(VirtualSlot(&TNewBGLItem::ReadData), first + 1);
+  EXPECT_EQ(VirtualSlot(&TNewBGLItem::RenderChildren), first + 2);
+  EXPECT_EQ(VirtualSlot(&TNewBGLItem::ReadChildren), first + 3);
+  EXPECT_EQ(VirtualSlot(&TNewBGLItem::PreRender), first + 4);
+  EXPECT_EQ(VirtualSlot(&TNewBGLItem::RenderOpen), first + 5);
+  EXPECT_EQ(VirtualSlot(&TNewBGLItem::RenderClose), first + 6);
+  EXPECT_EQ(first, 2);  // the destructor's two entries come first
 }
 
 TEST(ReadChildHeader, KeepsDestinationsWhereNothingIsDelivered) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/utf8.h"
+
 namespace tarnwick::platform {
 namespace {
 
@@ -174,6 +176,35 @@ TEST(UserRegistry, RawUtf8TextIsDecoded) {
   ASSERT_NE(registry.FindValue("Software\\Caf\xC9", "v"),
             std::nullopt);  // folded with the key case
   EXPECT_EQ(registry.FindValue("Software\\Caf\xE9", "v")->Text, "\xE9t\xE9 ?");
+}
+
+// A hive's raw bytes keep every byte that is not valid UTF-8 as Windows-1252, where a file name's
+// decoder (utf8.h) writes "?": the two decoders' rules, side by side on the same bytes.
+TEST(UserRegistry, HiveBytesAndFileNamesDecodeByTheirOwnRules) {
+  struct Case {
+    const char* What;
+    std::string Bytes;
+    std::string InHive;
+    std::string AsFileName;
+  };
+  const Case cases[] = {
+      {"valid UTF-8", "\xC3\xA9t\xC3\xA9", "\xE9t\xE9", "\xE9t\xE9"},
+      {"a Latin-1 byte", "\xE9t", "\xE9t", "?t"},
+      {"a lone continuation byte", "\x80", "\x80", "?"},
+      {"an overlong two-byte form", "\xC0\xAF", "\xC0\xAF", "??"},
+      {"an overlong three-byte form", "\xE0\x80\x80", "\xE0\x80\x80", "???"},
+      {"a cut sequence", "\xE4\xB8", "\xE4\xB8", "??"},
+      {"a surrogate pair", "\xED\xA0\xBD\xED\xB8\x80", "?", "??????"},
+      {"a code point past U+10FFFF", "\xF4\x90\x80\x80", "?", "????"},
+      {"a code point outside the BMP", "\xF0\x9F\x98\x80", "?", "?"},
+  };
+  for (const Case& c : cases) {
+    UserRegistry registry = UserRegistry::FromText("[Key]\n\"V\"=\"" + c.Bytes + "\"\n");
+    const std::optional<UserRegValue> value = registry.FindValue("Key", "V");
+    ASSERT_TRUE(value.has_value()) << c.What;
+    EXPECT_EQ(value->Text, c.InHive) << c.What;
+    EXPECT_EQ(Cp1252FromUtf8(c.Bytes), c.AsFileName) << c.What;
+  }
 }
 
 TEST(UserRegistry, LaterSectionsAndValuesOfTheSameNameCount) {

@@ -12,6 +12,7 @@
 #include "platform/dir.h"
 #include "platform/fatal.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/virtual_slot.h"
 
 namespace tarnwick {
 namespace {
@@ -21,6 +22,16 @@ namespace fs = std::filesystem;
 const std::string kSep = platform::kPathSeparator;
 
 using TempDir = test_support::TempFolder;
+
+// The walk's three operations hold the first three slots, in this order; the destructor and
+// FolderNotListed come after them.
+TEST(FileSearchSlots, TheThreeOperationsKeepTheFirstSlots) {
+  using test_support::VirtualSlot;
+  EXPECT_EQ(VirtualSlot(&TFileSearchObj::FoundFile), 0);
+  EXPECT_EQ(VirtualSlot(&TFileSearchObj::SearchDir), 1);
+  EXPECT_EQ(VirtualSlot(&TFileSearchObj::SearchTree), 2);
+  EXPECT_GT(VirtualSlot(&TFileSearchObj::FolderNotListed), 2);
+}
 
 void Touch(const fs::path& file) {
   fs::create_directories(file.parent_path());
@@ -100,6 +111,27 @@ class RecordingSearch : public TFileSearchObj {
     filesOf = call.Folder;
   }
   return ::testing::AssertionSuccess();
+}
+
+// The walk lists a folder once: its SearchDir is given the files of the listing the walk made
+// before it, so a file that turns up in between is not met. A SearchDir called by itself lists
+// the folder then.
+TEST(FileSearchTest, SearchDirOfTheWalkPassesTheWalksListing) {
+  TempDir tree;
+  Touch(tree.Root() / "early.bgl");
+  class LateFile : public RecordingSearch {
+   public:
+    void SearchDir(const std::string& folder, const std::string& mask) override {
+      Touch(fs::path(folder) / "late.bgl");
+      RecordingSearch::SearchDir(folder, mask);
+    }
+  } search;
+  const std::string r = tree.Folder();
+  search.SearchTree(r, "*.bgl");
+  EXPECT_EQ(search.Files(), (std::multiset<std::string>{r + "early.bgl"}));
+  search.Calls.clear();
+  search.SearchDir(r, "*.bgl");
+  EXPECT_EQ(search.Files(), (std::multiset<std::string>{r + "early.bgl", r + "late.bgl"}));
 }
 
 TEST(FileSearchTest, WalksPreOrderAndFindsMatchingFilesWithoutRegardToCase) {

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/version.h"
 #include "platform/dir.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/byte_writer.h"
@@ -47,11 +48,15 @@ inline std::string SummaryOfReported(int reported) {
          (reported == 1 ? " library file" : " library files") + " reported with ";
 }
 
+// The banner, with the version the build sets, and the blank line after it.
+inline const std::string kBanner =
+    " Tarnwick V" TARNWICK_VERSION
+    " - library object and texture check for FS9 and FSX scenery\r\n\r\n";
+
 // The console output of a completed scan that handled dots files.
 inline std::string ConsoleOfScan(int dots) {
-  return " Tarnwick V1.0 - library object and texture check for FS9 and FSX scenery\r\n\r\n"
-         " Scanning files...\r\n" +
-         std::string(static_cast<size_t>(dots), '.') + "\r\n Done!\r\n\r\n";
+  return kBanner + " Scanning files...\r\n" + std::string(static_cast<size_t>(dots), '.') +
+         "\r\n Done!\r\n\r\n";
 }
 
 // Paths as the scan writes them: the scan root (ending in the host separator) followed by a path

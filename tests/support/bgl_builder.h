@@ -13,6 +13,11 @@
 //   std::vector<uint8_t> bytes = LibraryFile({{GuidFromText("{...}"), 10, "tree", {"bark.dds"}}});
 //
 // Nothing is padded or aligned unless asked for.
+//
+// The sizes, type codes and tags below (and the MDL ones in mdl_builder.h) are the builder's own,
+// written down apart from the reader's bgl/format.h on purpose: a writer that took the reader's
+// figures would make whatever the reader expects, so a reader that misreads the format would still
+// pass. Keep the two independent.
 
 #include <array>
 #include <cstdint>
