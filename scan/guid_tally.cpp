@@ -4,13 +4,18 @@
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/guid.h"
 
 namespace tarnwick {
 
 namespace {
 
-constexpr size_t kGuidTextSize = 38;
-constexpr char kUpperHex[] = "0123456789ABCDEF";
+using platform::kGuidTextSize;
+
+// The byte of a GUID's memory layout that each of the text's digit pairs shows: Data1, Data2 and
+// Data3 are little-endian in memory, the rest in order.
+constexpr std::array<uint8_t, 16> kByteOfDigits = {3, 2, 1,  0,  5,  4,  7,  6,
+                                                   8, 9, 10, 11, 12, 13, 14, 15};
 
 // Digit values by character: 0..15, with kLower set for the digits a..f and kNotHex for every
 // character that is no digit.
@@ -52,15 +57,12 @@ bool ParseGuidText(std::string_view text, std::array<uint8_t, 16>& digits, bool&
   return (flags & kNotHex) == 0;
 }
 
-// The registry form of the digits, upper case.
+// The registry form of the digits, upper case, by the one writer of a GUID's text.
 std::array<char, kGuidTextSize> GuidText(const std::array<uint8_t, 16>& digits) {
+  std::array<uint8_t, 16> bytes;
+  for (size_t i = 0; i < digits.size(); ++i) bytes[kByteOfDigits[i]] = digits[i];
   std::array<char, kGuidTextSize> text;
-  const std::string_view form = "{00000000-0000-0000-0000-000000000000}";
-  std::copy(form.begin(), form.end(), text.begin());
-  for (size_t i = 0; i < digits.size(); ++i) {
-    text[kDigitAt[2 * i]] = kUpperHex[digits[i] >> 4];
-    text[kDigitAt[2 * i + 1]] = kUpperHex[digits[i] & 0xF];
-  }
+  platform::FormGuidText(bytes.data(), text.data());
   return text;
 }
 
@@ -144,9 +146,6 @@ void GuidTally::Add(const std::string& guid, std::string_view path) {
 }
 
 void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, std::string_view path) {
-  // The text's digits: Data1, Data2 and Data3 are little-endian in memory, the rest in order.
-  constexpr std::array<uint8_t, 16> kByteOfDigits = {3, 2, 1,  0,  5,  4,  7,  6,
-                                                     8, 9, 10, 11, 12, 13, 14, 15};
   Key digits{};
   for (size_t i = 0; i < digits.size(); ++i) digits[i] = bytes[kByteOfDigits[i]];
   const uint32_t pathIndex = PathIndex(path);

@@ -45,7 +45,7 @@ PresenceAnswer& PresenceAnswers::Find(std::string_view text, bool& added) {
   return records_[record].State;
 }
 
-void PresenceAnswers::ForgetNear() {
+void PresenceAnswers::ClearRecentSpellings() {
   near_.Forget();
 }
 

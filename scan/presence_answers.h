@@ -1,8 +1,8 @@
 #pragma once
 // The presence answers of the texture lookup, by texture spelling. Built for a million lookups
 // over a hundred thousand spellings, which mostly miss the processor's cache: a lookup touches
-// one slot and one 64-byte record, and spellings met since the last ForgetNear are found in a
-// small table that stays in the cache.
+// one slot and one 64-byte record, and spellings met since the last ClearRecentSpellings are found
+// in a small table that stays in the cache.
 
 #include <array>
 #include <cstddef>
@@ -31,7 +31,7 @@ class PresenceAnswers {
   // The reference holds until the next Find.
   PresenceAnswer& Find(std::string_view text, bool& added);
   // Starts a new neighbourhood: the spellings met so far are found in the whole table only.
-  void ForgetNear();
+  void ClearRecentSpellings();
   // Forgets every spelling and keeps the memory, for the next ones.
   void Forget();
   size_t Size() const { return records_.size(); }

@@ -16,14 +16,14 @@ TextureLookup::TextureLookup() : TextureLookup(std::make_shared<platform::Presen
 TextureLookup::TextureLookup(std::shared_ptr<platform::PresenceService> presence, Keep keep)
     : presence_(std::move(presence)), keep_(keep) {}
 
-void TextureLookup::Follow(uint64_t localSerial, uint64_t globalSerial) {
+void TextureLookup::StartEpochsWhenFoldersChange(uint64_t localSerial, uint64_t globalSerial) {
   if (localSerial != localSerial_) {
     localSerial_ = localSerial;
     ++localEpoch_;
     if (keep_ == Keep::ForTheArea) {
       answers_.Forget();  // new records: both presence tests are asked anew
     } else {
-      answers_.ForgetNear();
+      answers_.ClearRecentSpellings();
     }
   }
   if (globalSerial != globalSerial_) {
@@ -35,7 +35,7 @@ void TextureLookup::Follow(uint64_t localSerial, uint64_t globalSerial) {
 TextureLookup::Answer TextureLookup::Look(std::string_view texture,
                                           const platform::PresenceFolder& local,
                                           const platform::PresenceFolder& global) {
-  Follow(local.Serial(), global.Serial());
+  StartEpochsWhenFoldersChange(local.Serial(), global.Serial());
   // Most names recur: one lookup by spelling serves both presence tests.
   Answer answer;
   PresenceAnswer& state = answers_.Find(texture, answer.FirstMet);

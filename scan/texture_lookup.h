@@ -56,7 +56,7 @@ class TextureLookup {
 
  private:
   // Starts new epochs when the folders differ from those of the previous lookup.
-  void Follow(uint64_t localSerial, uint64_t globalSerial);
+  void StartEpochsWhenFoldersChange(uint64_t localSerial, uint64_t globalSerial);
   // The folder of path, held in held; taken anew when path is not the one held.
   const platform::PresenceFolder& Hold(std::shared_ptr<const platform::PresenceFolder>& held,
                                        const std::string& path);

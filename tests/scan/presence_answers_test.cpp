@@ -27,9 +27,9 @@ TEST(PresenceAnswersTest, OneStatePerSpellingThroughGrowthAndNeighbourhoods) {
       EXPECT_EQ(added, round == 0) << spellings[i];
       if (added) state.LocalEpoch = static_cast<uint32_t>(i + 1);
       EXPECT_EQ(state.LocalEpoch, i + 1) << spellings[i];
-      if (i % 500 == 0) table.ForgetNear();
+      if (i % 500 == 0) table.ClearRecentSpellings();
     }
-    if (round == 1) table.ForgetNear();
+    if (round == 1) table.ClearRecentSpellings();
   }
   EXPECT_EQ(table.Size(), spellings.size());
 
