@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/program_main.h"
 #include "app/version.h"
 #include "bgl/bgl_file.h"
 #include "bgl/kinds.h"
@@ -336,15 +337,7 @@ int Run(const std::vector<std::string>& args) {
 }  // namespace tarnwick
 
 int main(int argc, char** argv) {
-  tarnwick::platform::PrepareStandardStreams();
-  // The one handler: the standard output cannot be written.
-  try {
-    return tarnwick::Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const tarnwick::platform::FatalError& error) {
-    tarnwick::platform::ErrorWriteLine(std::string("bgldump: ") + error.what());
-    return tarnwick::kExitLoadFailed;
-  } catch (const std::bad_alloc&) {
-    tarnwick::platform::ErrorWriteLine("bgldump: out of memory");
-    return tarnwick::kExitLoadFailed;
-  }
+  // The fatal error here: the standard output cannot be written.
+  return tarnwick::RunProgram(argc, argv, tarnwick::Run, "bgldump: ", "out of memory",
+                              tarnwick::kExitLoadFailed);
 }

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/program_main.h"
 #include "app/version.h"
 #include "platform/console.h"
 #include "platform/dir.h"
@@ -173,16 +174,8 @@ int Run(const std::vector<std::string>& arguments) {
 }  // namespace tarnwick
 
 int main(int argc, char** argv) {
-  tarnwick::platform::PrepareStandardStreams();
-  // The run's one handler: a report or registry value that the host cannot serve.
-  try {
-    return tarnwick::Run(std::vector<std::string>(argv + 1, argv + argc));
-  } catch (const tarnwick::platform::FatalError& error) {
-    tarnwick::platform::ErrorWriteLine(error.what());
-    return 1;
-  } catch (const std::bad_alloc&) {
-    // The scan's own tables: a file's load that runs out of memory only passes that file over.
-    tarnwick::platform::ErrorWriteLine("out of memory: the scan cannot go on");
-    return 1;
-  }
+  // Memory that runs out in a file's load only passes that file over; in the scan's own tables it
+  // ends the run.
+  return tarnwick::RunProgram(argc, argv, tarnwick::Run, "", "out of memory: the scan cannot go on",
+                              1);
 }
