@@ -38,7 +38,10 @@ class OrderedWork {
   using Commit = std::function<void(Job& job, Result& result)>;
 
   OrderedWork(size_t workers, size_t depth, Make make, Commit commit)
-      : make_(std::move(make)), commit_(std::move(commit)), slots_(depth > 0 ? depth : 1) {
+      : make_(std::move(make)),
+        commit_(std::move(commit)),
+        slots_(depth > 0 ? depth : 1),
+        watches_(std::thread::hardware_concurrency() >= workers + 2 ? kLongWatches : kWatches) {
     threads_.reserve(workers);
     for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
   }
@@ -81,8 +84,11 @@ class OrderedWork {
     std::atomic<bool> done{false};
     std::exception_ptr failure;
   };
-  // Looks for work before a thread sleeps, some tens of microseconds with the yields between.
+  // Looks for work before a thread sleeps: some tens of microseconds with the yields between, and
+  // some hundreds where the workers and the caller's thread leave cores to spare, which spares
+  // most sleeps and wakes when the caller hands out a job every hundred microseconds or so.
   static constexpr int kWatches = 4096;
+  static constexpr int kLongWatches = 65536;
 
   void CommitNext() {
     Slot& slot = slots_[committed_ % slots_.size()];
@@ -119,7 +125,7 @@ class OrderedWork {
   // While a worker looks, Submit wakes no other.
   bool WaitForJob(uint64_t& sequence) {
     ++lookingWorkers_;
-    for (int i = 0; i < kWatches; ++i) {
+    for (int i = 0; i < watches_; ++i) {
       if (stopping_.load()) {
         --lookingWorkers_;
         return false;
@@ -167,6 +173,7 @@ class OrderedWork {
   Make make_;
   Commit commit_;
   std::vector<Slot> slots_;
+  const int watches_;
   std::vector<std::thread> threads_;
   std::mutex mutex_;  // for the sleeps alone
   std::condition_variable jobReady_;
