@@ -90,13 +90,18 @@ void TLibSearch::WalkEnded() {
 }
 
 void TLibSearch::FolderNotListed(const std::string& folder, const std::string& why) {
+  // With workers, the summary is the committing thread's: the folder goes there in its turn.
+  if (work_) {
+    work_->Submit(FileJob{filesMet_++, folder, why, nullptr, nullptr});
+    return;
+  }
   summary_.PassedOver(ScanSummary::Reason::FolderNotListed, folder, why);
 }
 
 void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
   // A caller that lists files without the walk's folder pass has no folders yet.
   if (!localFolder_) FollowTextureFolders();
-  FileJob job{filesMet_++, folder + name, localFolder_, globalFolder_};
+  FileJob job{filesMet_++, folder + name, {}, localFolder_, globalFolder_};
   if (threads_ <= 1) {
     MakeBlock(job, own_, block_);
     CommitBlock(job.Path, block_);
@@ -141,6 +146,10 @@ std::unique_ptr<const TNewBGL> LoadModels(const std::string& path, int32_t& resu
 
 void TLibSearch::MakeBlock(const FileJob& job, Worker& worker, FileBlock& block) const {
   block.Clear();
+  if (!job.NotListed.empty()) {
+    block.Why = {ScanSummary::Reason::FolderNotListed, 0, job.NotListed};
+    return;
+  }
   int32_t result = 0;
   // Everything read from the file lives only in this scope, whatever the result.
   const std::unique_ptr<const TNewBGL> bgl = LoadModels(job.Path, result, worker.Images);
@@ -192,6 +201,10 @@ void TLibSearch::FormBlock(const std::string& path, const TNewBGL& bgl,
 }
 
 void TLibSearch::CommitBlock(const std::string& path, FileBlock& block) {
+  if (block.Why.Why == ScanSummary::Reason::FolderNotListed) {
+    summary_.PassedOver(block.Why, path);
+    return;
+  }
   summary_.FileMet();
   if (!block.Reported) {
     summary_.PassedOver(block.Why, path);

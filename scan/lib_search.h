@@ -119,6 +119,9 @@ class TLibSearch : public TFileSearchObj {
   struct FileJob {
     uint64_t Number = 0;  // its place in the walk
     std::string Path;
+    // For a folder of the walk that could not be listed: the host's reason, to be counted in the
+    // summary in its turn. Empty for a file.
+    std::string NotListed;
     std::shared_ptr<const platform::PresenceFolder> Local;
     std::shared_ptr<const platform::PresenceFolder> Global;
   };

@@ -1,21 +1,22 @@
 #pragma once
-// Work done by several threads and committed by one, in the order it was submitted.
+// Work done by several threads and committed by one of its own, in the order it was submitted.
 //
-// The caller's thread submits jobs one by one; worker threads turn each into its result; the
-// caller's thread commits the results strictly in submission order, inside Submit and Finish. At
-// most depth jobs are in flight, so memory does not grow with the number of jobs: a Submit that
-// finds no free slot commits (waiting for it where need be) the oldest result first. A result's
-// memory is kept in its slot and handed to the next job of that slot, so a result type whose
-// members keep their capacity allocates only while it grows.
+// The caller's thread submits jobs one by one; worker threads turn each into its result; a
+// committing thread of the work's own commits the results strictly in submission order, while the
+// caller goes on submitting. At most depth jobs are in flight, so memory does not grow with the
+// number of jobs: a Submit that finds no free slot waits for the oldest to be committed. A
+// result's memory is kept in its slot and handed to the next job of that slot, so a result type
+// whose members keep their capacity allocates only while it grows.
 //
-// What a job's making throws is carried to the caller's thread and thrown there when that job's
-// turn to be committed comes, as if the work had been done in order on one thread; what a commit
-// throws leaves Submit or Finish. Either way the destructor stops the workers (each ends the job
-// in hand) and joins them.
+// What a job's making throws is carried to its turn to be committed, as if the work had been
+// done in order on one thread; what a commit throws, or a making's failure when its turn comes,
+// stops the commits and is thrown in the caller's thread by the next Submit or by Finish. Finish
+// returns once every job submitted is committed: what the commits changed is then the caller's
+// to read. The destructor stops the threads (each ends the job in hand) and joins them.
 //
-// Jobs are taken and results marked done through atomics; a thread that finds nothing to do
-// watches for a moment before it sleeps, and is woken only when it sleeps, so that a scan of
-// thousands of small files does not pay a system call per file and thread.
+// Jobs are taken and results marked done through atomics; a thread with nothing to do looks a
+// moment before it sleeps, and is woken only when it sleeps, so that a scan of thousands of small
+// files does not pay a system call per file and thread.
 
 #include <atomic>
 #include <condition_variable>
@@ -41,9 +42,10 @@ class OrderedWork {
       : make_(std::move(make)),
         commit_(std::move(commit)),
         slots_(depth > 0 ? depth : 1),
-        watches_(std::thread::hardware_concurrency() >= workers + 2 ? kLongWatches : kWatches) {
-    threads_.reserve(workers);
+        watches_(std::thread::hardware_concurrency() >= workers + 3 ? kLongWatches : kWatches) {
+    threads_.reserve(workers + 1);
     for (size_t i = 0; i < workers; ++i) threads_.emplace_back([this, i] { Work(i); });
+    threads_.emplace_back([this] { CommitInOrder(); });
   }
   ~OrderedWork() {
     {
@@ -51,6 +53,8 @@ class OrderedWork {
       stopping_.store(true);
     }
     jobReady_.notify_all();
+    resultReady_.notify_all();
+    slotFree_.notify_all();
     for (std::thread& thread : threads_) thread.join();
   }
   OrderedWork(const OrderedWork&) = delete;
@@ -58,7 +62,7 @@ class OrderedWork {
 
   void Submit(Job job) {
     const uint64_t sequence = submitted_.load(std::memory_order_relaxed);
-    while (sequence - committed_ >= slots_.size()) CommitNext();
+    WaitFor([&] { return sequence - committed_.load() < slots_.size(); });
     Slot& slot = slots_[sequence % slots_.size()];
     slot.job = std::move(job);
     slot.done.store(false, std::memory_order_relaxed);
@@ -68,13 +72,12 @@ class OrderedWork {
       const std::lock_guard<std::mutex> lock(mutex_);
       jobReady_.notify_one();
     }
-    // Results that are ready go out at once, so that what the commit shows keeps pace.
-    while (committed_ <= sequence && slots_[committed_ % slots_.size()].done.load()) CommitNext();
   }
 
-  // Commits every job submitted, waiting for those still being made.
+  // Waits until every job submitted is committed.
   void Finish() {
-    while (committed_ < submitted_.load(std::memory_order_relaxed)) CommitNext();
+    const uint64_t all = submitted_.load(std::memory_order_relaxed);
+    WaitFor([&] { return committed_.load() == all; });
   }
 
  private:
@@ -85,27 +88,65 @@ class OrderedWork {
     std::exception_ptr failure;
   };
   // Looks for work before a thread sleeps: some tens of microseconds with the yields between, and
-  // some hundreds where the workers and the caller's thread leave cores to spare, which spares
-  // most sleeps and wakes when the caller hands out a job every hundred microseconds or so.
+  // some hundreds where the threads leave cores to spare, which spares most sleeps and wakes when
+  // jobs come every hundred microseconds or so.
   static constexpr int kWatches = 4096;
   static constexpr int kLongWatches = 65536;
 
-  void CommitNext() {
-    Slot& slot = slots_[committed_ % slots_.size()];
-    if (!slot.done.load()) WaitUntilDone(slot);
-    ++committed_;
-    if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
-    commit_(slot.job, slot.result);
+  // The caller's wait for ready(), which a commit makes come true; throws what stopped the
+  // commits.
+  template <class Ready>
+  void WaitFor(Ready&& ready) {
+    for (int i = 0; !ready() && !failed_.load(); ++i) {
+      if (i < watches_) {
+        if (i % 64 == 63) std::this_thread::yield();
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      callerWaits_.store(true);
+      slotFree_.wait(lock, [&] { return ready() || failed_.load(); });
+      callerWaits_.store(false);
+    }
+    if (failed_.load()) std::rethrow_exception(failure_);
   }
 
-  void WaitUntilDone(const Slot& slot) {
-    for (int i = 0; i < kWatches; ++i) {
-      if (slot.done.load()) return;
+  // The committing thread: each result in turn, until the work stops or a commit fails.
+  void CommitInOrder() {
+    for (uint64_t next = 0;; ++next) {
+      Slot& slot = slots_[next % slots_.size()];
+      if (!WaitUntilMade(next, slot)) return;
+      try {
+        if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
+        commit_(slot.job, slot.result);
+      } catch (...) {
+        failure_ = std::current_exception();
+        failed_.store(true);
+        WakeCaller();
+        return;
+      }
+      committed_.store(next + 1);
+      if (callerWaits_.load()) WakeCaller();
+    }
+  }
+
+  // False when the work stops first.
+  bool WaitUntilMade(uint64_t sequence, const Slot& slot) {
+    const auto made = [&] { return sequence < submitted_.load() && slot.done.load(); };
+    for (int i = 0; i < watches_; ++i) {
+      if (made()) return true;
+      if (stopping_.load()) return false;
+      if (i % 64 == 63) std::this_thread::yield();
     }
     std::unique_lock<std::mutex> lock(mutex_);
     committerWaits_.store(true);
-    resultReady_.wait(lock, [&] { return slot.done.load(); });
+    resultReady_.wait(lock, [&] { return made() || stopping_.load(); });
     committerWaits_.store(false);
+    return made();
+  }
+
+  void WakeCaller() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    slotFree_.notify_one();
   }
 
   // Takes the next job submitted and not yet taken; false when there is none.
@@ -174,19 +215,24 @@ class OrderedWork {
   Commit commit_;
   std::vector<Slot> slots_;
   const int watches_;
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;  // for the sleeps alone
+  std::vector<std::thread> threads_;  // the workers, then the committing thread
+  std::mutex mutex_;                  // for the sleeps alone
   std::condition_variable jobReady_;
   std::condition_variable resultReady_;
+  std::condition_variable slotFree_;
   std::atomic<bool> stopping_{false};
   std::atomic<int> idleWorkers_{0};
   std::atomic<int> lookingWorkers_{0};  // awake, watching for a job
   std::atomic<bool> committerWaits_{false};
+  std::atomic<bool> callerWaits_{false};
   // Sequence numbers: jobs submitted (by the caller's thread alone), taken by a worker, committed
-  // (the caller's thread's alone).
+  // (by the committing thread alone).
   std::atomic<uint64_t> submitted_{0};
   std::atomic<uint64_t> taken_{0};
-  uint64_t committed_ = 0;
+  std::atomic<uint64_t> committed_{0};
+  // What stopped the commits, written before failed_ is set.
+  std::exception_ptr failure_;
+  std::atomic<bool> failed_{false};
 };
 
 }  // namespace tarnwick
