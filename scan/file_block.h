@@ -1,6 +1,6 @@
 #pragma once
 // One BGL file of the walk as the library scan reports it: made by whichever thread loads the
-// file, committed to the reports and lists in walk order by the scan's own thread. Its members keep
+// file, committed to the reports and lists in walk order by one thread. Its members keep
 // their memory from file to file.
 
 #include <array>

@@ -5,9 +5,10 @@
 // With one thread, each file is loaded and reported on the walk's own thread as the walk meets
 // it. With several (UseThreads), the walk stays one pass in the same order on the caller's thread
 // and hands each file to a worker, which loads it and forms its block (lines, GUIDs, texture
-// names and their presence answers); the caller's thread commits the blocks in walk order (the
+// names and their presence answers); one committing thread commits the blocks in walk order (the
 // dot, the lines, the GUID tally, the texture list, the summary), so every byte of the reports
-// and the console is what one thread writes.
+// and the console is what one thread writes. Once the walk has returned (WalkEnded), every block
+// is committed and the lists are the caller's again.
 
 #include <cstdint>
 #include <functional>
@@ -133,7 +134,8 @@ class TLibSearch : public TFileSearchObj {
   // The block of a file loaded without error that has a model-data section.
   void FormBlock(const std::string& path, const TNewBGL& bgl, const platform::PresenceFolder& local,
                  const platform::PresenceFolder& global, Worker& worker, FileBlock& block) const;
-  // The block's dot, lines, GUIDs, texture names and figures, on the walk's thread in walk order.
+  // The block's dot, lines, GUIDs, texture names and figures, in walk order: on the walk's thread
+  // or, with workers, on the committing thread.
   void CommitBlock(const std::string& path, FileBlock& block);
   // A path of the walk as the reports show it.
   std::string ShownPath(const std::string& path) const;
