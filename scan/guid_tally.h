@@ -34,6 +34,8 @@ class GuidTally {
   std::string EntryText(size_t index) const;
   // Every entry as a line of out, first met first.
   void WriteEntries(platform::TextFile& out) const;
+  // The same, the lines formed in pieces of entries by that many threads and written in order.
+  void WriteEntries(platform::TextFile& out, unsigned threads) const;
   void Clear();
 
  private:

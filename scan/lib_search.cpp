@@ -86,7 +86,12 @@ void TLibSearch::FollowTextureFolders() {
 }
 
 void TLibSearch::WalkEnded() {
-  if (work_) work_->Finish();
+  if (!work_) return;
+  work_->Finish();
+  // The workers' buffers and answers go before the summaries are formed; a later walk makes new
+  // ones.
+  work_.reset();
+  workers_.clear();
 }
 
 void TLibSearch::FolderNotListed(const std::string& folder, const std::string& why) {
@@ -240,7 +245,7 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
 void TLibSearch::WriteGuidSummary(platform::TextFile& out) const {
   out.WriteLine("Tarnwick - GUID occurence list");
   out.WriteLine("GUID,occurences,BGL files");
-  GuidList.WriteEntries(out);
+  GuidList.WriteEntries(out, threads_);
 }
 
 void TLibSearch::WriteTextureSummary(platform::TextFile& out) const {

@@ -7,10 +7,13 @@
 #include <array>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/fatal.h"
+#include "platform/textfile.h"
 #include "scan/guid_tally.h"
 
 namespace tarnwick {
@@ -189,6 +192,40 @@ TEST(GuidTallyBytes, AreTheGuidOfTheirRegistryText) {
   textFirst.AddGuid(bytes, "a.bgl");
   ASSERT_EQ(textFirst.Size(), 1u);
   EXPECT_EQ(textFirst.EntryText(0), "{12345678-9abc-def0-0123-456789abcdef},2,b.bgl;a.bgl");
+}
+
+// The report's lines formed in pieces by several threads are those of one thread, in order; a
+// write that fails still ends the writing with its error.
+TEST(GuidTallyTest, LinesFormedOnThreadsAreTheLinesOfOne) {
+  GuidTally tally;
+  for (uint32_t i = 0; i < 30000; ++i) {
+    std::array<uint8_t, 16> bytes{};
+    for (int b = 0; b < 4; ++b)
+      bytes[static_cast<size_t>(b)] = static_cast<uint8_t>((i * 7919) >> (8 * b));
+    const std::string path =
+        "area " + std::to_string(i / 100) + (i % 13 == 0 ? "/a,\"b.bgl" : "/c.bgl");
+    tally.AddGuid(bytes, path);
+    if (i % 5 == 0) tally.AddGuid(bytes, path + ";again");
+  }
+  const auto written = [&tally](unsigned threads) {
+    std::string text;
+    platform::TextFile out(std::make_unique<platform::MemorySink>(text), "memory");
+    tally.WriteEntries(out, threads);
+    out.Close();
+    return text;
+  };
+  const std::string one = written(1);
+  ASSERT_GT(one.size(), 600000u);
+  for (const unsigned threads : {2u, 3u, 8u}) EXPECT_EQ(written(threads), one) << threads;
+
+  class FullDisk : public platform::ByteSink {
+   public:
+    bool Write(const char*, size_t) override { return false; }
+    bool Close() override { return true; }
+    std::string Error() const override { return "No space left on device"; }
+  };
+  platform::TextFile full(std::make_unique<FullDisk>(), "tarnwick_g.csv");
+  EXPECT_THROW(tally.WriteEntries(full, 8), platform::FatalError);
 }
 
 }  // namespace
