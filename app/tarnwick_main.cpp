@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "app/version.h"
 #include "platform/console.h"
 #include "platform/dir.h"
-#include "platform/fatal.h"
 #include "platform/locale.h"
 #include "platform/registry.h"
 #include "platform/report_set.h"
@@ -131,8 +129,8 @@ unsigned ThreadCount() {
     return count;
   }
   platform::ErrorWriteLine(" TARNWICK_THREADS=" + Quoted(text) +
-                           " is not a thread count from 1 to 64: the scan takes " +
-                           std::to_string(fallback) + ".");
+                           " is not a thread count from 1 to " + std::to_string(kMost) +
+                           ": the scan takes " + std::to_string(fallback) + ".");
   return fallback;
 }
 

@@ -44,13 +44,13 @@ TLibSearch::TLibSearch(std::unique_ptr<platform::ReportSet> reports)
       Report(reports_->Create(0)),
       onFileHandled_([] { platform::ConsoleWrite("."); }),
       presence_(std::make_shared<platform::PresenceService>()),
-      own_(TextureLookup(presence_)) {}
+      own_(TextureLookup()) {}
 
 TLibSearch::TLibSearch(platform::TextFile report, std::function<void()> onFileHandled)
     : Report(std::move(report)),
       onFileHandled_(std::move(onFileHandled)),
       presence_(std::make_shared<platform::PresenceService>()),
-      own_(TextureLookup(presence_)) {}
+      own_(TextureLookup()) {}
 
 TLibSearch::~TLibSearch() = default;
 
@@ -97,7 +97,7 @@ void TLibSearch::WalkEnded() {
 void TLibSearch::FolderNotListed(const std::string& folder, const std::string& why) {
   // With workers, the summary is the committing thread's: the folder goes there in its turn.
   if (work_) {
-    work_->Submit(FileJob{filesMet_++, folder, why, nullptr, nullptr});
+    work_->Submit(FileJob{nextNumber_++, folder, why, nullptr, nullptr});
     return;
   }
   summary_.PassedOver(ScanSummary::Reason::FolderNotListed, folder, why);
@@ -106,7 +106,7 @@ void TLibSearch::FolderNotListed(const std::string& folder, const std::string& w
 void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
   // A caller that lists files without the walk's folder pass has no folders yet.
   if (!localFolder_) FollowTextureFolders();
-  FileJob job{filesMet_++, folder + name, {}, localFolder_, globalFolder_};
+  FileJob job{nextNumber_++, folder + name, {}, localFolder_, globalFolder_};
   if (threads_ <= 1) {
     MakeBlock(job, own_, block_);
     CommitBlock(job.Path, block_);
@@ -117,8 +117,7 @@ void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {
     // Each worker's answers hold one area's spellings at a time: the memory of many workers does
     // not grow with the tree.
     for (unsigned i = 0; i < threads_; ++i) {
-      workers_.push_back(
-          std::make_unique<Worker>(TextureLookup(presence_, TextureLookup::Keep::ForTheArea)));
+      workers_.push_back(std::make_unique<Worker>(TextureLookup(TextureLookup::Keep::ForTheArea)));
     }
     work_ = std::make_unique<OrderedWork<FileJob, FileBlock>>(
         threads_, size_t{4} * threads_,
@@ -206,11 +205,7 @@ void TLibSearch::FormBlock(const std::string& path, const TNewBGL& bgl,
 }
 
 void TLibSearch::CommitBlock(const std::string& path, FileBlock& block) {
-  if (block.Why.Why == ScanSummary::Reason::FolderNotListed) {
-    summary_.PassedOver(block.Why, path);
-    return;
-  }
-  summary_.FileMet();
+  if (block.Why.Why != ScanSummary::Reason::FolderNotListed) summary_.FileMet();
   if (!block.Reported) {
     summary_.PassedOver(block.Why, path);
     return;
@@ -236,7 +231,7 @@ bool TLibSearch::ReportFile(const std::string& path, const TNewBGL& bgl) {
   if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
   FollowTextureFolders();
   block_.Clear();
-  block_.Number = filesMet_++;
+  block_.Number = nextNumber_++;
   FormBlock(path, bgl, *localFolder_, *globalFolder_, own_, block_);
   CommitBlock(path, block_);
   return true;

@@ -151,7 +151,7 @@ class TLibSearch : public TFileSearchObj {
   FileBlock block_;  // the walk's thread's block
   unsigned threads_ = 1;
   std::vector<std::unique_ptr<Worker>> workers_;
-  uint64_t filesMet_ = 0;
+  uint64_t nextNumber_ = 0;  // of the next job in walk order
   // Which block first holds each spelling, for the blocks of workers whose lookups have seen only
   // part of the scan.
   std::unique_ptr<SpellingClaims> claims_;

@@ -92,14 +92,6 @@ ScanSummary::PassOver ScanSummary::Classify(const TNewBGL& bgl, int32_t result) 
   }
 }
 
-uint64_t ScanSummary::PassedOverCount(Reason reason) const {
-  uint64_t count = 0;
-  for (const Group& group : groups_) {
-    if (group.Why == reason) count += group.Count;
-  }
-  return count;
-}
-
 void ScanSummary::WriteLines(const std::function<void(std::string_view)>& line) const {
   line(" " + Count(filesMet_, "BGL file", "BGL files") + " met, " +
        Count(filesReported_, "library file", "library files") + " reported with " +

@@ -54,14 +54,6 @@ class ScanSummary {
     PassedOver(why.Why, path, why.Detail, why.Code);
   }
 
-  uint64_t FilesMet() const { return filesMet_; }
-  uint64_t FilesReported() const { return filesReported_; }
-  uint64_t Models() const { return models_; }
-  uint64_t TexturesFound() const { return texturesFound_; }
-  uint64_t TexturesMissing() const { return texturesMissing_; }
-  // How many were passed over for reason (all codes).
-  uint64_t PassedOverCount(Reason reason) const;
-
   // The summary's lines, each without its line end.
   void WriteLines(const std::function<void(std::string_view)>& line) const;
 

@@ -1,7 +1,5 @@
 #include "scan/texture_lookup.h"
 
-#include <utility>
-
 #include "platform/names.h"
 
 namespace tarnwick {
@@ -10,11 +8,6 @@ bool IsPlainFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
   return name.find_first_of("\\/:") == std::string::npos;
 }
-
-TextureLookup::TextureLookup() : TextureLookup(std::make_shared<platform::PresenceService>()) {}
-
-TextureLookup::TextureLookup(std::shared_ptr<platform::PresenceService> presence, Keep keep)
-    : presence_(std::move(presence)), keep_(keep) {}
 
 void TextureLookup::StartEpochsWhenFoldersChange(uint64_t localSerial, uint64_t globalSerial) {
   if (localSerial != localSerial_) {
@@ -53,7 +46,7 @@ TextureLookup::Answer TextureLookup::Look(std::string_view texture,
     state.FoundLocally = local.HoldsFile(hostName_);
     state.LocalEpoch = localEpoch_;
   }
-  if (!state.FoundLocally && state.GlobalEpoch != globalEpoch_) {
+  if (!state.FoundLocally && askGlobal) {
     state.FoundGlobally = global.HoldsFile(hostName_);
     state.GlobalEpoch = globalEpoch_;
   }
@@ -61,25 +54,8 @@ TextureLookup::Answer TextureLookup::Look(std::string_view texture,
   return answer;
 }
 
-const platform::PresenceFolder& TextureLookup::Hold(
-    std::shared_ptr<const platform::PresenceFolder>& held, const std::string& path) {
-  if (!held || held->Path() != path) {
-    held.reset();  // its listing goes before the next one is read
-    held = presence_->Folder(path);
-  }
-  return *held;
-}
-
-TextureLookup::Answer TextureLookup::Look(std::string_view texture, const std::string& localFolder,
-                                          const std::string& globalFolder) {
-  const platform::PresenceFolder& local = Hold(localHeld_, localFolder);
-  return Look(texture, local, Hold(globalHeld_, globalFolder));
-}
-
 void TextureLookup::Clear() {
   answers_.Clear();
-  localHeld_.reset();
-  globalHeld_.reset();
   localSerial_ = 0;
   globalSerial_ = 0;
 }

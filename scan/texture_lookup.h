@@ -5,11 +5,10 @@
 //
 // One lookup serves one thread; the folders it asks come from a PresenceService that any number
 // of lookups may share, so that each folder is listed once however many threads ask about it.
-// A worker of a threaded scan holds its own lookup over the shared service and passes the folders
-// of each file's job; a single-threaded caller may pass folder paths instead.
+// The scan holds the folders of each file (the walk's thread, or a worker for its job) and passes
+// them.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -32,10 +31,7 @@ class TextureLookup {
   // then, and a single-threaded scan of the large benchmark tree takes some 8 % longer.
   enum class Keep { ForTheRun, ForTheArea };
 
-  // A lookup with a service of its own.
-  TextureLookup();
-  explicit TextureLookup(std::shared_ptr<platform::PresenceService> presence,
-                         Keep keep = Keep::ForTheRun);
+  explicit TextureLookup(Keep keep = Keep::ForTheRun) : keep_(keep) {}
 
   // texture: the name as a model holds it. A name that is not a plain file name (IsPlainFileName)
   // is never looked up and counts as missing. The answers kept for the local folder are asked
@@ -44,24 +40,12 @@ class TextureLookup {
   // spelling is known.
   Answer Look(std::string_view texture, const platform::PresenceFolder& local,
               const platform::PresenceFolder& global);
-  // The same with folder paths, each ending in the host separator (an empty local folder stands
-  // for the current folder): the lookup takes the folders from its service whenever a path
-  // differs from the previous lookup's, and holds them until then (or Clear).
-  Answer Look(std::string_view texture, const std::string& localFolder,
-              const std::string& globalFolder);
-  // Frees what the lookup keeps, the folders it holds among them.
+  // Frees what the lookup keeps.
   void Clear();
-
-  const std::shared_ptr<platform::PresenceService>& Presence() const { return presence_; }
 
  private:
   // Starts new epochs when the folders differ from those of the previous lookup.
   void StartEpochsWhenFoldersChange(uint64_t localSerial, uint64_t globalSerial);
-  // The folder of path, held in held; taken anew when path is not the one held.
-  const platform::PresenceFolder& Hold(std::shared_ptr<const platform::PresenceFolder>& held,
-                                       const std::string& path);
-
-  std::shared_ptr<platform::PresenceService> presence_;
   Keep keep_ = Keep::ForTheRun;
   PresenceAnswers answers_;
   uint64_t localSerial_ = 0;  // serials start at 1
@@ -69,8 +53,6 @@ class TextureLookup {
   uint32_t localEpoch_ = 0;
   uint32_t globalEpoch_ = 0;
   std::string hostName_;  // the texture's host file name, its memory reused
-  std::shared_ptr<const platform::PresenceFolder> localHeld_;
-  std::shared_ptr<const platform::PresenceFolder> globalHeld_;
 };
 
 // A name that may be joined to a folder and looked up: not empty, not "." or "..", and holding

@@ -28,14 +28,41 @@ class TextureLookupTest : public ::testing::Test {
   }
   std::string Local() const { return scratch_.Folder() + "area" + kSep + "texture" + kSep; }
   std::string Global() const { return scratch_.Folder() + "texture" + kSep; }
-  bool Found(const std::string& texture) { return lookup_.Look(texture, Local(), Global()).Found; }
-  // The same through folder objects, as a worker of a threaded scan asks.
+
+  // The folders of paths, held as the scan holds them: a folder stays while its path does, and is
+  // taken anew (its listing read again) once the path changes.
+  struct Held {
+    platform::PresenceService& service;
+    std::shared_ptr<const platform::PresenceFolder> local;
+    std::shared_ptr<const platform::PresenceFolder> global;
+
+    const platform::PresenceFolder& Of(std::shared_ptr<const platform::PresenceFolder>& held,
+                                       const std::string& path) {
+      if (!held || held->Path() != path) {
+        held.reset();
+        held = service.Folder(path);
+      }
+      return *held;
+    }
+  };
+  TextureLookup::Answer LookIn(TextureLookup& lookup, Held& held, const std::string& texture,
+                               const std::string& local, const std::string& global) {
+    const platform::PresenceFolder& localFolder = held.Of(held.local, local);
+    return lookup.Look(texture, localFolder, held.Of(held.global, global));
+  }
+  TextureLookup::Answer Look(const std::string& texture, const std::string& local,
+                             const std::string& global) {
+    return LookIn(lookup_, held_, texture, local, global);
+  }
+  bool Found(const std::string& texture) { return Look(texture, Local(), Global()).Found; }
+  // The same through folder objects taken for each lookup.
   bool FoundInFolders(const std::string& texture) {
-    const std::shared_ptr<platform::PresenceService>& service = lookup_.Presence();
-    return lookup_.Look(texture, *service->Folder(Local()), *service->Folder(Global())).Found;
+    return lookup_.Look(texture, *service_.Folder(Local()), *service_.Folder(Global())).Found;
   }
 
   test_support::TempFolder scratch_{"tarnwick-lookup-"};
+  platform::PresenceService service_;
+  Held held_{service_, nullptr, nullptr};
   TextureLookup lookup_;
 };
 
@@ -67,11 +94,11 @@ TEST_F(TextureLookupTest, LocalFolderFirstThenTheGlobalOne) {
 
 // Each spelling is first met once, whatever the folders; letter case makes another spelling.
 TEST_F(TextureLookupTest, FirstMetOncePerSpelling) {
-  EXPECT_TRUE(lookup_.Look("local.dds", Local(), Global()).FirstMet);
-  EXPECT_FALSE(lookup_.Look("local.dds", Local(), Global()).FirstMet);
-  EXPECT_FALSE(lookup_.Look("local.dds", Global(), Global()).FirstMet);
-  EXPECT_TRUE(lookup_.Look("Local.dds", Local(), Global()).FirstMet);
-  EXPECT_TRUE(lookup_.Look("not plain/x", Local(), Global()).FirstMet);
+  EXPECT_TRUE(Look("local.dds", Local(), Global()).FirstMet);
+  EXPECT_FALSE(Look("local.dds", Local(), Global()).FirstMet);
+  EXPECT_FALSE(Look("local.dds", Global(), Global()).FirstMet);
+  EXPECT_TRUE(Look("Local.dds", Local(), Global()).FirstMet);
+  EXPECT_TRUE(Look("not plain/x", Local(), Global()).FirstMet);
 }
 
 // The scan changes nothing on disk: an answer is kept while its folder stays the same, and asked
@@ -82,28 +109,28 @@ TEST_F(TextureLookupTest, AnswersKeptWhileTheFolderStays) {
   EXPECT_FALSE(Found("late.dds"));
   scratch_.File("area" + kSep + "texture" + kSep + "late.dds");
   EXPECT_FALSE(Found("late.dds"));
-  EXPECT_TRUE(lookup_.Look("late.dds", other, Global()).Found);
+  EXPECT_TRUE(Look("late.dds", other, Global()).Found);
 }
 
 // Answers are kept by folder object, not by path or address: another object for the same path
 // (made once the first is let go, perhaps at the same address) is asked anew.
 TEST_F(TextureLookupTest, AnswersAskedAnewOfAnotherFolderObject) {
-  const std::shared_ptr<platform::PresenceService>& service = lookup_.Presence();
-  std::shared_ptr<const platform::PresenceFolder> global = service->Folder(Global());
-  std::shared_ptr<const platform::PresenceFolder> local = service->Folder(Local());
+  std::shared_ptr<const platform::PresenceFolder> global = service_.Folder(Global());
+  std::shared_ptr<const platform::PresenceFolder> local = service_.Folder(Local());
   EXPECT_FALSE(lookup_.Look("late.dds", *local, *global).Found);
   scratch_.File("area" + kSep + "texture" + kSep + "late.dds");
   EXPECT_FALSE(lookup_.Look("late.dds", *local, *global).Found);
   local.reset();
-  local = service->Folder(Local());
+  local = service_.Folder(Local());
   EXPECT_TRUE(lookup_.Look("late.dds", *local, *global).Found);
   EXPECT_FALSE(lookup_.Look("late.dds", *local, *global).FirstMet);
 }
 
 // Answers kept for the area: a new local folder starts afresh, and every answer stays right.
 TEST_F(TextureLookupTest, AnswersKeptForTheAreaStartAfreshInEachArea) {
-  TextureLookup area(std::make_shared<platform::PresenceService>(),
-                     TextureLookup::Keep::ForTheArea);
+  TextureLookup area(TextureLookup::Keep::ForTheArea);
+  platform::PresenceService service;
+  Held held{service, nullptr, nullptr};
   const std::string other = scratch_.Subfolder("other") + kSep;
   struct Step {
     const char* texture;
@@ -119,7 +146,7 @@ TEST_F(TextureLookupTest, AnswersKeptForTheAreaStartAfreshInEachArea) {
   };
   for (const Step& step : steps) {
     const TextureLookup::Answer answer =
-        area.Look(step.texture, step.inOther ? other : Local(), Global());
+        LookIn(area, held, step.texture, step.inOther ? other : Local(), Global());
     EXPECT_EQ(answer.Found, step.found) << step.texture << step.inOther;
     EXPECT_EQ(answer.FirstMet, step.firstMet) << step.texture << step.inOther;
   }
@@ -129,8 +156,8 @@ TEST_F(TextureLookupTest, AnswersKeptForTheAreaStartAfreshInEachArea) {
 TEST_F(TextureLookupTest, EmptyLocalFolderIsTheCurrentFolder) {
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(scratch_.Path("area" + kSep + "texture"));
-  EXPECT_TRUE(lookup_.Look("local.dds", "", Global()).Found);
-  EXPECT_FALSE(lookup_.Look("lost.dds", "", Global()).Found);
+  EXPECT_TRUE(Look("local.dds", "", Global()).Found);
+  EXPECT_FALSE(Look("lost.dds", "", Global()).Found);
   std::filesystem::current_path(previous);
 }
 
@@ -143,11 +170,11 @@ TEST_F(TextureLookupTest, RelativeFoldersWhateverTheLengthOfTheCurrentFolder) {
   fs::create_directories("sim/texture");
   std::ofstream("sim/Area/Texture/near.dds") << "x";
   std::ofstream("sim/texture/far.dds") << "x";
-  EXPECT_TRUE(lookup_.Look("NEAR.DDS", "sim/Area/texture/", "sim/texture/").Found);
-  EXPECT_TRUE(lookup_.Look("Far.dds", "sim/Area/texture/", "sim/texture/").Found);
-  EXPECT_FALSE(lookup_.Look("lost.dds", "sim/Area/texture/", "sim/texture/").Found);
+  EXPECT_TRUE(Look("NEAR.DDS", "sim/Area/texture/", "sim/texture/").Found);
+  EXPECT_TRUE(Look("Far.dds", "sim/Area/texture/", "sim/texture/").Found);
+  EXPECT_FALSE(Look("lost.dds", "sim/Area/texture/", "sim/texture/").Found);
   fs::current_path("sim/Area/Texture");
-  EXPECT_TRUE(lookup_.Look("near.dds", "", "").Found);
+  EXPECT_TRUE(Look("near.dds", "", "").Found);
 }
 #endif
 
