@@ -95,7 +95,7 @@ class PresenceService {
 };
 
 // The test by whole paths, for one thread: every folder asked about is kept for the life of the
-// object.
+// object. The scan asks folders (PresenceService); this is the tests' door to the same answers.
 class PresenceTest {
  public:
   PresenceTest();
