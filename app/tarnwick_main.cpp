@@ -135,15 +135,12 @@ unsigned ThreadCount() {
 }
 
 ScanSummary Scan(const ScanFolderChoice& scanFolder) {
-  TLibSearch scan;
-  scan.UseThreads(ThreadCount());
   const std::string root = WithTrailingSeparator(scanFolder.Folder);
-  scan.TextureRoot = root + "texture" + platform::kPathSeparator;
-  scan.ShowRootAs(root, WithTrailingSeparator(scanFolder.Shown));
-  scan.SearchTree(root, "*.bgl");
-  scan.WriteSummaries();
-  scan.Finish();
-  return scan.Summary();
+  ScanOptions options;
+  options.Threads = ThreadCount();
+  options.ShownRoot = WithTrailingSeparator(scanFolder.Shown);
+  TLibSearch scan(std::move(options));
+  return scan.Scan(root);
 }
 
 int Run(const std::vector<std::string>& arguments) {

@@ -115,6 +115,7 @@ class TextBuffer {
   const std::string& Text() const { return text_; }
   // Empties the text, keeping its memory.
   void Clear() { text_.clear(); }
+  bool operator==(const TextBuffer&) const = default;
 
  private:
   std::string text_;

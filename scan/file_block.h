@@ -1,7 +1,8 @@
 #pragma once
-// One BGL file of the walk as the library scan reports it: made by whichever thread loads the
-// file, committed to the reports and lists in walk order by one thread. Its members keep
-// their memory from file to file.
+// One BGL file of the walk as the library scan reports it: made by the worker that loads the file,
+// committed to the reports and lists in walk order by the committer. A block lives in a slot of
+// the work and is reused for the slot's next file, keeping its memory: Reset empties it in one
+// step, its plain facts as one value and its buffers cleared.
 
 #include <array>
 #include <cstdint>
@@ -21,17 +22,29 @@ struct FileBlock {
     uint32_t At = 0;
     uint32_t Length = 0;
     bool Found = false;
-    bool FirstMet = false;  // see FirstMetKnown
-    // Otherwise the spelling's claim when the block may first hold it, and then its sort key (in
-    // Keys); null when an earlier block, or this one, holds it already.
+    // The spelling may be new to the texture list: its sort key is in Keys. With a claim, the
+    // committer asks the claim whether this block holds it first (see SpellingClaims); without,
+    // the worker that made the block has seen every block before it and knows.
+    bool Keyed = false;
     const SpellingClaims::Claim* Claim = nullptr;
     uint32_t KeyAt = 0;
     uint32_t KeyLength = 0;
+    bool operator==(const Texture&) const = default;
   };
 
-  // The file gets its dot and its lines; otherwise Why says why it is passed over.
-  bool Reported = false;
-  ScanSummary::PassOver Why;
+  // Everything of a block that is not a buffer: reset as one value.
+  struct BlockFacts {
+    // The block's place in the walk, from 0.
+    uint64_t Number = 0;
+    // The file gets its dot and its lines; otherwise Why says why it is passed over.
+    bool Reported = false;
+    ScanSummary::PassOver Why;
+    uint64_t Found = 0;
+    uint64_t Missing = 0;
+    bool operator==(const BlockFacts&) const = default;
+  };
+
+  BlockFacts Facts;
   // The file's path as the reports show it, and its lines of "tarnwick.csv".
   std::string ShownPath;
   platform::TextBuffer Lines;
@@ -41,13 +54,17 @@ struct FileBlock {
   std::vector<Texture> Textures;
   std::string TextureNames;
   std::string Keys;
-  // The block's place in the walk, from 0.
-  uint64_t Number = 0;
-  // Texture::FirstMet tells whether a spelling is new to the whole scan (the lookup that made the
-  // block has seen every file before it); otherwise Texture::Claim tells, at the commit.
-  bool FirstMetKnown = false;
-  uint64_t Found = 0;
-  uint64_t Missing = 0;
+
+  void Reset() {
+    Facts = {};
+    ShownPath.clear();
+    Lines.Clear();
+    Guids.clear();
+    Textures.clear();
+    TextureNames.clear();
+    Keys.clear();
+  }
+  bool operator==(const FileBlock&) const = default;
 
   std::string_view TextureName(const Texture& texture) const {
     return std::string_view(TextureNames).substr(texture.At, texture.Length);
@@ -55,27 +72,11 @@ struct FileBlock {
   std::string_view Key(const Texture& texture) const {
     return std::string_view(Keys).substr(texture.KeyAt, texture.KeyLength);
   }
-  void AddTexture(std::string_view name, bool found, bool firstMet,
-                  const SpellingClaims::Claim* claim) {
+  void AddTexture(std::string_view name, bool found) {
     Textures.push_back({static_cast<uint32_t>(TextureNames.size()),
-                        static_cast<uint32_t>(name.size()), found, firstMet, claim,
-                        static_cast<uint32_t>(Keys.size()), 0});
+                        static_cast<uint32_t>(name.size()), found, false, nullptr, 0, 0});
     TextureNames.append(name);
-    ++(found ? Found : Missing);
-  }
-  void Clear() {
-    Reported = false;
-    Why = {};
-    ShownPath.clear();
-    Lines.Clear();
-    Guids.clear();
-    Textures.clear();
-    TextureNames.clear();
-    Keys.clear();
-    Number = 0;
-    FirstMetKnown = false;
-    Found = 0;
-    Missing = 0;
+    ++(found ? Facts.Found : Facts.Missing);
   }
 };
 

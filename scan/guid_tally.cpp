@@ -211,26 +211,25 @@ void GuidTally::WriteEntries(platform::TextFile& out) const {
   }
 }
 
-void GuidTally::WriteEntries(platform::TextFile& out, unsigned threads) const {
-  // Pieces of a thousand entries: a piece's text is some 140 KiB, and two pieces per
-  // thread are in flight.
-  constexpr size_t kPiece = 1024;
-  if (threads <= 1 || !spellings_.empty() || entries_.size() <= kPiece) {
+void GuidTally::WriteEntries(platform::TextFile& out, unsigned threads, Spin spin,
+                             size_t pieceSize) const {
+  // A piece of a thousand entries is some 140 KiB of text; two pieces per thread are in flight.
+  if (threads <= 1 || !spellings_.empty() || entries_.size() <= pieceSize || pieceSize == 0) {
     WriteEntries(out);
     return;
   }
   OrderedWork<size_t, std::string> pieces(
       threads, size_t{2} * threads,
-      [this](size_t, size_t& first, std::string& text) {
+      [this, pieceSize](size_t, size_t& first, std::string& text) {
         text.clear();
-        const size_t end = std::min(first + kPiece, entries_.size());
+        const size_t end = std::min(first + pieceSize, entries_.size());
         for (size_t i = first; i < end; ++i) {
           FormEntry(i, [&text](std::string_view part) { text.append(part); });
           text.append("\r\n");
         }
       },
-      [&out](size_t&, std::string& text) { out.Write(text); });
-  for (size_t first = 0; first < entries_.size(); first += kPiece) pieces.Submit(first);
+      [&out](size_t&, std::string& text) { out.Write(text); }, spin);
+  for (size_t first = 0; first < entries_.size(); first += pieceSize) pieces.Submit(first);
   pieces.Finish();
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/textfile.h"
+#include "scan/ordered_work.h"
 #include "scan/tagged_table.h"
 
 namespace tarnwick {
@@ -34,8 +35,11 @@ class GuidTally {
   std::string EntryText(size_t index) const;
   // Every entry as a line of out, first met first.
   void WriteEntries(platform::TextFile& out) const;
-  // The same, the lines formed in pieces of entries by that many threads and written in order.
-  void WriteEntries(platform::TextFile& out, unsigned threads) const;
+  // The same, the lines formed in pieces of pieceSize entries by that many threads, spinning as
+  // spin says when idle, and written in order.
+  static constexpr size_t kPiece = 1024;
+  void WriteEntries(platform::TextFile& out, unsigned threads, Spin spin,
+                    size_t pieceSize = kPiece) const;
   void Clear();
 
  private:

@@ -34,6 +34,7 @@ class ScanSummary {
     Reason Why = Reason::NoModelData;
     int32_t Code = 0;    // tells the groups of FailedToLoad apart
     std::string Detail;  // the host's reason, the result's text
+    bool operator==(const PassOver&) const = default;
   };
   // The reason a load that did not give a reportable file is passed over: its result (any but 0),
   // or, with 0, a file without model data.

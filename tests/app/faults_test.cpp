@@ -836,8 +836,7 @@ TEST(HostFaultTest, TreeDeeperThanThePathLimitEndsCleanly) {
 // before the scan reads it, and one that runs before a folder is listed.
 class HookedScan : public TLibSearch {
  public:
-  explicit HookedScan(std::string& report)
-      : TLibSearch(platform::TextFile(std::make_unique<platform::MemorySink>(report), "report")) {}
+  using TLibSearch::TLibSearch;
 
   std::function<void(const fs::path& file)> beforeRead;
   std::function<void(const fs::path& folder)> beforeListing;
@@ -856,21 +855,16 @@ class HookedScan : public TLibSearch {
 std::string ScanInMemory(const fs::path& tree, std::function<void(const fs::path&)> beforeRead = {},
                          std::function<void(const fs::path&)> beforeListing = {},
                          unsigned threads = 1) {
-  std::string report;
-  std::string summaries;
-  HookedScan scan(report);
-  scan.UseThreads(threads);
+  MemoryReports::Texts texts;
+  ScanOptions options;
+  options.Threads = threads;
+  options.Reports = std::make_unique<MemoryReports>(texts);
+  options.OnFileHandled = [] {};
+  HookedScan scan(std::move(options));
   scan.beforeRead = std::move(beforeRead);
   scan.beforeListing = std::move(beforeListing);
-  const std::string root = tree.string() + platform::kPathSeparator;
-  scan.TextureRoot = root + "texture" + platform::kPathSeparator;
-  scan.SearchTree(root, "*.bgl");
-  platform::TextFile out(std::make_unique<platform::MemorySink>(summaries), "summaries");
-  scan.WriteGuidSummary(out);
-  scan.WriteTextureSummary(out);
-  out.Close();
-  scan.Finish();
-  return report + summaries;
+  scan.Scan(tree.string() + platform::kPathSeparator);
+  return texts[ScanReport::PerFile] + texts[ScanReport::Guids] + texts[ScanReport::Textures];
 }
 
 // A BGL file that is removed, or cut short, after the walk listed it and before the scan reads

@@ -137,67 +137,10 @@ TEST(ScanEndToEndTest, Prepar3dModelsAreReported) {
                                "references: 3 found, 1 missing."}));
 }
 
-// A tree made to stress the order of a scan on several threads: many small files in many areas,
-// files that do not load between the library files, GUIDs shared across folders, texture
-// spellings that differ in letter case from area to area (the first met must stay), areas with
-// and without local texture folders, and a folder that cannot be listed.
-void BuildOrderStress(const fs::path& tree) {
-  using namespace scan_scenarios;
-  uint32_t state = 12345;  // a fixed sequence: the same tree on every run
-  const auto next = [&state](uint32_t below) {
-    state = state * 1103515245u + 12345u;
-    return (state >> 8) % below;
-  };
-  const auto spelled = [&](std::string name) {
-    for (char& c : name) {
-      if (next(3) == 0) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    }
-    return name;
-  };
-  for (int area = 0; area < 24; ++area) {
-    const fs::path folder = tree / ("Area " + std::to_string(area));
-    const fs::path scenery = folder / (area % 7 == 3 ? "Scenery" : "scenery");
-    for (int file = 0; file < 12; ++file) {
-      const fs::path path = scenery / ("f" + std::to_string(file) + ".bgl");
-      switch (next(6)) {
-        case 0:
-          PutText(path, "no BGL file");
-          continue;
-        case 1: {
-          std::vector<uint8_t> cut = fixture::LibraryFile({Model(kGuid1, 10, "cut")});
-          cut.resize(70);
-          PutBytes(path, cut);
-          continue;
-        }
-        default:
-          break;
-      }
-      std::vector<fixture::ModelLayout> models;
-      for (uint32_t m = 0, count = 1 + next(4); m < count; ++m) {
-        // Shared GUIDs from a small pool, and GUIDs of their own.
-        const fixture::Guid guid = next(2) == 0 ? fixture::NumberedGuid(next(10))
-                                                : fixture::NumberedGuid(1000 + state % 100000);
-        std::vector<std::string> textures;
-        for (uint32_t t = 0, n = next(5); t < n; ++t) {
-          textures.push_back(spelled("tex" + std::to_string(next(30)) + ".dds"));
-        }
-        models.push_back({guid, next(3) == 0 ? 9 : 10, "m" + std::to_string(m), textures, {}});
-      }
-      PutLibrary(path, models);
-    }
-    if (area % 3 != 0) {
-      for (int t = 0; t < 30; t += 2)
-        PutTexture(folder / "texture" / ("TEX" + std::to_string(t) + ".dds"));
-    }
-  }
-  for (int t = 0; t < 30; t += 5)
-    PutTexture(tree / "texture" / ("tex" + std::to_string(t) + ".dds"));
-}
-
 // Every thread count writes the bytes of one: the three reports, the console and the summary.
 TEST(ScanEndToEndTest, EveryThreadCountWritesTheSameBytes) {
   Sandbox box;
-  BuildOrderStress(box.Tree());
+  scan_scenarios::BuildOrderStress(box.Tree());
 #ifndef _WIN32
   const fs::path locked = box.Tree() / "Area 5" / "locked";
   fs::create_directories(locked);

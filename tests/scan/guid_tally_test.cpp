@@ -210,7 +210,7 @@ TEST(GuidTallyTest, LinesFormedOnThreadsAreTheLinesOfOne) {
   const auto written = [&tally](unsigned threads) {
     std::string text;
     platform::TextFile out(std::make_unique<platform::MemorySink>(text), "memory");
-    tally.WriteEntries(out, threads);
+    tally.WriteEntries(out, threads, Spin{64});
     out.Close();
     return text;
   };
@@ -225,7 +225,7 @@ TEST(GuidTallyTest, LinesFormedOnThreadsAreTheLinesOfOne) {
     std::string Error() const override { return "No space left on device"; }
   };
   platform::TextFile full(std::make_unique<FullDisk>(), "tarnwick_g.csv");
-  EXPECT_THROW(tally.WriteEntries(full, 8), platform::FatalError);
+  EXPECT_THROW(tally.WriteEntries(full, 8, Spin{64}), platform::FatalError);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // scan of it gives. Shared by the in-process scan tests (every host) and the tests of the tarnwick
 // binary (POSIX).
 
+#include <cctype>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
@@ -493,6 +495,63 @@ inline Reports ExpectNonAscii(const ScanPaths& p) {
   return {blocks, GuidReport({}) + guids,
           TextureReport({"\x80.dds", "\xE4.dds", "\xE9t\xE9.dds", "missing\xFC.dds", "\xDF.dds",
                          "t.dds ", "t.dds."})};
+}
+
+// A tree made to stress the order of a scan on several threads: many small files in many areas,
+// files that do not load between the library files, GUIDs shared across folders, texture
+// spellings that differ in letter case from area to area (the first met must stay), areas with
+// and without local texture folders, and more distinct GUIDs than one piece of the GUID report's
+// lines holds (GuidTally::kPiece).
+inline void BuildOrderStress(const fs::path& tree) {
+  uint32_t state = 12345;  // a fixed sequence: the same tree on every run
+  const auto next = [&state](uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % below;
+  };
+  const auto spelled = [&](std::string name) {
+    for (char& c : name) {
+      if (next(3) == 0) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    return name;
+  };
+  for (int area = 0; area < 32; ++area) {
+    const fs::path folder = tree / ("Area " + std::to_string(area));
+    const fs::path scenery = folder / (area % 7 == 3 ? "Scenery" : "scenery");
+    for (int file = 0; file < 12; ++file) {
+      const fs::path path = scenery / ("f" + std::to_string(file) + ".bgl");
+      switch (next(6)) {
+        case 0:
+          PutText(path, "no BGL file");
+          continue;
+        case 1: {
+          std::vector<uint8_t> cut = fixture::LibraryFile({Model(kGuid1, 10, "cut")});
+          cut.resize(70);
+          PutBytes(path, cut);
+          continue;
+        }
+        default:
+          break;
+      }
+      std::vector<fixture::ModelLayout> models;
+      for (uint32_t m = 0, count = 1 + next(16); m < count; ++m) {
+        // Shared GUIDs from a small pool, and GUIDs of their own.
+        const fixture::Guid guid = next(3) == 0 ? fixture::NumberedGuid(next(10))
+                                                : fixture::NumberedGuid(1000 + state % 100000);
+        std::vector<std::string> textures;
+        for (uint32_t t = 0, n = next(5); t < n; ++t) {
+          textures.push_back(spelled("tex" + std::to_string(next(30)) + ".dds"));
+        }
+        models.push_back({guid, next(3) == 0 ? 9 : 10, "m" + std::to_string(m), textures, {}});
+      }
+      PutLibrary(path, models);
+    }
+    if (area % 3 != 0) {
+      for (int t = 0; t < 30; t += 2)
+        PutTexture(folder / "texture" / ("TEX" + std::to_string(t) + ".dds"));
+    }
+  }
+  for (int t = 0; t < 30; t += 5)
+    PutTexture(tree / "texture" / ("tex" + std::to_string(t) + ".dds"));
 }
 
 inline const std::vector<Scenario>& Scenarios() {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,9 @@
 #include "platform/dir.h"
 #include "platform/fatal.h"
 #include "platform/textfile.h"
+#include "render/file_render.h"
+#include "scan/file_block.h"
+#include "scan/texture_lookup.h"
 #include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/recording_notifier.h"
@@ -33,6 +37,11 @@ class TempWorkingDir {
     fs::current_path(old_, ignored);
   }
   const fs::path& Path() const { return folder_.Root(); }
+  // A folder below this one, made, as the scan takes a root.
+  std::string Tree(const char* name = "tree") const {
+    fs::create_directories(folder_.Root() / name);
+    return (folder_.Root() / name).string() + platform::kPathSeparator;
+  }
 
  private:
   fs::path old_;
@@ -56,80 +65,83 @@ std::vector<std::string> Names(const fs::path& folder) {
 
 const std::vector<std::string> kReportNames = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
 
+ScanOptions Counting(int& dots, unsigned threads = 1) {
+  ScanOptions options;
+  options.Threads = threads;
+  options.OnFileHandled = [&dots] { ++dots; };
+  return options;
+}
+
 // The reports of the current folder are written under other names and take their place, all
 // three, only when the summaries are written: until then the earlier ones stay as they were.
 TEST(LibSearchTest, ReportsTakeTheirPlaceWhenTheSummariesAreWritten) {
   TempWorkingDir cwd;
+  const std::string tree = cwd.Tree();
   std::ofstream(cwd.Path() / "tarnwick.csv") << "an earlier run";
   std::ofstream(cwd.Path() / "tarnwick_g.csv") << "an earlier run";
 
-  TLibSearch scan;
+  int dots = 0;
+  TLibSearch scan(Counting(dots));
   EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick.csv"), "an earlier run");
-  EXPECT_EQ(Names(cwd.Path()).size(), 3u);  // the two earlier reports and the new per-file one
-  scan.WriteSummaries();
-  scan.Finish();
+  // The two earlier reports, the new per-file one and the tree.
+  EXPECT_EQ(Names(cwd.Path()).size(), 4u);
+  scan.Scan(tree);
 
   EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick.csv"), "");
   EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick_g.csv"),
             "Tarnwick - GUID occurence list\r\nGUID,occurences,BGL files\r\n");
   EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick_t.csv"), "Tarnwick - texture list\r\n");
-  EXPECT_EQ(Names(cwd.Path()), kReportNames);
+  std::vector<std::string> expected = kReportNames;
+  expected.push_back("tree");
+  EXPECT_EQ(Names(cwd.Path()), expected);
 }
 
-// A scan that ends before its summaries (the fatal error of a report, out of memory) leaves the
-// earlier reports as they were and none of its own files.
-TEST(LibSearchTest, ScanEndedEarlyLeavesTheEarlierReports) {
-  TempWorkingDir cwd;
-  for (const std::string& report : kReportNames) std::ofstream(cwd.Path() / report) << report;
-  {
-    TLibSearch scan;
-    fs::create_directory(cwd.Path() / "tree");
-    std::ofstream(cwd.Path() / "tree" / "a.bgl") << "x";
-    scan.SearchTree((cwd.Path() / "tree").string() + platform::kPathSeparator, "*.bgl");
+// A walk whose FoundFile throws once it has handed over some files: the fatal error of a report,
+// out of memory.
+class FailingScan : public TLibSearch {
+ public:
+  using TLibSearch::TLibSearch;
+  void FoundFile(const std::string& folder, const std::string& name) override {
+    TLibSearch::FoundFile(folder, name);
+    if (name == "b.bgl") throw std::runtime_error("ended");
   }
-  fs::remove_all(cwd.Path() / "tree");
-  EXPECT_EQ(Names(cwd.Path()), kReportNames);
-  for (const std::string& report : kReportNames) EXPECT_EQ(ReadBytes(cwd.Path() / report), report);
+};
+
+// A scan that ends before its summaries leaves the earlier reports as they were and none of its
+// own files, on one thread and on several.
+TEST(LibSearchTest, ScanEndedEarlyLeavesTheEarlierReports) {
+  for (const unsigned threads : {1u, 4u}) {
+    SCOPED_TRACE(threads);
+    TempWorkingDir cwd;
+    for (const std::string& report : kReportNames) std::ofstream(cwd.Path() / report) << report;
+    const std::string tree = cwd.Tree();
+    for (const char* name : {"a.bgl", "b.bgl", "c.bgl"}) {
+      scan_scenarios::PutLibrary(fs::path(tree) / name,
+                                 {scan_scenarios::Model(scan_scenarios::kGuid1, 10, name)});
+    }
+    int dots = 0;
+    EXPECT_THROW(FailingScan(Counting(dots, threads)).Scan(tree), std::runtime_error);
+    fs::remove_all(tree);
+    EXPECT_EQ(Names(cwd.Path()), kReportNames);
+    for (const std::string& report : kReportNames)
+      EXPECT_EQ(ReadBytes(cwd.Path() / report), report);
+  }
 }
 
 TEST(LibSearchTest, ReportThatCannotBeCreatedIsFatal) {
-  const char* reports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
-  for (const char* report : reports) {
+  for (const std::string& report : kReportNames) {
     SCOPED_TRACE(report);
     TempWorkingDir cwd;
+    const std::string tree = cwd.Tree();
     fs::create_directory(cwd.Path() / report);  // a folder in the file's place
     try {
-      TLibSearch scan;
-      scan.WriteSummaries();
-      scan.Finish();
+      int dots = 0;
+      TLibSearch(Counting(dots)).Scan(tree);
       ADD_FAILURE() << "no error";
     } catch (const platform::FatalError& error) {
       EXPECT_NE(std::string(error.what()).find(report), std::string::npos) << error.what();
     }
   }
-}
-
-// Stands in for the per-file work: one report line per file found.
-class LineWritingScan : public TLibSearch {
- public:
-  LineWritingScan() = default;
-  explicit LineWritingScan(platform::TextFile report) : TLibSearch(std::move(report)) {}
-  void FoundFile(const std::string& folder, const std::string& name) override {
-    Report.WriteLine(folder + name);
-  }
-};
-
-TEST(LibSearchTest, FinishWritesOutTheReport) {
-  TempWorkingDir cwd;
-  fs::create_directory(cwd.Path() / "tree");
-  std::ofstream(cwd.Path() / "tree" / "a.bgl") << "x";
-  const std::string root = (cwd.Path() / "tree").string() + platform::kPathSeparator;
-
-  LineWritingScan scan;
-  scan.SearchTree(root, "*.bgl");
-  scan.WriteSummaries();
-  scan.Finish();
-  EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick.csv"), root + "a.bgl\r\n");
 }
 
 // A disk that takes nothing: every write fails.
@@ -140,40 +152,62 @@ class FullDiskSink : public platform::ByteSink {
   std::string Error() const override { return "No space left on device"; }
 };
 
+// Reports in memory whose per-file report goes to a full disk; the others are counted as made.
+class FullDiskReports : public ReportTarget {
+ public:
+  explicit FullDiskReports(std::vector<ScanReport>& made) : made_(made) {}
+  platform::TextFile Create(ScanReport report) override {
+    made_.push_back(report);
+    if (report == ScanReport::PerFile) {
+      return platform::TextFile(std::make_unique<FullDiskSink>(), "tarnwick.csv");
+    }
+    return platform::TextFile(std::make_unique<platform::MemorySink>(sink_), "summary");
+  }
+  void PutInPlace() override { ADD_FAILURE() << "reports put in place"; }
+
+ private:
+  std::vector<ScanReport>& made_;
+  std::string sink_;
+};
+
 // What is still buffered of the per-file report is written out before the first summary is
 // created: the failure names it, and no summary is begun.
 TEST(LibSearchTest, FailureToWriteOutTheReportIsFatalBeforeTheSummaries) {
   TempWorkingDir cwd;
-  fs::create_directory(cwd.Path() / "tree");
-  std::ofstream(cwd.Path() / "tree" / "a.bgl") << "x";
-
-  LineWritingScan scan(platform::TextFile(std::make_unique<FullDiskSink>(), "tarnwick.csv"));
-  scan.SearchTree((cwd.Path() / "tree").string() + platform::kPathSeparator, "*.bgl");
+  const std::string tree = cwd.Tree();
+  scan_scenarios::PutLibrary(fs::path(tree) / "a.bgl",
+                             {scan_scenarios::Model(scan_scenarios::kGuid1, 10, "a")});
+  std::vector<ScanReport> made;
+  int dots = 0;
+  ScanOptions options = Counting(dots);
+  options.Reports = std::make_unique<FullDiskReports>(made);
   try {
-    scan.WriteSummaries();
+    TLibSearch(std::move(options)).Scan(tree);
     ADD_FAILURE() << "no error";
   } catch (const platform::FatalError& error) {
     EXPECT_NE(std::string(error.what()).find("tarnwick.csv: No space left on device"),
               std::string::npos)
         << error.what();
   }
-  EXPECT_FALSE(fs::exists(cwd.Path() / "tarnwick_g.csv"));
+  EXPECT_EQ(made, std::vector<ScanReport>{ScanReport::PerFile});
+  EXPECT_EQ(dots, 1);
 }
 
 // ---- Whole scans in this process: the same trees as the binary's tests, on every host ----------
 
-scan_scenarios::Reports ScanInProcess(const fs::path& tree, int& dots, unsigned threads = 1) {
-  const std::string root = scan_scenarios::ScanRoot(tree);
-  TLibSearch scan(platform::TextFile::Create("tarnwick.csv"), [&dots] { ++dots; });
-  scan.UseThreads(threads);
-  scan.TextureRoot = root + "texture" + platform::kPathSeparator;
-  scan.SearchTree(root, "*.bgl");
-  scan.WriteSummaries();
-  scan.Finish();
-  return {ReadBytes("tarnwick.csv"), ReadBytes("tarnwick_g.csv"), ReadBytes("tarnwick_t.csv")};
+scan_scenarios::Reports ScanInMemory(const std::string& root, int& dots, unsigned threads,
+                                     std::optional<Spin> spin = {}) {
+  MemoryReports::Texts texts;
+  ScanOptions options = Counting(dots, threads);
+  options.Reports = std::make_unique<MemoryReports>(texts);
+  options.IdleSpin = spin;
+  TLibSearch(std::move(options)).Scan(root);
+  EXPECT_TRUE(texts.Placed);
+  return {texts[ScanReport::PerFile], texts[ScanReport::Guids], texts[ScanReport::Textures]};
 }
 
-// On one thread and on several: the same bytes.
+// On one thread and on several: the same bytes, with the reports of the current folder as with
+// reports in memory.
 TEST(LibSearchTest, ScanGivesTheReportsOfEachTree) {
   for (const scan_scenarios::Scenario& scenario : scan_scenarios::Scenarios()) {
     for (const unsigned threads : {1u, 2u, 3u, 8u}) {
@@ -181,16 +215,61 @@ TEST(LibSearchTest, ScanGivesTheReportsOfEachTree) {
       TempWorkingDir cwd;
       const fs::path tree = cwd.Path() / "tree";
       scenario.Build(tree, cwd.Path());
+      const std::string root = scan_scenarios::ScanRoot(tree);
+      const scan_scenarios::Reports expected = scenario.Expected(scan_scenarios::ScanPaths(root));
       int dots = 0;
-      const scan_scenarios::Reports reports = ScanInProcess(tree, dots, threads);
-      const scan_scenarios::Reports expected =
-          scenario.Expected(scan_scenarios::ScanPaths(scan_scenarios::ScanRoot(tree)));
-      EXPECT_EQ(reports.Report, expected.Report);
-      EXPECT_EQ(reports.Guids, expected.Guids);
-      EXPECT_EQ(reports.Textures, expected.Textures);
+      TLibSearch(Counting(dots, threads)).Scan(root);
+      EXPECT_EQ(ReadBytes("tarnwick.csv"), expected.Report);
+      EXPECT_EQ(ReadBytes("tarnwick_g.csv"), expected.Guids);
+      EXPECT_EQ(ReadBytes("tarnwick_t.csv"), expected.Textures);
       EXPECT_EQ(dots, scenario.Dots);
+      int memoryDots = 0;
+      EXPECT_EQ(ScanInMemory(root, memoryDots, threads), expected);
+      EXPECT_EQ(memoryDots, scenario.Dots);
     }
   }
+}
+
+// The tree made to stress the walk's order, at every count: with threads that spin before they
+// sleep and with threads that sleep at once, the bytes of one thread. It holds more GUIDs than
+// one piece of the GUID report, so the report is formed by the threads too.
+TEST(LibSearchTest, EveryThreadCountAndSpinWritesTheBytesOfOne) {
+  TempWorkingDir cwd;
+  const fs::path tree = cwd.Path() / "tree";
+  scan_scenarios::BuildOrderStress(tree);
+  const std::string root = scan_scenarios::ScanRoot(tree);
+  int oneDots = 0;
+  const scan_scenarios::Reports one = ScanInMemory(root, oneDots, 1);
+  const auto guids = std::count(one.Guids.begin(), one.Guids.end(), '\n') - 2;
+  ASSERT_GT(guids, static_cast<long>(GuidTally::kPiece)) << "the tree must fill a piece";
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    for (const int spin : {0, 4096}) {
+      SCOPED_TRACE(std::to_string(threads) + " threads, spin " + std::to_string(spin));
+      int dots = 0;
+      EXPECT_EQ(ScanInMemory(root, dots, threads, Spin{spin}), one);
+      EXPECT_EQ(dots, oneDots);
+    }
+  }
+}
+
+// Two files of the same content: each GUID counts every record, each path once per record; the
+// texture list holds each name once, in the first spelling met.
+TEST(LibSearchTest, SummariesCountEveryRecordOfEveryFile) {
+  using scan_scenarios::kGuid1;
+  TempWorkingDir cwd;
+  const std::string tree = cwd.Tree();
+  for (const char* name : {"p.bgl", "q.bgl"}) {
+    scan_scenarios::PutLibrary(fs::path(tree) / name,
+                               {scan_scenarios::Model(kGuid1, 10, "one", {"b.dds", "A.dds"}),
+                                scan_scenarios::Model(kGuid1, 10, "one", {"a.dds"})});
+  }
+  int dots = 0;
+  const scan_scenarios::Reports reports = ScanInMemory(tree, dots, 1);
+  const std::string p = tree + "p.bgl";
+  const std::string q = tree + "q.bgl";
+  EXPECT_EQ(reports.Guids,
+            scan_scenarios::GuidReport({kGuid1 + ",4," + p + ";" + p + ";" + q + ";" + q}));
+  EXPECT_EQ(reports.Textures, scan_scenarios::TextureReport({"A.dds", "b.dds"}));
 }
 
 // ---- The local texture folder and the plain-name rule -----------------------------------------
@@ -237,25 +316,7 @@ TEST(LibSearchTest, PlainFileNames) {
   }
 }
 
-// ---- The per-file work on a file already loaded ----------------------------------------------
-
-// A scan whose report goes to a string and whose dots are counted.
-class MemoryScan {
- public:
-  MemoryScan()
-      : scan(platform::TextFile(std::make_unique<platform::MemorySink>(report), "report"),
-             [this] { ++dots; }) {}
-
-  // The report so far.
-  std::string Report() {
-    scan.Finish();
-    return report;
-  }
-
-  std::string report;
-  int dots = 0;
-  TLibSearch scan;
-};
+// ---- What a library file lists -----------------------------------------------------------------
 
 std::unique_ptr<TNewBGL> Load(const std::vector<uint8_t>& bytes, int32_t& result,
                               TBGLSectionKinds kinds = {TBGLSectionKind::Model}) {
@@ -263,7 +324,16 @@ std::unique_ptr<TNewBGL> Load(const std::vector<uint8_t>& bytes, int32_t& result
   return std::make_unique<TNewBGL>("mem.bgl", bytes, result, kinds, notifier);
 }
 
-TEST(LibSearchTest, ReportFileListsNoMoreRecordsThanTheGroupHolds) {
+// The model lines of the models a file lists.
+std::string ListedLines(const TNewBGL& bgl) {
+  platform::TextBuffer lines;
+  ForEachListedModel(bgl, [&lines](const TModelBGLItem& model) {
+    WriteModelLine(lines, ModelGuidText(model), model);
+  });
+  return lines.Text();
+}
+
+TEST(LibSearchTest, NoMoreRecordsAreListedThanTheGroupHolds) {
   using scan_scenarios::kGuid1;
   using scan_scenarios::kGuid2;
   int32_t result = 1;
@@ -290,54 +360,34 @@ TEST(LibSearchTest, ReportFileListsNoMoreRecordsThanTheGroupHolds) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.RecordCount);
     group.RecordCount = c.RecordCount;
-    MemoryScan memory;
-    EXPECT_TRUE(memory.scan.ReportFile("p.bgl", *bgl));
-    EXPECT_EQ(memory.Report(), std::string("BGL file:,p.bgl\r\n") + c.Listed);
-    EXPECT_EQ(memory.dots, 1);
+    EXPECT_EQ(ListedLines(*bgl), c.Listed);
   }
-
-  // Without groups: the dot and the file line.
+  // Without groups: nothing listed, though the file has a model-data section.
   bgl->FindSection(TBGLSectionKind::Model)->Groups.clear();
-  MemoryScan memory;
-  EXPECT_TRUE(memory.scan.ReportFile("p.bgl", *bgl));
-  EXPECT_EQ(memory.Report(), "BGL file:,p.bgl\r\n");
-  EXPECT_EQ(memory.dots, 1);
+  EXPECT_EQ(ListedLines(*bgl), "");
+  EXPECT_TRUE(ForEachListedModel(*bgl, [](const TModelBGLItem&) {}));
 }
 
-TEST(LibSearchTest, ReportFileLeavesAFileWithoutModelDataAlone) {
-  fixture::BglLayout airport;
-  airport.Sections.push_back(fixture::Section(fixture::kTypeAirport, {}));
-  int32_t result = 1;
-  auto bgl = Load(fixture::BuildBgl(airport), result);
-  ASSERT_EQ(result, kBglOk);
-  MemoryScan memory;
-  EXPECT_FALSE(memory.scan.ReportFile("p.bgl", *bgl));
-  EXPECT_EQ(memory.Report(), "");
-  EXPECT_EQ(memory.dots, 0);
-}
+// ---- A block reused for the next file ---------------------------------------------------------
 
-TEST(LibSearchTest, SummariesIntoFilesOfTheCaller) {
-  using scan_scenarios::kGuid1;
-  int32_t result = 1;
-  auto bgl =
-      Load(fixture::LibraryFile({scan_scenarios::Model(kGuid1, 10, "one", {"b.dds", "A.dds"}),
-                                 scan_scenarios::Model(kGuid1, 10, "one", {"a.dds"})}),
-           result);
-  ASSERT_EQ(result, kBglOk);
-  MemoryScan memory;
-  memory.scan.ReportFile("p.bgl", *bgl);
-  memory.scan.ReportFile("q.bgl", *bgl);
-
-  std::string guids;
-  std::string textures;
-  platform::TextFile guidFile(std::make_unique<platform::MemorySink>(guids), "guids");
-  platform::TextFile textureFile(std::make_unique<platform::MemorySink>(textures), "textures");
-  memory.scan.WriteGuidSummary(guidFile);
-  memory.scan.WriteTextureSummary(textureFile);
-  guidFile.Close();
-  textureFile.Close();
-  EXPECT_EQ(guids, scan_scenarios::GuidReport({kGuid1 + ",4,p.bgl;p.bgl;q.bgl;q.bgl"}));
-  EXPECT_EQ(textures, scan_scenarios::TextureReport({"A.dds", "b.dds"}));
+// Every member of a block filled with a marker value: none survives the reset, so a reused slot
+// carries nothing of its last file into the next, whichever slot the thread count gives it.
+TEST(FileBlockTest, ResetLeavesNothingOfTheLastFile) {
+  FileBlock block;
+  block.Facts.Number = 41;
+  block.Facts.Reported = true;
+  block.Facts.Why = {ScanSummary::Reason::CannotOpen, -7, "why"};
+  block.Facts.Found = 3;
+  block.Facts.Missing = 4;
+  block.ShownPath = "marker.bgl";
+  block.Lines.WriteLine("marker");
+  block.Guids.push_back({1, 2, 3});
+  block.AddTexture("marker.dds", true);
+  block.Textures.back().Keyed = true;
+  block.Keys = "key";
+  ASSERT_NE(block, FileBlock{});
+  block.Reset();
+  EXPECT_EQ(block, FileBlock{});
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <random>
@@ -16,37 +17,43 @@ namespace {
 using Work = OrderedWork<int, std::string>;
 
 // Makes take more or less time, at random: the commits come in submission order all the same,
-// and no more jobs than the depth are ever in flight.
+// and no more jobs than the depth are ever in flight; inline (no worker) too. Threads that sleep
+// at once (no spin) take the paths of sleeping and waking at every turn.
 TEST(OrderedWork, CommitsInSubmissionOrderWithABoundedNumberInFlight) {
-  for (const size_t workers : {1, 2, 3, 8}) {
-    for (const size_t depth : {1, 2, 5, 32}) {
-      std::atomic<int> inFlight{0};
-      std::atomic<int> mostInFlight{0};
-      std::vector<int> committed;
-      {
-        Work work(
-            workers, depth,
-            [&](size_t worker, int& job, std::string& result) {
-              EXPECT_LT(worker, workers);
-              const int now = ++inFlight;
-              for (int most = mostInFlight;
-                   now > most && !mostInFlight.compare_exchange_weak(most, now);) {
-              }
-              std::this_thread::sleep_for(std::chrono::microseconds((job * 7919) % 300));
-              result = std::to_string(job);
-            },
-            [&](int& job, std::string& result) {
-              --inFlight;
-              EXPECT_EQ(result, std::to_string(job));
-              committed.push_back(job);
-            });
-        for (int job = 0; job < 200; ++job) work.Submit(job);
-        work.Finish();
+  for (const int spin : {0, 4096}) {
+    for (const size_t workers : {0, 1, 2, 3, 8}) {
+      for (const size_t depth : {1, 2, 5, 32}) {
+        std::atomic<int> inFlight{0};
+        std::atomic<int> mostInFlight{0};
+        std::vector<int> committed;
+        {
+          Work work(
+              workers, depth,
+              [&](size_t worker, int& job, std::string& result) {
+                EXPECT_LT(worker, std::max<size_t>(workers, 1));
+                const int now = ++inFlight;
+                for (int most = mostInFlight;
+                     now > most && !mostInFlight.compare_exchange_weak(most, now);) {
+                }
+                std::this_thread::sleep_for(std::chrono::microseconds((job * 7919) % 300));
+                result = std::to_string(job);
+              },
+              [&](int& job, std::string& result) {
+                --inFlight;
+                EXPECT_EQ(result, std::to_string(job));
+                committed.push_back(job);
+              },
+              Spin{spin});
+          EXPECT_EQ(work.Workers(), workers);
+          for (int job = 0; job < 200; ++job) work.Submit(job);
+          work.Finish();
+        }
+        std::vector<int> expected(200);
+        for (int i = 0; i < 200; ++i) expected[static_cast<size_t>(i)] = i;
+        EXPECT_EQ(committed, expected)
+            << workers << " workers, depth " << depth << ", spin " << spin;
+        EXPECT_LE(mostInFlight.load(), static_cast<int>(depth)) << workers << " workers";
       }
-      std::vector<int> expected(200);
-      for (int i = 0; i < 200; ++i) expected[static_cast<size_t>(i)] = i;
-      EXPECT_EQ(committed, expected) << workers << " workers, depth " << depth;
-      EXPECT_LE(mostInFlight.load(), static_cast<int>(depth)) << workers << " workers";
     }
   }
 }
@@ -56,7 +63,7 @@ TEST(OrderedWork, ResultsKeepTheirMemoryFromJobToJob) {
   std::vector<size_t> capacities;
   Work work(
       2, 1, [](size_t, int& job, std::string& result) { result.assign(job == 0 ? 1000 : 1, 'x'); },
-      [&](int&, std::string& result) { capacities.push_back(result.capacity()); });
+      [&](int&, std::string& result) { capacities.push_back(result.capacity()); }, Spin{64});
   work.Submit(0);
   work.Submit(1);
   work.Finish();
@@ -67,26 +74,29 @@ TEST(OrderedWork, ResultsKeepTheirMemoryFromJobToJob) {
 // What a make throws comes out when its job's turn comes: every job before it is committed, none
 // after it; what a commit throws likewise. The workers then stop.
 TEST(OrderedWork, FailuresComeOutInTheirTurn) {
-  for (const bool inCommit : {false, true}) {
-    std::vector<int> committed;
-    try {
-      Work work(
-          4, 8,
-          [&](size_t, int& job, std::string&) {
-            if (!inCommit && job == 37) throw std::runtime_error("make 37");
-          },
-          [&](int& job, std::string&) {
-            if (inCommit && job == 37) throw std::runtime_error("commit 37");
-            committed.push_back(job);
-          });
-      for (int job = 0; job < 100; ++job) work.Submit(job);
-      work.Finish();
-      ADD_FAILURE() << "nothing thrown";
-    } catch (const std::runtime_error& error) {
-      EXPECT_EQ(std::string(error.what()), inCommit ? "commit 37" : "make 37");
+  for (const size_t workers : {0, 4}) {
+    for (const bool inCommit : {false, true}) {
+      std::vector<int> committed;
+      try {
+        Work work(
+            workers, 8,
+            [&](size_t, int& job, std::string&) {
+              if (!inCommit && job == 37) throw std::runtime_error("make 37");
+            },
+            [&](int& job, std::string&) {
+              if (inCommit && job == 37) throw std::runtime_error("commit 37");
+              committed.push_back(job);
+            },
+            Spin{64});
+        for (int job = 0; job < 100; ++job) work.Submit(job);
+        work.Finish();
+        ADD_FAILURE() << "nothing thrown";
+      } catch (const std::runtime_error& error) {
+        EXPECT_EQ(std::string(error.what()), inCommit ? "commit 37" : "make 37");
+      }
+      ASSERT_EQ(committed.size(), 37u) << inCommit;
+      for (int i = 0; i < 37; ++i) EXPECT_EQ(committed[static_cast<size_t>(i)], i);
     }
-    ASSERT_EQ(committed.size(), 37u) << inCommit;
-    for (int i = 0; i < 37; ++i) EXPECT_EQ(committed[static_cast<size_t>(i)], i);
   }
 }
 

@@ -1,0 +1,105 @@
+#include "scan/block_maker.h"
+
+#include <array>
+#include <memory>
+#include <new>
+#include <utility>
+
+#include "bgl/bgl_file.h"
+#include "bgl/model.h"
+#include "platform/guid.h"
+#include "platform/names.h"
+#include "render/file_render.h"
+
+namespace tarnwick {
+
+namespace {
+
+// The file's model data, loaded into images; null when the load ran out of memory: a damaged file
+// can make a load ask for more than the host gives, which is the file's fault, not the run's. The
+// memory the load took goes with it.
+std::unique_ptr<const TNewBGL> LoadModels(const std::string& path, int32_t& result,
+                                          ImageBuffer& images) {
+  try {
+    return std::make_unique<const TNewBGL>(path, result, TBGLSectionKinds{TBGLSectionKind::Model},
+                                           images);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+BlockMaker::BlockMaker(std::string hostRoot, std::string shownRoot)
+    : hostRoot_(std::move(hostRoot)), shownRoot_(shownRoot.empty() ? hostRoot_ : shownRoot) {}
+
+std::string BlockMaker::ShownPath(const std::string& path) const {
+  if (hostRoot_ == shownRoot_ || !path.starts_with(hostRoot_)) return path;
+  return shownRoot_ + path.substr(hostRoot_.size());
+}
+
+void BlockMaker::Make(const FileJob& job, Worker& worker, FileBlock& block) const {
+  block.Reset();
+  block.Facts.Number = job.Number;
+  if (!job.NotListed.empty()) {
+    block.Facts.Why = {ScanSummary::Reason::FolderNotListed, 0, job.NotListed};
+    return;
+  }
+  int32_t result = 0;
+  // Everything read from the file lives only in this scope, whatever the result.
+  const std::unique_ptr<const TNewBGL> bgl = LoadModels(job.Path, result, worker.Images);
+  if (!bgl) {
+    block.Facts.Why = {ScanSummary::Reason::OutOfMemory, 0, {}};
+    return;
+  }
+  if (result == kBglOk && bgl->LoadedKinds.Contains(TBGLSectionKind::Model)) {
+    Form(job, *bgl, worker, block);
+    return;
+  }
+  block.Facts.Why = ScanSummary::Classify(*bgl, result);
+}
+
+void BlockMaker::Form(const FileJob& job, const TNewBGL& bgl, Worker& worker,
+                      FileBlock& block) const {
+  block.Facts.Reported = true;
+  // The reports show paths as the Windows build does; the file is opened by its host path.
+  block.ShownPath = platform::ReportPath(ShownPath(job.Path));
+  WriteFileLine(block.Lines, block.ShownPath);
+  ForEachListedModel(bgl, [&](const TModelBGLItem& model) {
+    // The GUID's text is formed once, for the report line; the tally keeps its bytes.
+    const std::array<uint8_t, 16>& bytes = block.Guids.emplace_back(ModelGuidBytes(model));
+    std::array<char, platform::kGuidTextSize> text;
+    platform::FormGuidText(bytes.data(), text.data());
+    WriteModelLine(block.Lines, std::string_view(text.data(), text.size()), model);
+    if (model.Textures.empty()) return;
+    block.Lines.WriteLine(kTexturesHeading);
+    for (const std::string_view texture : model.Textures) {
+      AddTextureLine(texture, job, worker, block);
+    }
+  });
+}
+
+void BlockMaker::AddTextureLine(std::string_view texture, const FileJob& job, Worker& worker,
+                                FileBlock& block) const {
+  const TextureLookup::Answer answer = worker.Lookup.Look(texture, *job.Local, *job.Global);
+  block.AddTexture(texture, answer.Found);
+  // A spelling the lookup met before in the blocks it made is not new: those came earlier. A
+  // worker that sees only part of the walk claims the others; the commit asks the claim.
+  if (answer.FirstMet) {
+    const SpellingClaims::Claim* claim =
+        worker.Claims ? worker.Claims->Take(texture, block.Facts.Number) : nullptr;
+    if (worker.Claims == nullptr || claim != nullptr) {
+      FileBlock::Texture& line = block.Textures.back();
+      line.Keyed = true;
+      line.Claim = claim;
+      line.KeyAt = static_cast<uint32_t>(block.Keys.size());
+      // The texture list's key is made here, on the worker, for a name the block may bring.
+      worker.Comparer.AppendSortKey(texture, block.Keys);
+      line.KeyLength = static_cast<uint32_t>(block.Keys.size() - line.KeyAt);
+    }
+  }
+  block.Lines.WriteField(texture);
+  block.Lines.WriteLine(answer.Found ? ",found" : ",missing");
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,47 @@
+#include "scan/committer.h"
+
+#include <utility>
+
+namespace tarnwick {
+
+Committer::Committer(platform::TextFile report, std::function<void()> onFileHandled)
+    : report_(std::move(report)), onFileHandled_(std::move(onFileHandled)) {}
+
+void Committer::Commit(const FileJob& job, const FileBlock& block) {
+  const FileBlock::BlockFacts& facts = block.Facts;
+  if (facts.Why.Why != ScanSummary::Reason::FolderNotListed) summary_.FileMet();
+  if (!facts.Reported) {
+    summary_.PassedOver(facts.Why, job.Path);
+    return;
+  }
+  if (onFileHandled_) onFileHandled_();
+  summary_.FileReported();
+  report_.Write(block.Lines.Text());
+  for (const std::array<uint8_t, 16>& guid : block.Guids) guids_.AddGuid(guid, block.ShownPath);
+  summary_.ModelsListed(block.Guids.size());
+  summary_.TextureLines(facts.Found, facts.Missing);
+  // Each spelling is added to the list once, in walk order: most names recur.
+  for (const FileBlock::Texture& texture : block.Textures) {
+    if (!texture.Keyed) continue;
+    if (texture.Claim != nullptr && !texture.Claim->FirstIn(facts.Number)) continue;
+    textures_.AddWithKey(block.TextureName(texture), block.Key(texture));
+  }
+}
+
+void Committer::WriteGuidReport(platform::TextFile& out, unsigned threads, Spin spin) const {
+  out.WriteLine("Tarnwick - GUID occurence list");
+  out.WriteLine("GUID,occurences,BGL files");
+  guids_.WriteEntries(out, threads, spin);
+}
+
+void Committer::WriteTextureReport(platform::TextFile& out) const {
+  out.WriteLine("Tarnwick - texture list");
+  textures_.WriteEntries(out);
+}
+
+void Committer::FreeLists() {
+  guids_.Clear();
+  textures_.Clear();
+}
+
+}  // namespace tarnwick

@@ -1,0 +1,36 @@
+#pragma once
+// How a library scan runs, given whole when the scan is made: nothing about a scan is set in
+// steps, so no order of settings can matter.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "scan/ordered_work.h"
+#include "scan/scan_reports.h"
+
+namespace tarnwick {
+
+struct ScanOptions {
+  // The threads that load the files and form their blocks. 1 runs the scan's pipeline on the
+  // walk's own thread; more start that many workers and a committing thread beside the walk.
+  unsigned Threads = 1;
+  // The global texture folder; empty: the scan root + "texture" + the host separator.
+  std::string TextureRoot;
+  // The scan root as the reports show it (an install folder as the registry spells it); empty:
+  // the reports show the paths as walked.
+  std::string ShownRoot;
+  // Where the reports go; null: the report set of the current folder (CurrentFolderReports).
+  std::unique_ptr<ReportTarget> Reports;
+  // Called where the console shows the dot of a file reported; null: the dot on the console.
+  std::function<void()> OnFileHandled;
+  // How long an idle thread of the scan spins before it sleeps; unset: DefaultSpin.
+  std::optional<Spin> IdleSpin;
+};
+
+// The spin that pays for that many workers on this host (bench/README.md has the figures): some
+// tens of microseconds, some hundreds where the threads leave cores to spare.
+Spin DefaultSpin(unsigned workers);
+
+}  // namespace tarnwick
