@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -26,6 +27,7 @@ namespace {
 constexpr const char* kBanner =
     " Tarnwick V" TARNWICK_VERSION " - library object and texture check for FS9 and FSX scenery";
 constexpr const char* kNotFound = " FS application not found or invalid scan folder!";
+constexpr const char* kUsage = " usage: tarnwick [FOLDER]";
 
 constexpr int kExitScanned = 0;
 constexpr int kExitNothingScanned = 2;
@@ -101,11 +103,21 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
+std::string NotListed(const ScanFolderChoice& choice, const std::string& why) {
+  return " No folder to scan: " + choice.Origin + " could not be listed (" +
+         platform::PrintableName(why) + ").";
+}
+
 // Why a chosen folder cannot be scanned; empty when it can.
 std::string WhyNotScannable(const ScanFolderChoice& choice) {
   if (choice.Origin.empty()) return choice.WhyNone;
   if (choice.Folder.empty()) return " No folder to scan: the folder given is empty.";
-  if (platform::FolderExists(choice.Folder)) return {};
+  if (platform::FolderExists(choice.Folder)) {
+    const std::string unlisted =
+        platform::ListFolder(WithTrailingSeparator(choice.Folder), "*.bgl").Error;
+    if (unlisted.empty()) return {};
+    return NotListed(choice, unlisted);
+  }
   // A file named with a separator at its end ("fs9.exe/") is still a file that stands there.
   if (platform::PathExists(WithoutTrailingSeparators(choice.Folder))) {
     return " No folder to scan: " + choice.Origin + " is not a folder.";
@@ -113,34 +125,38 @@ std::string WhyNotScannable(const ScanFolderChoice& choice) {
   return " No folder to scan: " + choice.Origin + " does not exist.";
 }
 
-// The worker threads of the scan: TARNWICK_THREADS (1 to 64), else the hardware's threads, at
-// most 8. Any other value is named on the standard error stream and the default taken.
+// The worker threads of the scan: TARNWICK_THREADS (1 to 64), else DefaultThreadCount. Any
+// other value is named on the standard error stream and the default taken.
 unsigned ThreadCount() {
-  constexpr unsigned kMostByDefault = 8;
-  constexpr unsigned kMost = 64;
-  const unsigned hardware = std::thread::hardware_concurrency();
-  const unsigned fallback = std::clamp(hardware, 1u, kMostByDefault);
+  const unsigned fallback = DefaultThreadCount(std::thread::hardware_concurrency());
   const char* value = std::getenv("TARNWICK_THREADS");
   if (value == nullptr) return fallback;
   const std::string text = value;
   unsigned count = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-  if (error == std::errc() && end == text.data() + text.size() && count >= 1 && count <= kMost) {
+  if (error == std::errc() && end == text.data() + text.size() && count >= 1 &&
+      count <= kMostThreads) {
     return count;
   }
   platform::ErrorWriteLine(" TARNWICK_THREADS=" + Quoted(text) +
-                           " is not a thread count from 1 to " + std::to_string(kMost) +
+                           " is not a thread count from 1 to " + std::to_string(kMostThreads) +
                            ": the scan takes " + std::to_string(fallback) + ".");
   return fallback;
 }
 
-ScanSummary Scan(const ScanFolderChoice& scanFolder) {
-  const std::string root = WithTrailingSeparator(scanFolder.Folder);
-  ScanOptions options;
-  options.Threads = ThreadCount();
-  options.ShownRoot = WithTrailingSeparator(scanFolder.Shown);
-  TLibSearch scan(std::move(options));
-  return scan.Scan(root);
+// TARNWICK_SUMMARY=full: the summary names every path of every reason.
+bool SummaryOfEveryPath() {
+  const char* value = std::getenv("TARNWICK_SUMMARY");
+  return value != nullptr && std::string_view(value) == "full";
+}
+
+// Nothing is scanned: the console's message, the reason and the usage on the standard error
+// stream.
+int NothingScanned(const std::string& why) {
+  platform::ConsoleWriteLine(kNotFound);
+  platform::ErrorWriteLine(why);
+  platform::ErrorWriteLine(kUsage);
+  return kExitNothingScanned;
 }
 
 int Run(const std::vector<std::string>& arguments) {
@@ -149,15 +165,18 @@ int Run(const std::vector<std::string>& arguments) {
   platform::ConsoleWriteLine(kBanner);
   platform::ConsoleWriteLine();
   const ScanFolderChoice choice = ChooseScanFolder(arguments);
-  if (const std::string why = WhyNotScannable(choice); !why.empty()) {
-    platform::ConsoleWriteLine(kNotFound);
-    platform::ErrorWriteLine(why);
-    return kExitNothingScanned;
-  }
+  if (const std::string why = WhyNotScannable(choice); !why.empty()) return NothingScanned(why);
   // A second scan in this folder is refused before it touches a report.
   const platform::FolderLock reportFolder = platform::LockReportFolder();
   platform::ConsoleWriteLine(" Scanning files...");
-  const ScanSummary summary = Scan(choice);
+  ScanOptions options;
+  options.Threads = ThreadCount();
+  options.ShownRoot = WithTrailingSeparator(choice.Shown);
+  options.SummaryOfEveryPath = SummaryOfEveryPath();
+  TLibSearch scan(std::move(options));
+  const ScanSummary& summary = scan.Scan(WithTrailingSeparator(choice.Folder));
+  // The folder could be listed a moment ago: it changed since.
+  if (!scan.RootNotListed().empty()) return NothingScanned(NotListed(choice, scan.RootNotListed()));
   platform::ConsoleWriteLine();
   platform::ConsoleWriteLine(" Done!");
   platform::ConsoleWriteLine();

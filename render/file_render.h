@@ -55,15 +55,33 @@ std::string ModelGuidText(const TModelBGLItem& model);
 // The format a model line shows: "P3D" for a Prepar3D model, else "FS" and the model version.
 std::string ModelFormatText(const TModelBGLItem& model);
 
+// The first field of a file's line, and the heading before a model's texture lines.
+inline constexpr std::string_view kFileHeading = "BGL file:";
+inline constexpr std::string_view kTexturesHeading = "required textures:";
+
 // How a name stands in a line: as a field, quoted when it needs to be, or as the earlier text
 // wrote it (control bytes replaced, nothing quoted).
 enum class NameForm : uint8_t { Field, AsEarlier };
 
 // The line writers below write to a platform::TextFile or a platform::TextBuffer.
+
+// A name as a field of a report line: quoted when it holds '"' or ',', and when it is one of the
+// report's own headings, so that no name can stand for a heading.
+template <class Out>
+void WriteNameField(Out& out, std::string_view name) {
+  if (name == kFileHeading || name == kTexturesHeading) {
+    out.Write("\"");
+    out.Write(name);
+    out.Write("\"");
+    return;
+  }
+  out.WriteField(name);
+}
+
 template <class Out>
 void WriteNameAs(Out& out, std::string_view name, NameForm form) {
   if (form == NameForm::Field) {
-    out.WriteField(name);
+    WriteNameField(out, name);
   } else {
     out.WriteName(name);
   }
@@ -84,12 +102,10 @@ void WriteModelLine(Out& out, std::string_view guid, const TModelBGLItem& model,
 // The line that begins a file's block: "BGL file:," and the path as the reports show it.
 template <class Out>
 void WriteFileLine(Out& out, std::string_view shownPath, NameForm form = NameForm::Field) {
-  out.Write("BGL file:,");
+  out.Write(kFileHeading);
+  out.Write(",");
   WriteNameAs(out, shownPath, form);
   out.WriteLine();
 }
-
-// The heading before a model's texture lines.
-inline constexpr std::string_view kTexturesHeading = "required textures:";
 
 }  // namespace tarnwick

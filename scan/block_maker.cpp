@@ -98,7 +98,7 @@ void BlockMaker::AddTextureLine(std::string_view texture, const FileJob& job, Wo
       line.KeyLength = static_cast<uint32_t>(block.Keys.size() - line.KeyAt);
     }
   }
-  block.Lines.WriteField(texture);
+  WriteNameField(block.Lines, texture);
   block.Lines.WriteLine(answer.Found ? ",found" : ",missing");
 }
 

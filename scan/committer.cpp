@@ -4,8 +4,11 @@
 
 namespace tarnwick {
 
-Committer::Committer(platform::TextFile report, std::function<void()> onFileHandled)
-    : report_(std::move(report)), onFileHandled_(std::move(onFileHandled)) {}
+Committer::Committer(platform::TextFile report, std::function<void()> onFileHandled,
+                     ScanSummary summary)
+    : report_(std::move(report)),
+      onFileHandled_(std::move(onFileHandled)),
+      summary_(std::move(summary)) {}
 
 void Committer::Commit(const FileJob& job, const FileBlock& block) {
   const FileBlock::BlockFacts& facts = block.Facts;

@@ -18,8 +18,9 @@ namespace tarnwick {
 
 class Committer {
  public:
-  // report: "tarnwick.csv"; onFileHandled is called where the console shows a dot.
-  Committer(platform::TextFile report, std::function<void()> onFileHandled);
+  // report: "tarnwick.csv"; onFileHandled is called where the console shows a dot; summary: the
+  // summary to fill.
+  Committer(platform::TextFile report, std::function<void()> onFileHandled, ScanSummary summary);
 
   // The block of the next file or folder of the walk.
   void Commit(const FileJob& job, const FileBlock& block);

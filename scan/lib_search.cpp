@@ -1,5 +1,6 @@
 #include "scan/lib_search.h"
 
+#include <algorithm>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -15,6 +16,11 @@ std::string LocalTextureFolder(const std::string& folder) {
   const size_t at = folder.find(separator + "scenery" + separator);
   if (at == std::string::npos) return {};
   return folder.substr(0, at + separator.size()) + "texture" + separator;
+}
+
+unsigned DefaultThreadCount(unsigned hardwareThreads) {
+  constexpr unsigned kMostByDefault = 8;
+  return std::clamp(hardwareThreads, 1u, kMostByDefault);
 }
 
 Spin DefaultSpin(unsigned workers) {
@@ -54,6 +60,10 @@ class TLibSearch::Work {
     return std::move(committer_);
   }
   Spin IdleSpin() const { return spin_; }
+  // When the host started fewer threads than asked: how many it started, and why not more.
+  bool ThreadsShort() const { return !pipeline_.StartFailure().empty(); }
+  size_t ThreadsStarted() const { return pipeline_.Workers(); }
+  const std::string& WhyThreadsShort() const { return pipeline_.StartFailure(); }
 
  private:
   // One worker per thread; the pipeline run inline has one, which makes every block in order.
@@ -78,7 +88,8 @@ TLibSearch::TLibSearch(ScanOptions options)
       reports_(options_.Reports ? std::move(options_.Reports) : CurrentFolderReports()),
       committer_(std::make_unique<Committer>(
           reports_->Create(ScanReport::PerFile),
-          options_.OnFileHandled ? options_.OnFileHandled : [] { platform::ConsoleWrite("."); })),
+          options_.OnFileHandled ? options_.OnFileHandled : [] { platform::ConsoleWrite("."); },
+          ScanSummary(options_.SummaryOfEveryPath))),
       presence_(std::make_shared<platform::PresenceService>()) {}
 
 TLibSearch::~TLibSearch() {
@@ -87,18 +98,32 @@ TLibSearch::~TLibSearch() {
 }
 
 const ScanSummary& TLibSearch::Scan(const std::string& root) {
+  root_ = root;
   textureRoot_ = options_.TextureRoot.empty() ? root + "texture" + platform::kPathSeparator
                                               : options_.TextureRoot;
   work_ = std::make_unique<Work>(options_, root, std::move(committer_));
   SearchTree(root, "*.bgl");
   const Spin spin = work_->IdleSpin();
+  const bool threadsShort = work_->ThreadsShort();
+  const size_t threadsStarted = work_->ThreadsStarted();
+  const std::string whyShort = work_->WhyThreadsShort();
   std::unique_ptr<Committer> committer = work_->Finish();
   // The workers' buffers and answers go before the summaries are formed.
   work_.reset();
   localFolder_.reset();
   globalFolder_.reset();
+  ScanSummary& summary = committer->Summary();
+  if (!rootNotListed_.empty()) {
+    // Nothing was scanned: the reports of an earlier run stay as they are.
+    summary_ = std::move(summary);
+    return summary_;
+  }
+  if (threadsShort) summary.ThreadsStarted(options_.Threads, threadsStarted, whyShort);
+  if (const std::string local = LocalTextureFolder(root); !local.empty()) {
+    summary.ScanFolderBelowScenery(local);
+  }
   WriteSummaries(*committer, spin);
-  summary_ = committer->Summary();
+  summary_ = std::move(summary);
   return summary_;
 }
 
@@ -133,7 +158,15 @@ void TLibSearch::FollowTextureFolders() {
 }
 
 void TLibSearch::FolderNotListed(const std::string& folder, const std::string& why) {
+  if (folder == root_) {
+    rootNotListed_ = why;
+    return;
+  }
   Submit(FileJob{0, folder, why, nullptr, nullptr});
+}
+
+const std::string& TLibSearch::RootNotListed() const {
+  return rootNotListed_;
 }
 
 void TLibSearch::FoundFile(const std::string& folder, const std::string& name) {

@@ -33,7 +33,11 @@ class TLibSearch : public TFileSearchObj {
   // host separator) for "*.bgl", commits every file, writes the summaries and puts the reports in
   // place. What the scan met, reported and passed over is then the summary. Throws
   // platform::FatalError when a report cannot be written; the reports of an earlier run then stay.
+  // A scan folder that cannot be listed scans nothing: no report is written or put in place, and
+  // RootNotListed says why.
   const ScanSummary& Scan(const std::string& root);
+  // Why the scan folder could not be listed; empty when it was.
+  const std::string& RootNotListed() const;
 
   // The walk's callbacks. FoundFile hands one BGL file of the walk to the work: it is loaded for
   // its model data and, when it loads and holds a model-data section, reported; otherwise it is
@@ -58,6 +62,8 @@ class TLibSearch : public TFileSearchObj {
   // Made with "tarnwick.csv" begun; while the work runs it is the work's.
   std::unique_ptr<Committer> committer_;
   std::shared_ptr<platform::PresenceService> presence_;
+  std::string root_;
+  std::string rootNotListed_;
   std::string localTextureDir_;
   std::string textureRoot_;
   std::shared_ptr<const platform::PresenceFolder> localFolder_;

@@ -27,7 +27,15 @@ struct ScanOptions {
   std::function<void()> OnFileHandled;
   // How long an idle thread of the scan spins before it sleeps; unset: DefaultSpin.
   std::optional<Spin> IdleSpin;
+  // The summary names every path of every reason, not only the first few.
+  bool SummaryOfEveryPath = false;
 };
+
+// The threads of a scan by default on a host of that many hardware threads (0: unknown): as many,
+// at most 8.
+unsigned DefaultThreadCount(unsigned hardwareThreads);
+// The most threads a scan takes.
+inline constexpr unsigned kMostThreads = 64;
 
 // The spin that pays for that many workers on this host (bench/README.md has the figures): some
 // tens of microseconds, some hundreds where the threads leave cores to spare.

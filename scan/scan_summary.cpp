@@ -14,13 +14,18 @@ namespace {
 
 using Reason = ScanSummary::Reason;
 
-constexpr Reason kReasonOrder[] = {
-    Reason::TooLarge,     Reason::OlderFormat, Reason::OtherFormat, Reason::CannotOpen,
-    Reason::FailedToLoad, Reason::NoModelData, Reason::OutOfMemory, Reason::FolderNotListed,
+// The reasons of files that could not be read (or folders not listed), in the order listed.
+constexpr Reason kPassedOverOrder[] = {
+    Reason::TooLarge,     Reason::OlderFormat, Reason::OtherFormat,     Reason::CannotOpen,
+    Reason::FailedToLoad, Reason::OutOfMemory, Reason::FolderNotListed,
 };
 
 std::string Count(uint64_t count, std::string_view one, std::string_view many) {
   return GroupedCount(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string Quoted(std::string_view text) {
+  return "\"" + platform::PrintableName(text) + "\"";
 }
 
 // What a group's line says of its paths, after their count.
@@ -39,8 +44,8 @@ std::string GroupText(Reason reason, uint64_t count, const std::string& detail) 
       return std::string("could not be opened");
     case Reason::FailedToLoad:
       return "failed to load (" + detail + ")";
-    case Reason::NoModelData:
-      return std::string(one ? "has" : "have") + " no model-data section";
+    case Reason::NoModelData:  // read, not passed over: a line of its own
+      return {};
     case Reason::OutOfMemory:
       return "ran out of memory while loading";
     case Reason::FolderNotListed:
@@ -66,16 +71,40 @@ ScanSummary::Group& ScanSummary::GroupOf(Reason reason, int32_t code, std::strin
   return group;
 }
 
+uint64_t ScanSummary::CountOf(Reason reason) const {
+  uint64_t count = 0;
+  for (const Group& group : groups_) {
+    if (group.Why == reason) count += group.Count;
+  }
+  return count;
+}
+
 void ScanSummary::PassedOver(Reason reason, std::string_view path, std::string_view detail,
                              int32_t code) {
   Group& group = GroupOf(reason, code, detail);
   ++group.Count;
-  if (group.Shown.size() >= kPathsShown) return;
-  std::string shown = "\"" + platform::PrintableName(path) + "\"";
+  if (!everyPath_ && group.Shown.size() >= kPathsShown) return;
+  std::string shown = Quoted(path);
   if (!detail.empty() && reason != Reason::FailedToLoad) {
     shown += " (" + platform::PrintableName(detail) + ")";
   }
   group.Shown.push_back(std::move(shown));
+}
+
+void ScanSummary::ThreadsStarted(uint64_t asked, uint64_t started, std::string_view why) {
+  hints_.push_back(" Only " + GroupedCount(started) + " of " + Count(asked, "thread", "threads") +
+                   " could be started (" + platform::PrintableName(why) +
+                   "): the scan went on with " +
+                   (started == 0 ? "the walk's own thread" : GroupedCount(started)) + ".");
+}
+
+void ScanSummary::ScanFolderBelowScenery(std::string_view localTextures) {
+  hints_.push_back(
+      " The scan folder lies below a folder named \"scenery\", so the local texture folder of "
+      "every file is " +
+      Quoted(localTextures) +
+      ", above the scan folder; scan from above the \"scenery\" folder to look in each area's "
+      "own texture folder.");
 }
 
 ScanSummary::PassOver ScanSummary::Classify(const TNewBGL& bgl, int32_t result) {
@@ -92,30 +121,45 @@ ScanSummary::PassOver ScanSummary::Classify(const TNewBGL& bgl, int32_t result) 
   }
 }
 
+void ScanSummary::WriteGroup(const Group& group, const std::string& heading,
+                             const std::function<void(std::string_view)>& line) const {
+  std::string text = heading + ":";
+  if (everyPath_) {
+    line(text);
+    for (const std::string& path : group.Shown) line("     " + path);
+    return;
+  }
+  for (size_t i = 0; i < group.Shown.size(); ++i) text += (i > 0 ? ", " : " ") + group.Shown[i];
+  if (group.Count > group.Shown.size()) {
+    text += " and " + GroupedCount(group.Count - group.Shown.size()) + " more";
+  }
+  line(text);
+}
+
 void ScanSummary::WriteLines(const std::function<void(std::string_view)>& line) const {
   line(" " + Count(filesMet_, "BGL file", "BGL files") + " met, " +
        Count(filesReported_, "library file", "library files") + " reported with " +
        Count(models_, "model", "models") + "; texture references: " + GroupedCount(texturesFound_) +
        " found, " + GroupedCount(texturesMissing_) + " missing.");
-  const uint64_t passedOver = filesMet_ - std::min(filesMet_, filesReported_);
+  const uint64_t read = filesReported_ + CountOf(Reason::NoModelData);
+  const uint64_t passedOver = filesMet_ - std::min(filesMet_, read);
   if (passedOver > 0) line(" Passed over: " + Count(passedOver, "file", "files") + ".");
-  for (const Reason reason : kReasonOrder) {
+  for (const Reason reason : kPassedOverOrder) {
     for (const Group& group : groups_) {
       if (group.Why != reason) continue;
-      std::string text = "   " +
-                         (IsFolderReason(reason) ? Count(group.Count, "folder", "folders")
-                                                 : GroupedCount(group.Count)) +
-                         " " + GroupText(reason, group.Count, group.Detail) + ": ";
-      for (size_t i = 0; i < group.Shown.size(); ++i) {
-        if (i > 0) text += ", ";
-        text += group.Shown[i];
-      }
-      if (group.Count > group.Shown.size()) {
-        text += " and " + GroupedCount(group.Count - group.Shown.size()) + " more";
-      }
-      line(text);
+      const std::string count = IsFolderReason(reason) ? Count(group.Count, "folder", "folders")
+                                                       : GroupedCount(group.Count);
+      WriteGroup(group, "   " + count + " " + GroupText(reason, group.Count, group.Detail), line);
     }
   }
+  for (const Group& group : groups_) {
+    if (group.Why != Reason::NoModelData) continue;
+    WriteGroup(group,
+               " Read without library objects: " + Count(group.Count, "file has", "files have") +
+                   " no model-data section",
+               line);
+  }
+  for (const std::string& hint : hints_) line(hint);
 }
 
 }  // namespace tarnwick

@@ -1,7 +1,8 @@
 #pragma once
 // What a scan did, for a person: the files it met and reported, the models and texture lines it
-// wrote, and what it passed over, by reason, with the first few paths of each. A few lines on
-// standard error at the end of a scan, however big the tree.
+// wrote, the files it read without library objects, what it passed over, by reason, with the
+// first few paths of each (every path when asked), and hints where a result is easy to misread.
+// A few lines on standard error at the end of a scan, however big the tree.
 
 #include <cstdint>
 #include <functional>
@@ -17,16 +18,16 @@ class ScanSummary {
  public:
   // Why a file or folder was passed over, in the order the summary lists them.
   enum class Reason : uint8_t {
-    TooLarge,         // 720,896 bytes or more
+    TooLarge,         // larger than the reader reads
     OlderFormat,      // marker 0x0001
     OtherFormat,      // any other marker, or too short for one
     CannotOpen,       // the host's reason as detail
     FailedToLoad,     // one group per result code, its text as detail
-    NoModelData,      // loaded, without a model-data section
+    NoModelData,      // loaded, without a model-data section: read, not passed over
     OutOfMemory,      // the load ran out of memory
     FolderNotListed,  // a folder of the walk, the host's reason as detail
   };
-  // How many paths each reason names.
+  // How many paths each reason names, unless every path is asked for.
   static constexpr size_t kPathsShown = 3;
 
   // Why a file is passed over, as the summary groups it.
@@ -40,6 +41,9 @@ class ScanSummary {
   // or, with 0, a file without model data.
   static PassOver Classify(const TNewBGL& bgl, int32_t result);
 
+  // everyPath: each reason names every one of its paths, one to a line.
+  explicit ScanSummary(bool everyPath = false) : everyPath_(everyPath) {}
+
   void FileMet() { ++filesMet_; }
   void FileReported() { ++filesReported_; }
   void ModelsListed(uint64_t count) { models_ += count; }
@@ -47,13 +51,20 @@ class ScanSummary {
     texturesFound_ += found;
     texturesMissing_ += missing;
   }
-  // A file or folder passed over. code tells the groups of FailedToLoad apart; detail (the host's
-  // reason, the result's text) is shown beside the first paths.
+  // A file or folder passed over (or, for NoModelData, read without library objects). code tells
+  // the groups of FailedToLoad apart; detail (the host's reason, the result's text) is shown
+  // beside the first paths.
   void PassedOver(Reason reason, std::string_view path, std::string_view detail = {},
                   int32_t code = 0);
   void PassedOver(const PassOver& why, std::string_view path) {
     PassedOver(why.Why, path, why.Detail, why.Code);
   }
+
+  // Fewer threads ran than were asked for: the host could not start more.
+  void ThreadsStarted(uint64_t asked, uint64_t started, std::string_view why);
+  // The scan folder lies below a folder named "scenery": every file's local texture folder is
+  // localTextures, above the scan folder.
+  void ScanFolderBelowScenery(std::string_view localTextures);
 
   // The summary's lines, each without its line end.
   void WriteLines(const std::function<void(std::string_view)>& line) const;
@@ -64,16 +75,21 @@ class ScanSummary {
     int32_t Code = 0;
     std::string Detail;  // of the group, for FailedToLoad
     uint64_t Count = 0;
-    std::vector<std::string> Shown;  // the first paths, with their detail
+    std::vector<std::string> Shown;  // the first paths (every path when asked), with their detail
   };
   Group& GroupOf(Reason reason, int32_t code, std::string_view detail);
+  uint64_t CountOf(Reason reason) const;
+  void WriteGroup(const Group& group, const std::string& heading,
+                  const std::function<void(std::string_view)>& line) const;
 
+  bool everyPath_ = false;
   uint64_t filesMet_ = 0;
   uint64_t filesReported_ = 0;
   uint64_t models_ = 0;
   uint64_t texturesFound_ = 0;
   uint64_t texturesMissing_ = 0;
   std::vector<Group> groups_;  // in the order first met; listed in reason order
+  std::vector<std::string> hints_;
 };
 
 }  // namespace tarnwick

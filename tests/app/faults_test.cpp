@@ -684,23 +684,45 @@ TEST(HostFaultTest, FolderThatCannotBeListedContributesNothing) {
   EXPECT_NE(run.Err.find("   3 folders could not be listed: "), std::string::npos) << run.Err;
 }
 
-// A folder that cannot be listed for want of file handles: nothing below it is met either, which
-// the summary says, and the exit code stays 0. The limit leaves the standard streams, the lock of
-// the current folder and the report; the scan folder's listing finds none.
-TEST(HostFaultTest, FolderListingOutOfFileHandlesIsSaid) {
+// A scan folder that cannot be listed scans nothing: for want of file handles (the limit leaves
+// the standard streams, the lock of the current folder and the report, so the walk's listing of
+// the scan folder finds none), or for want of permission (mode 000, as a user). Exit code 2, the
+// reason on the standard error stream, and the reports of an earlier run as they were.
+TEST(HostFaultTest, ScanFolderThatCannotBeListedScansNothing) {
   if (kSanitized) GTEST_SKIP() << "a sanitizer needs file handles of its own";
-  Sandbox box;
-  MakeGoodTree(box.Tree());
-  app_test::RunOptions options;
-  options.OpenFileLimit = 5;
-  const RunResult run = box.Run(options);
-  ASSERT_NE(run.ExitCode, 123) << "the limit could not be set";
-  EXPECT_EQ(run.ExitCode, 0) << run.Err;
-  EXPECT_EQ(run.Out, scan_scenarios::ConsoleOfScan(0));
-  EXPECT_NE(run.Err.find("   1 folder could not be listed: \"" + box.Tree().string() + "/\" (" +
-                         std::strerror(EMFILE) + ")\r\n"),
-            std::string::npos)
-      << run.Err;
+  const std::string notFound = " FS application not found or invalid scan folder!\r\n";
+  {
+    Sandbox box;
+    MakeGoodTree(box.Tree());
+    PutEarlierReports(box.Cwd());
+    app_test::RunOptions options;
+    options.OpenFileLimit = 5;
+    const RunResult run = box.Run(options);
+    ASSERT_NE(run.ExitCode, 123) << "the limit could not be set";
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_EQ(run.Out, ConsoleBeforeTheWalk() + notFound);
+    EXPECT_EQ(run.Err,
+              scan_scenarios::Lines({" No folder to scan: \"" + box.Tree().string() +
+                                         "\" could not be listed (" + std::strerror(EMFILE) + ").",
+                                     " usage: tarnwick [FOLDER]"}));
+    ExpectEarlierReports(box.Cwd());
+  }
+  {
+    Sandbox box;
+    MakeGoodTree(box.Tree());
+    PutEarlierReports(box.Cwd());
+    fs::permissions(box.Tree(), fs::perms::none);
+    const RunResult run = box.Run(/*unprivileged=*/true);
+    fs::permissions(box.Tree(), fs::perms::owner_all);
+    if (run.NoUnprivilegedUser) GTEST_SKIP() << "no unprivileged user to run as";
+    EXPECT_EQ(run.ExitCode, 2) << run.Err;
+    EXPECT_EQ(run.Out, scan_scenarios::kBanner + notFound);
+    EXPECT_EQ(run.Err,
+              scan_scenarios::Lines({" No folder to scan: \"" + box.Tree().string() +
+                                         "\" could not be listed (" + std::strerror(EACCES) + ").",
+                                     " usage: tarnwick [FOLDER]"}));
+    ExpectEarlierReports(box.Cwd());
+  }
 }
 
 // ---- Out of memory

@@ -84,7 +84,7 @@ TEST(ScanEndToEndTest, SummarySaysWhatWasPassedOverAndWhy) {
       Lines(
           {" 12 BGL files met, 3 library files reported with 3 models; texture references: "
            "0 found, 0 missing.",
-           " Passed over: 9 files.",
+           " Passed over: 8 files.",
            "   1 is 720,896 bytes or more, which are not read: " + q("large.bgl"),
            "   1 is of the older format (marker 0x0001), which is not read: " + q("old format.bgl"),
            "   2 are not of this format: " + q("empty.bgl") + ", " + q("text.bgl"),
@@ -93,7 +93,8 @@ TEST(ScanEndToEndTest, SummarySaysWhatWasPassedOverAndWhy) {
            "   1 failed to load (section table cut short): " + q("cut table.bgl"),
            "   1 failed to load (bad section table offset or section count): " +
                q("no sections.bgl"),
-           "   1 has no model-data section: " + q("airport.bgl")}));
+           " Read without library objects: 1 file has no model-data section: " +
+               q("airport.bgl")}));
 }
 
 // Many files of one reason: the first few are named, the rest counted.

@@ -162,6 +162,8 @@ TEST(TarnwickAppTest, RejectedFolderTouchesNoReport) {
       at = result.Err.find(said, at);
       ASSERT_NE(at, std::string::npos) << said << " not in\n" << result.Err;
     }
+    // The reasons end with the usage.
+    EXPECT_TRUE(result.Err.ends_with(".\r\n usage: tarnwick [FOLDER]\r\n")) << result.Err;
     EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick.csv"), "an earlier run");
     EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_g.csv"));
     EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_t.csv"));

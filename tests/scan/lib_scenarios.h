@@ -422,6 +422,21 @@ inline Reports ExpectQuotedFields(const ScanPaths& p) {
           TextureReport({"\"\"\"quoted\"\".dds\"", "semi;colon.dds", "\"tile, dark.dds\""})};
 }
 
+// Names that are the report's own headings: quoted, so that no name stands for a heading (a
+// texture named "BGL file:" would otherwise write the line of a file named "missing").
+inline void BuildHeadingNames(const fs::path& tree, const fs::path&) {
+  PutLibrary(tree / "h" / "scenery" / "h.bgl",
+             {Model(kGuid1, 10, "BGL file:", {"BGL file:", "required textures:", "BGL file: x"})});
+}
+
+inline Reports ExpectHeadingNames(const ScanPaths& p) {
+  const std::string file = p("h/scenery/h.bgl");
+  return {Lines({"BGL file:," + file, kGuid1 + ",FS10,\"BGL file:\"", "required textures:",
+                 "\"BGL file:\",missing", "\"required textures:\",missing", "BGL file: x,missing"}),
+          GuidReport({kGuid1 + ",1," + file}),
+          TextureReport({"BGL file:", "BGL file: x", "required textures:"})};
+}
+
 // A name in Windows-1252, as BGL files and the reports hold it, as a path of the host's file
 // system: its characters in UTF-16 on Windows (a narrow path there would be read as Latin-1), in
 // UTF-8 on POSIX. Knows ASCII, the Latin-1 letters and the euro sign, which the scenarios use.
@@ -569,6 +584,7 @@ inline const std::vector<Scenario>& Scenarios() {
       {"texture names that are not plain file names", BuildSafeForm, 1, ExpectSafeForm},
       {"control bytes in model and texture names", BuildControlBytes, 1, ExpectControlBytes},
       {"names that need quotes as a field", BuildQuotedFields, 3, ExpectQuotedFields},
+      {"names that are the report's headings", BuildHeadingNames, 1, ExpectHeadingNames},
       {"names outside ASCII", BuildNonAscii, 6, ExpectNonAscii},
   };
   return scenarios;
