@@ -53,7 +53,14 @@ void BlockMaker::Make(const FileJob& job, Worker& worker, FileBlock& block) cons
     return;
   }
   if (result == kBglOk && bgl->LoadedKinds.Contains(TBGLSectionKind::Model)) {
-    Form(job, *bgl, worker, block);
+    try {
+      Form(job, *bgl, worker, block);
+    } catch (const std::bad_alloc&) {
+      // As for the load: the file is passed over, the run goes on.
+      block.Reset();
+      block.Facts.Number = job.Number;
+      block.Facts.Why = {ScanSummary::Reason::OutOfMemory, 0, {}};
+    }
     return;
   }
   block.Facts.Why = ScanSummary::Classify(*bgl, result);

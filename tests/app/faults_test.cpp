@@ -463,6 +463,17 @@ class BlockedRun {
     return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
 
+  // Reads the pipe until the run ends; its exit code, or -1 when a signal ended it.
+  int Finish() {
+    char buffer[4096];
+    while (read(out_, buffer, sizeof buffer) > 0) {
+    }
+    int status = 0;
+    waitpid(child_, &status, 0);
+    child_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
  private:
   int out_ = -1;
   size_t full_ = 0;
@@ -499,6 +510,27 @@ TEST(HostFaultTest, InterruptedScanLeavesTheEarlierReports) {
   }
   const RunResult next = box.Run();
   EXPECT_EQ(next.ExitCode, 0) << next.Err;
+  EXPECT_EQ(box.ReadReports(), reference.Reports);
+}
+#endif
+
+#ifndef _WIN32
+// A running scan holds the lock of its current folder: a second scan started there while the first
+// is in the middle of its walk is refused and touches nothing; the first then ends with its whole
+// set of reports.
+TEST(HostFaultTest, SecondScanIsRefusedWhileTheFirstIsUnderWay) {
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunGoodTreeReference(box);
+  PutEarlierReports(box.Cwd());
+  BlockedRun first(box, 1);
+  ASSERT_TRUE(first.Blocks()) << "the run did not block on its second dot";
+  const RunResult second = box.Run();
+  EXPECT_EQ(second.ExitCode, 1);
+  EXPECT_NE(second.Err.find("another scan is writing its reports in "), std::string::npos)
+      << second.Err;
+  ExpectEarlierReports(box.Cwd(), {}, {"tarnwick.csv." + std::to_string(first.Pid()) + ".tmp"});
+  EXPECT_EQ(first.Finish(), 0);
   EXPECT_EQ(box.ReadReports(), reference.Reports);
 }
 #endif
@@ -725,6 +757,51 @@ TEST(HostFaultTest, ScanFolderThatCannotBeListedScansNothing) {
   }
 }
 
+// Every thread count writes the bytes of one, the whole summary included, on a tree whose folders
+// that cannot be listed (as a user) come after library files, among files that fail to load and
+// files of other formats: each is counted in its turn, as one thread meets it.
+TEST(HostFaultTest, EveryThreadCountWritesTheWholeSummaryOfOne) {
+  Sandbox box;
+  scan_scenarios::BuildOrderStress(box.Tree());
+  const fs::path locked[] = {box.Tree() / "Area 5" / "locked",
+                             box.Tree() / "Area 9" / "scenery" / "sub", box.Tree() / "Area 20"};
+  for (const fs::path& folder : locked) {
+    fs::create_directories(folder);
+    ASSERT_TRUE(fixture::WriteFileBytes(
+        (folder / "hidden.bgl").string(),
+        fixture::LibraryFile({{fixture::NumberedGuid(7), 10, "x", {}, {}}})));
+  }
+  // Any user may walk the tree but for the locked folders.
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(box.Tree())) {
+    if (entry.is_directory()) fs::permissions(entry.path(), fs::perms::all);
+  }
+  for (const fs::path& folder : locked) fs::permissions(folder, fs::perms::none);
+  const auto scan = [&box](unsigned threads) {
+    for (const char* report : kReports) fs::remove(box.Cwd() / report);
+    app_test::RunOptions options;
+    options.Unprivileged = true;
+    options.Env.push_back({"TARNWICK_THREADS", std::to_string(threads)});
+    return std::pair(box.Run(options), box.ReadReports());
+  };
+  const auto [one, reports] = scan(1);
+  for (const fs::path& folder : locked) fs::permissions(folder, fs::perms::owner_all);
+  if (one.NoUnprivilegedUser) GTEST_SKIP() << "no unprivileged user to run as";
+  for (const fs::path& folder : locked) fs::permissions(folder, fs::perms::none);
+  ASSERT_EQ(one.ExitCode, 0) << one.Err;
+  ASSERT_NE(one.Err.find("   3 folders could not be listed: "), std::string::npos) << one.Err;
+  ASSERT_NE(one.Err.find(" failed to load ("), std::string::npos) << one.Err;
+  ASSERT_NE(one.Err.find(" are not of this format: "), std::string::npos) << one.Err;
+  for (const unsigned threads : {2u, 3u, 8u}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    const auto [run, runReports] = scan(threads);
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.Out, one.Out);
+    EXPECT_EQ(run.Err, one.Err);
+    EXPECT_EQ(runReports, reports);
+  }
+  for (const fs::path& folder : locked) fs::permissions(folder, fs::perms::owner_all);
+}
+
 // ---- Out of memory
 // -------------------------------------------------------------------------------
 
@@ -764,6 +841,29 @@ TEST(HostFaultTest, LoadThatRunsOutOfMemoryPassesTheFileOver) {
   EXPECT_EQ(dump.ExitCode, 1);
   EXPECT_EQ(dump.Out, "");
   EXPECT_EQ(dump.Err, "bgldump: " + shared.string() + ": out of memory while loading\r\n");
+}
+
+// Threads the host cannot start: under a limit on the address space that leaves room for a few
+// threads' stacks, 64 are asked for. The scan goes on with the threads it has, says so in one
+// line, and writes the reports of any count.
+TEST(HostFaultTest, ThreadsTheHostCannotStartAreDoneWithout) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs more address space than the limit";
+  Sandbox box;
+  MakeGoodTree(box.Tree());
+  const Reference reference = RunGoodTreeReference(box);
+  app_test::RunOptions options;
+  options.Env.push_back({"TARNWICK_THREADS", "64"});
+  options.AddressSpaceLimit = uint64_t{200} << 20;
+  const RunResult run = box.Run(options);
+  ASSERT_NE(run.ExitCode, 123) << "the limit could not be set";
+  EXPECT_EQ(run.Signal, 0);
+  ExpectSameAsReference(box, run, reference);
+  // The summary of the reference, then the line that says how many threads ran.
+  ASSERT_EQ(run.Err.rfind(reference.Run.Err, 0), 0u) << run.Err;
+  const std::string said = run.Err.substr(reference.Run.Err.size());
+  EXPECT_EQ(said.rfind(" Only ", 0), 0u) << said;
+  EXPECT_NE(said.find(" of 64 threads could be started ("), std::string::npos) << said;
+  EXPECT_NE(said.find("): the scan went on with "), std::string::npos) << said;
 }
 
 // ---- A tree deeper than the path limit ---------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dir.h"
 #include "tests/app/program_runner.h"
 #include "tests/scan/lib_scenarios.h"
 
@@ -112,6 +113,49 @@ TEST(ScanEndToEndTest, SummaryNamesTheFirstFewOfEachReason) {
                  " Passed over: 250 files.",
                  "   250 are not of this format: \"" + p("t1000.bgl") + "\", \"" + p("t1001.bgl") +
                      "\", \"" + p("t1002.bgl") + "\" and 247 more"}));
+}
+
+// TARNWICK_SUMMARY=full names every path of every reason, one to a line.
+TEST(ScanEndToEndTest, FullSummaryNamesEveryPath) {
+  Sandbox box;
+  for (int i = 0; i < 5; ++i) {
+    scan_scenarios::PutText(box.Tree() / ("t" + std::to_string(i) + ".bgl"), "text");
+  }
+  app_test::RunOptions options;
+  options.Env.push_back({"TARNWICK_SUMMARY", "full"});
+  const RunResult result = RunProgram(ProgramPath(BinDir(), "tarnwick"), {box.Tree().string()},
+                                      box.Cwd(), box.Path("capture"), options);
+  const ScanPaths p(ScanRoot(box.Tree()));
+  const auto q = [&](int i) { return "     \"" + p("t" + std::to_string(i) + ".bgl") + "\""; };
+  EXPECT_EQ(result.Err,
+            scan_scenarios::Lines({" 5 BGL files met, 0 library files reported with 0 models; "
+                                   "texture references: 0 found, 0 missing.",
+                                   " Passed over: 5 files.", "   5 are not of this format:", q(0),
+                                   q(1), q(2), q(3), q(4)}));
+}
+
+// A scan folder below a folder named "scenery": every file takes the local texture folder above
+// the scan folder, which the summary says; the reports are those of the rule.
+TEST(ScanEndToEndTest, ScanFolderBelowASceneryFolderIsSaid) {
+  using namespace scan_scenarios;
+  Sandbox box;
+  const fs::path area = box.Tree() / "Area";
+  PutLibrary(area / "scenery" / "objects" / "lib.bgl", {Model(kGuid1, 10, "shed", {"roof.dds"})});
+  PutTexture(area / "texture" / "roof.dds");
+  PutTexture(area / "scenery" / "objects" / "texture" / "roof.dds");
+  const RunResult result = box.Scan((area / "scenery" / "objects").string());
+  EXPECT_EQ(result.ExitCode, 0);
+  const std::string local = (area / "texture").string() + platform::kPathSeparator;
+  EXPECT_NE(result.Err.find("\r\n The scan folder lies below a folder named \"scenery\", so the "
+                            "local texture folder of every file is \"" +
+                            local +
+                            "\", above the scan folder; scan from above the \"scenery\" "
+                            "folder to look in each area's own texture folder.\r\n"),
+            std::string::npos)
+      << result.Err;
+  EXPECT_NE(box.ReadReports().Report.find("roof.dds,found"), std::string::npos);
+  // From above the "scenery" folder, nothing to say.
+  EXPECT_EQ(box.Scan(area.string()).Err.find("lies below a folder named"), std::string::npos);
 }
 
 // Prepar3D models are listed with their names and textures, which are looked for like any

@@ -316,6 +316,17 @@ TEST(LibSearchTest, PlainFileNames) {
   }
 }
 
+// ---- Threads -------------------------------------------------------------------------------
+
+// By default as many threads as the host has, at most 8; a host that cannot tell gets one.
+TEST(LibSearchTest, DefaultThreadCountFollowsTheHostUpToEight) {
+  const struct {
+    unsigned Hardware;
+    unsigned Threads;
+  } cases[] = {{0, 1}, {1, 1}, {4, 4}, {8, 8}, {9, 8}, {64, 8}};
+  for (const auto& c : cases) EXPECT_EQ(DefaultThreadCount(c.Hardware), c.Threads) << c.Hardware;
+}
+
 // ---- What a library file lists -----------------------------------------------------------------
 
 std::unique_ptr<TNewBGL> Load(const std::vector<uint8_t>& bytes, int32_t& result,
