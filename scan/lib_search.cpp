@@ -23,12 +23,12 @@ unsigned DefaultThreadCount(unsigned hardwareThreads) {
   return std::clamp(hardwareThreads, 1u, kMostByDefault);
 }
 
-Spin DefaultSpin(unsigned workers) {
-  // Spinning spares most sleeps and wakes when jobs come every hundred microseconds or so; where
-  // the threads leave cores to spare, longer.
+Spin DefaultSpin(unsigned) {
+  // Some tens of microseconds: at 2 and at 6 to 8 workers it spares sleeps and wakes enough to
+  // save 5 to 10 % of the wall time for a few per cent more processor time (bench/README.md);
+  // spinning ten times longer saved little more and cost a fifth more processor time.
   constexpr int kSpin = 4096;
-  constexpr int kLongSpin = 65536;
-  return Spin{std::thread::hardware_concurrency() >= workers + 3 ? kLongSpin : kSpin};
+  return Spin{kSpin};
 }
 
 // The committer and the threads that feed it, for one scan. The pipeline's workers and its

@@ -1,5 +1,6 @@
-// The GUID tally against the plain rule it stands for, over enough GUIDs to make its table grow:
-// a linear scan by name, compared without regard to case, appending new entries.
+// The GUID tally behind tarnwick_g.csv: its entries and paths, and against the plain rule it stands
+// for, over enough GUIDs to make its table grow: a linear scan by name, compared without regard to
+// case, appending new entries.
 
 #include <gtest/gtest.h>
 
@@ -226,6 +227,69 @@ TEST(GuidTallyTest, LinesFormedOnThreadsAreTheLinesOfOne) {
   };
   platform::TextFile full(std::make_unique<FullDisk>(), "tarnwick_g.csv");
   EXPECT_THROW(tally.WriteEntries(full, 8, Spin{64}), platform::FatalError);
+}
+
+std::vector<std::string> Entries(const GuidTally& tally) {
+  std::vector<std::string> entries;
+  for (size_t i = 0; i < tally.Size(); ++i) entries.push_back(tally.EntryText(i));
+  return entries;
+}
+
+const std::string kA = "{0000000A-0000-0000-0000-00000000000A}";
+const std::string kB = "{0000000B-0000-0000-0000-00000000000B}";
+
+// A committer adds a file's GUIDs by their bytes with a path it builds in a buffer of its own:
+// the tally keeps each path's text, once per run of records of one file.
+TEST(GuidTallyTest, PathsOutliveTheBufferTheyCameIn) {
+  const std::array<uint8_t, 16> a = {0x0A};
+  const std::array<uint8_t, 16> b = {0x0B};
+  GuidTally tally;
+  std::string path = "first.bgl";
+  tally.AddGuid(a, path);
+  tally.AddGuid(b, path);
+  path = "second and longer than any short string.bgl";
+  tally.AddGuid(a, path);
+  path.clear();
+  tally.AddGuid(b, path);  // an empty path is a path too
+  path = "first.bgl";
+  tally.AddGuid(a, path);
+  const std::string guidA = "{0000000A-0000-0000-0000-000000000000}";
+  const std::string guidB = "{0000000B-0000-0000-0000-000000000000}";
+  EXPECT_EQ(Entries(tally),
+            (std::vector<std::string>{
+                guidA + ",3,first.bgl;second and longer than any short string.bgl;first.bgl",
+                guidB + ",2,first.bgl;"}));
+}
+
+TEST(GuidTallyTest, EntriesInFirstMetOrderWithOnePathPerRecord) {
+  const struct {
+    const char* Name;
+    std::vector<std::pair<std::string, std::string>> Adds;  // GUID, path
+    std::vector<std::string> Expected;
+  } cases[] = {
+      {"nothing", {}, {}},
+      {"one record", {{kA, "x.bgl"}}, {kA + ",1,x.bgl"}},
+      {"repeats within a file",
+       {{kA, "x.bgl"}, {kB, "x.bgl"}, {kA, "x.bgl"}},
+       {kA + ",2,x.bgl;x.bgl", kB + ",1,x.bgl"}},
+      {"across files, in the order met",
+       {{kB, "x.bgl"}, {kA, "x.bgl"}, {kB, "y.bgl"}, {kB, "z.bgl"}},
+       {kB + ",3,x.bgl;y.bgl;z.bgl", kA + ",1,x.bgl"}},
+      {"letter case does not part a GUID; the first spelling stays",
+       {{"{0000000a-0000-0000-0000-00000000000a}", "x.bgl"}, {kA, "y.bgl"}},
+       {"{0000000a-0000-0000-0000-00000000000a},2,x.bgl;y.bgl"}},
+      {"a file met again later is listed again",
+       {{kA, "x.bgl"}, {kB, "y.bgl"}, {kA, "x.bgl"}},
+       {kA + ",2,x.bgl;x.bgl", kB + ",1,y.bgl"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    GuidTally tally;
+    for (const auto& [guid, path] : c.Adds) tally.Add(guid, path);
+    EXPECT_EQ(Entries(tally), c.Expected);
+    tally.Clear();
+    EXPECT_EQ(tally.Size(), 0u);
+  }
 }
 
 }  // namespace
