@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/guid.h"
+#include "scan/guid_digits.h"
 #include "scan/ordered_work.h"
 
 namespace tarnwick {
@@ -12,11 +13,6 @@ namespace tarnwick {
 namespace {
 
 using platform::kGuidTextSize;
-
-// The byte of a GUID's memory layout that each of the text's digit pairs shows: Data1, Data2 and
-// Data3 are little-endian in memory, the rest in order.
-constexpr std::array<uint8_t, 16> kByteOfDigits = {3, 2, 1,  0,  5,  4,  7,  6,
-                                                   8, 9, 10, 11, 12, 13, 14, 15};
 
 // Digit values by character: 0..15, with kLower set for the digits a..f and kNotHex for every
 // character that is no digit.
@@ -58,46 +54,7 @@ bool ParseGuidText(std::string_view text, std::array<uint8_t, 16>& digits, bool&
   return (flags & kNotHex) == 0;
 }
 
-// The registry form of the digits, upper case, by the one writer of a GUID's text.
-std::array<char, kGuidTextSize> GuidText(const std::array<uint8_t, 16>& digits) {
-  std::array<uint8_t, 16> bytes;
-  for (size_t i = 0; i < digits.size(); ++i) bytes[kByteOfDigits[i]] = digits[i];
-  std::array<char, kGuidTextSize> text;
-  platform::FormGuidText(bytes.data(), text.data());
-  return text;
-}
-
-// GUIDs of tests and tools need not be random: mix every bit into the slot index.
-uint64_t HashDigits(const std::array<uint8_t, 16>& digits) {
-  uint64_t low = 0;
-  uint64_t high = 0;
-  std::memcpy(&low, digits.data(), 8);
-  std::memcpy(&high, digits.data() + 8, 8);
-  uint64_t h = low * 0x9E3779B97F4A7C15ull ^ (high + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  return h ^ (h >> 32);
-}
-
 }  // namespace
-
-uint32_t GuidTally::PathIndex(std::string_view path) {
-  if (pathEnds_.empty() || lastPath_ != path) {
-    lastPath_.assign(path);
-    platform::ForEachPrintablePiece(path, [this](std::string_view piece) {
-      pathText_.insert(pathText_.end(), piece.begin(), piece.end());
-    });
-    pathEnds_.push_back(pathText_.size());
-    pathQuoted_.push_back(platform::NeedsQuotes(
-        PathText(static_cast<uint32_t>(pathEnds_.size() - 1)), platform::kListFieldSpecials));
-  }
-  return static_cast<uint32_t>(pathEnds_.size() - 1);
-}
-
-std::string_view GuidTally::PathText(uint32_t index) const {
-  const size_t begin = index == 0 ? 0 : pathEnds_[index - 1];
-  return std::string_view(pathText_.data() + begin, pathEnds_[index] - begin);
-}
 
 uint32_t GuidTally::FindOrAddKey(const Key& digits) {
   const uint64_t hash = HashDigits(digits);
@@ -127,7 +84,7 @@ void GuidTally::Count(uint32_t entry, uint32_t path) {
 }
 
 void GuidTally::Add(const std::string& guid, std::string_view path) {
-  const uint32_t pathIndex = PathIndex(path);
+  const uint32_t pathIndex = paths_.Index(path);
   Key digits{};
   bool upper = false;
   if (ParseGuidText(guid, digits, upper)) {
@@ -147,10 +104,15 @@ void GuidTally::Add(const std::string& guid, std::string_view path) {
 }
 
 void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, std::string_view path) {
-  Key digits{};
-  for (size_t i = 0; i < digits.size(); ++i) digits[i] = bytes[kByteOfDigits[i]];
-  const uint32_t pathIndex = PathIndex(path);
-  Count(FindOrAddKey(digits), pathIndex);
+  const uint32_t pathIndex = paths_.Index(path);
+  Count(FindOrAddKey(DigitsOfGuid(bytes)), pathIndex);
+}
+
+uint64_t GuidTally::CountOf(const std::array<uint8_t, 16>& bytes) const {
+  const Key digits = DigitsOfGuid(bytes);
+  const std::optional<uint32_t> entry =
+      slots_.Find(HashDigits(digits), [&](uint32_t e) { return entries_[e].Digits == digits; });
+  return entry ? entries_[*entry].Count : 0;
 }
 
 template <class Visit>
@@ -179,16 +141,7 @@ void GuidTally::FormEntry(size_t index, Append&& append) const {
   append(std::to_string(entry.Count));
   append(",");
   // The list is one field: quoted as a whole when any of its paths needs it.
-  bool quoted = false;
-  ForEachPath(entry, [&quoted, this](uint32_t path) { quoted = quoted || pathQuoted_[path]; });
-  if (quoted) append("\"");
-  bool first = true;
-  ForEachPath(entry, [&](uint32_t path) {
-    if (!first) append(";");
-    first = false;
-    platform::AppendFieldText(PathText(path), quoted, append);
-  });
-  if (quoted) append("\"");
+  paths_.FormList([&](auto&& visit) { ForEachPath(entry, visit); }, append);
 }
 
 std::string GuidTally::EntryText(size_t index) const {
@@ -240,10 +193,7 @@ void GuidTally::Clear() {
   links_ = {};
   spellings_ = {};
   others_ = {};
-  pathText_ = {};
-  pathEnds_ = {};
-  pathQuoted_ = {};
-  lastPath_ = {};
+  paths_.Clear();
 }
 
 }  // namespace tarnwick

@@ -13,6 +13,7 @@
 
 #include "platform/textfile.h"
 #include "scan/ordered_work.h"
+#include "scan/path_pool.h"
 #include "scan/tagged_table.h"
 
 namespace tarnwick {
@@ -29,6 +30,8 @@ class GuidTally {
   void AddGuid(const std::array<uint8_t, 16>& bytes, std::string_view path);
 
   size_t Size() const { return entries_.size(); }
+  // The records tallied with the GUID of these bytes; 0 for a GUID never met.
+  uint64_t CountOf(const std::array<uint8_t, 16>& bytes) const;
   // Entry index (0 = first met) as its report line: GUID + "," + count + "," + paths joined
   // by ";". The GUID and the path list are fields: each quoted when it needs to be, the list as a
   // whole when one of its paths holds '"', ',' or ';'.
@@ -61,8 +64,6 @@ class GuidTally {
     uint32_t Next;
   };
 
-  uint32_t PathIndex(std::string_view path);
-  std::string_view PathText(uint32_t index) const;
   uint32_t FindOrAddKey(const Key& digits);
   void Count(uint32_t entry, uint32_t path);
   // visit(path) for each path of the entry, in the order met.
@@ -78,14 +79,8 @@ class GuidTally {
   std::unordered_map<uint32_t, std::string> spellings_;
   // Texts that are not in the registry form at all, by their upper-case text.
   std::unordered_map<std::string, uint32_t> others_;
-  // Each file's path once, in one pool: the records of a file are tallied one after another.
-  // Path i is pathText_[pathEnds_[i - 1], pathEnds_[i]), kept as the report writes it (with the
-  // stand-in for each control byte, PrintableName), and pathQuoted_[i] tells whether it needs the
-  // quotes of a list field: both worked out once per file, not once per record that names it.
-  std::vector<char> pathText_;
-  std::vector<size_t> pathEnds_;
-  std::vector<bool> pathQuoted_;
-  std::string lastPath_;  // the path last given, as given
+  // Each file's path once: the records of a file are tallied one after another.
+  PathPool paths_;
 };
 
 }  // namespace tarnwick

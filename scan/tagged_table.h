@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tarnwick {
@@ -33,6 +34,18 @@ class TaggedTable {
     for (size_t at = tag & mask;; at = (at + 1) & mask) {
       Slot& slot = slots_[at];
       if (slot.Index == 0 || (slot.Tag == tag && matches(slot.Index - 1))) return slot;
+    }
+  }
+  // The item with this hash for which matches(item) holds, or none; changes nothing.
+  template <class Matches>
+  std::optional<uint32_t> Find(uint64_t hash, Matches&& matches) const {
+    if (slots_.empty()) return std::nullopt;
+    const size_t mask = slots_.size() - 1;
+    const uint32_t tag = TagOf(hash);
+    for (size_t at = tag & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.Index == 0) return std::nullopt;
+      if (slot.Tag == tag && matches(slot.Index - 1)) return slot.Index - 1;
     }
   }
   // Fills the free slot that Probe gave with item.
