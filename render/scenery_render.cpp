@@ -1,4 +1,3 @@
-#include <span>
 #include <string>
 
 #include "bgl/opaque.h"
@@ -36,10 +35,11 @@ std::string PlacementLine(const Placement& placement) {
 
 }  // namespace
 
+// A record that the end of the file cuts short draws nothing, as the scan lists no placement of
+// it (ListPlacedGuids).
 int32_t TSceneryBGLItem::RenderOpen(platform::TextFile& out, uint8_t depth) {
-  if (!PlainText) return 0;
-  const std::span<const uint8_t> held(Data.data(), static_cast<size_t>(Delivered));
-  if (const std::optional<Placement> placement = DecodePlacement(ID, Size, held)) {
+  if (!PlainText || Delivered != DataSize) return 0;
+  if (const std::optional<Placement> placement = DecodePlacement(ID, Size, Data)) {
     out.WriteLine(std::string(depth, '\t') + PlacementLine(*placement));
   }
   return 0;

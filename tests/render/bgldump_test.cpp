@@ -569,10 +569,9 @@ TEST_F(BgldumpTest, PlacementsDrawnUnlessFs9) {
   const std::string atKseaLine =
       "<Placement lat=\"47.44900\" lon=\"-122.30900\" alt=\"131.00\" heading=\"90.00\" "
       "scale=\"1.000\" guid=\"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E807}\"/>\r\n";
-  const std::string turnedAt = "<Placement lat=\"0.00000\" lon=\"0.00000\" alt=\"-12.35\"";
-  const std::string turnedLine = turnedAt +
-                                 " heading=\"359.99\" scale=\"0.750\" "
-                                 "guid=\"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808}\"/>\r\n";
+  const std::string turnedLine =
+      "<Placement lat=\"0.00000\" lon=\"0.00000\" alt=\"-12.35\" heading=\"359.99\" "
+      "scale=\"0.750\" guid=\"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808}\"/>\r\n";
   // A record of 62 bytes ends inside the scale, which is then left out.
   const std::string unscaledLine =
       "<Placement lat=\"47.44900\" lon=\"-122.30900\" alt=\"131.00\" heading=\"90.00\" "
@@ -594,20 +593,15 @@ TEST_F(BgldumpTest, PlacementsDrawnUnlessFs9) {
   EXPECT_EQ(stdout_, kWholeFile);
   EXPECT_EQ(stderr_, "");
 
-  // A file that ends inside its last placement shows only what the file holds of it: no scale
-  // when the cut leaves the GUID, no line when it takes part of the GUID.
+  // A file that ends inside its last placement, even past its GUID: the record is not drawn.
   BglLayout last;
   last.Sections = {
       Section(kTypeScenery, RecordGroup({PlacementRecord(atKsea), PlacementRecord(turned)}))};
   const std::vector<uint8_t> whole = BuildBgl(last);
-  for (const size_t cut : {size_t{3}, size_t{6}}) {
-    const std::string cutFile = WriteFile(
-        "cut.bgl", std::vector<uint8_t>(whole.begin(), whole.end() - static_cast<long>(cut)));
-    EXPECT_EQ(Run({cutFile}), 0) << cut;
-    const std::string turnedUnscaled =
-        turnedAt + " heading=\"359.99\" guid=\"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808}\"/>\r\n";
-    EXPECT_EQ(stdout_, atKseaLine + (cut == 3 ? turnedUnscaled : "")) << cut;
-  }
+  const std::string cutFile =
+      WriteFile("cut.bgl", std::vector<uint8_t>(whole.begin(), whole.end() - 3));
+  EXPECT_EQ(Run({cutFile}), 0);
+  EXPECT_EQ(stdout_, atKseaLine);
 }
 
 // A file that loads and draws nothing says so, with the sections it holds; --fs9 keeps silent.
