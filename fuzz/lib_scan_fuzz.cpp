@@ -1,7 +1,7 @@
-// Fuzz target: the bytes as a BGL file, loaded for model data as the library scan loads it, and
-// turned into report lines, the GUID tally and the texture list as the scan does; then both
-// summaries are written. The file is reported twice under two paths, as two files of one tree
-// holding the same models would be.
+// Fuzz target: the bytes as a BGL file, loaded for model data with the list of placed GUIDs as the
+// library scan loads it, and turned into report lines, the GUID tally and the texture list as the
+// scan does; then both summaries are written. The file is reported twice under two paths, as two
+// files of one tree holding the same models would be.
 
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixture::RecordingNotifier notifier;
   int32_t result = 1;
   const TNewBGL bgl("a.bgl", std::vector<uint8_t>(data, data + size), result,
-                    TBGLSectionKinds{TBGLSectionKind::Model}, notifier, fuzz::kAllowanceFloor);
+                    TBGLSectionKinds{TBGLSectionKind::Model}, notifier, fuzz::kAllowanceFloor,
+                    BglReading{.PlacedGuids = true});
   // Only model-data sections are loaded, so no notice can be shown.
   if (!notifier.Notices.empty()) std::abort();
   if (!IsLoadResult(result)) std::abort();
-  if (result != kBglOk) return 0;
+  // Placed GUIDs come only with a load that succeeds.
+  if (result != kBglOk) {
+    if (!bgl.PlacedGuids.empty()) std::abort();
+    return 0;
+  }
 
   std::string report;
   int dots = 0;
