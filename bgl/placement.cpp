@@ -16,10 +16,15 @@ constexpr int64_t InBody(int64_t recordOffset) {
   return recordOffset - kBglSceneryRecordHeaderSize;
 }
 
+// Where a group header holds its data's offset and size.
+constexpr int64_t kGroupDataOffsetField = 8;
+constexpr int64_t kGroupDataSizeField = 12;
+
 GuidBytes LoadGuid(std::span<const uint8_t> bytes, int64_t offset) {
   GuidBytes guid{};
-  for (size_t i = 0; i < guid.size(); ++i)
+  for (size_t i = 0; i < guid.size(); ++i) {
     guid[i] = LoadU8(bytes, offset + static_cast<int64_t>(i));
+  }
   return guid;
 }
 
@@ -45,7 +50,9 @@ class PlacementWalk {
                  SeekFrom::Begin);
       uint8_t header[kBglGroupHeaderSize];
       if (file_.Read(header, kBglGroupHeaderSize) != kBglGroupHeaderSize) return true;
-      if (!Group(LoadU32(header, 8), LoadI32(header, 12))) return false;
+      if (!Group(LoadU32(header, kGroupDataOffsetField), LoadI32(header, kGroupDataSizeField))) {
+        return false;
+      }
     }
     return true;
   }
