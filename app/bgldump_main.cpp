@@ -1,6 +1,7 @@
 // bgldump: loads one BGL file with the requested section kinds and writes the text of every
 // loaded record, in file order, to the standard output.
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "app/program_main.h"
 #include "app/version.h"
 #include "bgl/bgl_file.h"
+#include "bgl/format.h"
 #include "bgl/kinds.h"
 #include "bgl/model.h"
 #include "platform/console.h"
@@ -268,6 +270,47 @@ bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, NameForm form
   });
 }
 
+// A kept section or a type code the reader does not map, for a person: its kind, and why it
+// drew nothing where that is not its records.
+std::string HeldSection(const TBGLTableEntry& entry, const TNewBGL& bgl) {
+  if (entry.Kept == nullptr) return "type " + Hex(entry.TypeCode, 2) + " (not read)";
+  const std::string kind(KindName(entry.Kept->Kind));
+  if (EntryFate(entry, bgl) != "walked") return kind + " (not loaded)";
+  if (entry.Kept->Kind == TBGLSectionKind::Model) return kind + " (\"bgldump --models\" lists it)";
+  return kind;
+}
+
+// The sections of a file, each kind once, in table order. A second airport section, which the
+// reader drops, adds nothing.
+std::string HeldSections(const TNewBGL& bgl) {
+  std::vector<std::string> shown;
+  for (const TBGLTableEntry& entry : bgl.TableEntries) {
+    if (entry.Kept == nullptr && IsMappedSectionType(entry.TypeCode)) continue;
+    const std::string text = HeldSection(entry, bgl);
+    if (std::find(shown.begin(), shown.end(), text) == shown.end()) shown.push_back(text);
+  }
+  std::string joined;
+  for (const std::string& text : shown) joined += (joined.empty() ? "" : ", ") + text;
+  return joined;
+}
+
+bool OnlyModelData(const TNewBGL& bgl) {
+  return std::all_of(bgl.TableEntries.begin(), bgl.TableEntries.end(),
+                     [](const TBGLTableEntry& entry) { return entry.TypeCode == kBglTypeModel; });
+}
+
+// A file that loaded but drew no line says so on the standard error stream, with what it holds.
+void SayWhyNothingIsDrawn(const TNewBGL& bgl, const std::string& shownPath) {
+  if (OnlyModelData(bgl)) {
+    platform::ErrorWriteLine("bgldump: " + shownPath +
+                             ": nothing to draw but library objects; \"bgldump --models\" lists "
+                             "them");
+    return;
+  }
+  platform::ErrorWriteLine("bgldump: " + shownPath +
+                           ": nothing drawn; its sections: " + HeldSections(bgl));
+}
+
 int Run(const std::vector<std::string>& args) {
   std::string error;
   const std::optional<Arguments> parsed = ParseArguments(args, error);
@@ -307,12 +350,7 @@ int Run(const std::vector<std::string>& args) {
   switch (parsed->output) {
     case Output::Records:
       RenderRecords(bgl, out);
-      if (!earlier && result == kBglOk && !out.Written() &&
-          bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) {
-        platform::ErrorWriteLine("bgldump: " + shown +
-                                 ": nothing to draw but library objects; \"bgldump --models\" "
-                                 "lists them");
-      }
+      if (!earlier && result == kBglOk && !out.Written()) SayWhyNothingIsDrawn(bgl, shown);
       break;
     case Output::Sections:
       WriteSections(bgl, result, earlier, out);

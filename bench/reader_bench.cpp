@@ -8,6 +8,7 @@
 
 #include "bgl/bgl_file.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/placement_bytes.h"
 #include "tests/support/recording_notifier.h"
 
 namespace tarnwick {
@@ -57,6 +58,30 @@ void LoadEverySection(benchmark::State& state) {
                           static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(LoadEverySection);
+
+// An airport file that places range(0) objects (of 200 GUIDs), loaded for model data as the scan
+// loads it, without (range(1) 0) and with (1) the list of placed GUIDs: the list's walk costs
+// the difference.
+void LoadAirportPlacements(benchmark::State& state) {
+  std::vector<fixture::Guid> objects;
+  for (int64_t i = 0; i < state.range(0); ++i) {
+    objects.push_back(fixture::NumberedGuid(static_cast<uint32_t>(i % 200)));
+  }
+  const std::vector<uint8_t> bytes = fixture::BuildBgl(fixture::AirportWithPlacements(objects));
+  const BglReading reading{.PlacedGuids = state.range(1) != 0};
+  fixture::RecordingNotifier notifier;
+  for (auto _ : state) {
+    int32_t result = -1;
+    TNewBGL file("airport.bgl", bytes, result, {TBGLSectionKind::Model}, notifier,
+                 allowance::kFloor, reading);
+    benchmark::DoNotOptimize(result);
+    benchmark::DoNotOptimize(file.PlacedGuids.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(bytes.size()));
+  state.counters["placements"] = static_cast<double>(state.range(0));
+}
+BENCHMARK(LoadAirportPlacements)->ArgsProduct({{375, 5000}, {0, 1}});
 
 }  // namespace
 }  // namespace tarnwick

@@ -23,6 +23,11 @@ inline constexpr int64_t kRecord = 128;
 inline constexpr int64_t kChunkVisit = 8;
 // A string object in a list (a texture name, a name of a name list).
 inline constexpr int64_t kStringObject = 32;
+// A group or record header that the placement walk reads: time, not memory.
+inline constexpr int64_t kHeaderVisit = 8;
+// An entry of the list of placed GUIDs: its 16 bytes, and the blocks that the list leaves behind
+// in the file's arena as it grows.
+inline constexpr int64_t kPlacedGuid = 48;
 
 // The heap block of a kept text of n bytes; a short one is held inside its string object.
 constexpr int64_t TextBlock(size_t n) {

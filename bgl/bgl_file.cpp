@@ -1,6 +1,7 @@
 #include "bgl/bgl_file.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "bgl/namelist.h"
 #include "platform/file.h"
@@ -78,7 +79,8 @@ TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds 
 }
 
 TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
-                 ImageBuffer& buffer) {
+                 ImageBuffer& buffer, const BglReading& reading)
+    : Reading(reading) {
   Open(fileName, result, kinds, platform::HostNotifier(), buffer);
 }
 
@@ -196,8 +198,16 @@ int32_t TNewBGL::LoadSections(BglImage& file, platform::Notifier& notifier) {
   if (result == kBglOk) {
     LinkAirportNames();
     ChargeLinkedNames(file);
+    if (Reading.PlacedGuids) ListPlacements(file);
   }
   return result;
+}
+
+void TNewBGL::ListPlacements(BglImage& file) {
+  // The list takes its memory from the file's arena, which exists only once the load has begun.
+  std::destroy_at(&PlacedGuids);
+  std::construct_at(&PlacedGuids, file.Memory());
+  ListPlacedGuids(file, Sections, PlacedGuids);
 }
 
 // An airport shows the five names of its link when it is rendered. Many groups can share one

@@ -13,6 +13,7 @@
 #include "bgl/format.h"
 #include "bgl/image.h"
 #include "bgl/kinds.h"
+#include "bgl/placement.h"
 #include "bgl/reading.h"
 #include "bgl/result.h"
 #include "bgl/section.h"
@@ -38,8 +39,8 @@ class TNewBGL {
           platform::Notifier& notifier, const BglReading& reading = {});
   // The same, the file read into buffer, which a caller that loads file after file keeps. The
   // records hold nothing of it: buffer may take the next file once this one is loaded.
-  TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
-          ImageBuffer& buffer);
+  TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds, ImageBuffer& buffer,
+          const BglReading& reading = {});
   // Loads from bytes already in memory, through the same steps as a file of that content.
   // allowanceFloor is the fixed part of the load's allowance (allowance.h): tests and fuzz targets
   // that drive loads into it may give a smaller one than a file's.
@@ -70,6 +71,10 @@ class TNewBGL {
   std::string OpenError;
   // Every entry of the section table that was read, in table order, kept or not.
   std::vector<TBGLTableEntry> TableEntries;
+  // The library objects the file places, in file order: each placement's object GUID, one entry
+  // per placement, in the file's arena. Filled only when the reading asks for it
+  // (BglReading::PlacedGuids) and the load returns kBglOk.
+  std::pmr::vector<GuidBytes> PlacedGuids;
 
   // The first section of that kind, or null.
   TNewBGLSection* FindSection(TBGLSectionKind kind) const;
@@ -88,6 +93,7 @@ class TNewBGL {
   int32_t ReadSectionTable(BglImage& file);
   int32_t LoadSections(BglImage& file, platform::Notifier& notifier);
   void ChargeLinkedNames(BglImage& file);
+  void ListPlacements(BglImage& file);
 };
 
 }  // namespace tarnwick

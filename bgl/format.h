@@ -51,6 +51,28 @@ inline constexpr int32_t kBglModelEntrySize = 24;
 inline constexpr int64_t kBglModelOffsetField = 16;
 inline constexpr int32_t kBglExclusionEntrySize = 20;
 
+// ---- Scenery objects ------------------------------------------------------------------------
+// A placed library object: a Scenery record of this ID. Offsets from the record's start, its
+// 4-byte header included: the position (longitude and latitude packed as an airport's, altitude
+// in millimetres), flags, pitch, bank and heading (units of 360/65536 degrees), image complexity,
+// a word not interpreted, the placement's own GUID, the library object's GUID (as a model entry's)
+// and the scale (a 32-bit float). Every real file gives the record 64 bytes; one of at least 60
+// holds the object's GUID whole.
+inline constexpr uint16_t kBglPlacementRecordID = 0x0B;
+inline constexpr int64_t kBglPlacementLongitude = 4;
+inline constexpr int64_t kBglPlacementLatitude = 8;
+inline constexpr int64_t kBglPlacementAltitude = 12;
+inline constexpr int64_t kBglPlacementFlags = 16;
+inline constexpr int64_t kBglPlacementPitch = 18;
+inline constexpr int64_t kBglPlacementBank = 20;
+inline constexpr int64_t kBglPlacementHeading = 22;
+inline constexpr int64_t kBglPlacementImageComplexity = 24;
+inline constexpr int64_t kBglPlacementInstanceGuid = 28;
+inline constexpr int64_t kBglPlacementObjectGuid = 44;
+inline constexpr int64_t kBglPlacementScale = 60;
+inline constexpr int32_t kBglPlacementMinSize = 60;
+inline constexpr int32_t kBglPlacementSize = 64;
+
 // ---- MDL model data -------------------------------------------------------------------------
 // A chunk tag: four characters, the first in the lowest byte of the little-endian field.
 constexpr uint32_t ChunkTag(std::string_view text) {

@@ -15,7 +15,7 @@ int32_t TSceneryBGLItem::ReadData(BglImage& file) {
   if (n <= 0) return kBglOk;
   AllocData(n);
   // The read cannot fail (BglImage::Read); bytes it does not deliver stay zero.
-  file.Read(Data.data(), DataSize);
+  Delivered = file.Read(Data.data(), DataSize);
   return kBglOk;
 }
 

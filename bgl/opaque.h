@@ -54,7 +54,9 @@ class TUnknownBGLItem final : public TNewBGLItem {
   int32_t RenderClose(platform::TextFile& out, uint8_t depth) override;
 };
 
-// 4-byte header; the fixed part is Size - 4 when positive, sized and read by ReadData.
+// 4-byte header; the fixed part is Size - 4 when positive, sized and read by ReadData. As text
+// for a person a placement (placement.h) is a line of its own (render/); otherwise, and as
+// earlier releases rendered every Scenery record, nothing.
 class TSceneryBGLItem final : public TNewBGLItem {
  public:
   using TNewBGLItem::TNewBGLItem;
@@ -62,8 +64,11 @@ class TSceneryBGLItem final : public TNewBGLItem {
   int32_t ReadData(BglImage& file) override;
   void ReadChildren(BglImage&, int32_t& result) override { result = 0; }
   int32_t PreRender(platform::TextFile&, uint8_t) override { return 0; }
-  int32_t RenderOpen(platform::TextFile&, uint8_t) override { return 0; }
+  int32_t RenderOpen(platform::TextFile& out, uint8_t depth) override;
   int32_t RenderClose(platform::TextFile&, uint8_t) override { return 0; }
+
+  // How many bytes of the fixed part the file held; the rest are zeros.
+  int32_t Delivered = 0;
 };
 
 // No header in the file; a 20-byte fixed part.

@@ -12,6 +12,9 @@ struct BglReading {
   // place. Without, such a section has the Airport kind, as in the two versions' reading: the first
   // of them or the airport section stands as the Airport section, and the others are dropped.
   bool UnknownSectionsApart = false;
+  // A load that succeeds also lists the library objects the file places (TNewBGL::PlacedGuids),
+  // from the Scenery sections' records whether that kind is loaded or not.
+  bool PlacedGuids = false;
 };
 
 // The reading of the two simulator versions alone, as earlier releases read every file.

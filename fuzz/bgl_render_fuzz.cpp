@@ -2,7 +2,8 @@
 // both ways bgldump renders: with the earlier reading and text (--fs9), and with its default
 // reading (unmapped section types passed over, Prepar3D models read) and text (newer airport
 // forms, plain text). Rendering runs whatever the result, since a failed load keeps the records
-// read before it.
+// read before it. Both loads also list the placed GUIDs, which must agree with the Scenery records
+// the load made.
 
 #include <algorithm>
 #include <cstddef>
@@ -12,6 +13,8 @@
 #include <vector>
 
 #include "bgl/bgl_file.h"
+#include "bgl/opaque.h"
+#include "bgl/placement.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/textfile.h"
 #include "render/file_render.h"
@@ -36,11 +39,40 @@ void CheckTable(const TNewBGL& bgl) {
   if (kept != bgl.Sections.size()) std::abort();
 }
 
+// A load that succeeds lists the object GUIDs of its Scenery records that are placements, in
+// order: in each group up to the first record of a size below 4 or cut short by the end of the
+// file, where the list's walk ends the group. The allowance may end the list sooner. A load that
+// fails lists none.
+void CheckPlacedGuids(const TNewBGL& bgl, int32_t result) {
+  if (result != kBglOk) {
+    if (!bgl.PlacedGuids.empty()) std::abort();
+    return;
+  }
+  std::vector<GuidBytes> placed;
+  for (const auto& section : bgl.Sections) {
+    if (section->Kind != TBGLSectionKind::Scenery) continue;
+    for (const auto& group : section->Groups) {
+      for (const auto& item : group->Items) {
+        const auto& record = dynamic_cast<const TSceneryBGLItem&>(*item);
+        if (record.Size < 4 || record.Delivered != record.DataSize) break;
+        if (const auto placement = DecodePlacement(record.ID, record.Size, record.Data)) {
+          placed.push_back(placement->ObjectGuid);
+        }
+      }
+    }
+  }
+  if (bgl.PlacedGuids.size() > placed.size() ||
+      !std::equal(bgl.PlacedGuids.begin(), bgl.PlacedGuids.end(), placed.begin())) {
+    std::abort();
+  }
+}
+
 void LoadAndRender(const uint8_t* data, size_t size, bool earlier) {
   fixture::RecordingNotifier notifier;
   int32_t result = 1;
-  const BglReading reading =
+  BglReading reading =
       earlier ? kEarlierReading : BglReading{.Prepar3dModels = true, .UnknownSectionsApart = true};
+  reading.PlacedGuids = true;
   TNewBGL bgl("fuzz.bgl", std::vector<uint8_t>(data, data + size), result,
               TBGLSectionKinds{TBGLSectionKind::AnySection}, notifier, fuzz::kAllowanceFloor,
               reading);
@@ -50,6 +82,7 @@ void LoadAndRender(const uint8_t* data, size_t size, bool earlier) {
     if (notice != "Boundary/Geopol") std::abort();
   }
   CheckTable(bgl);
+  CheckPlacedGuids(bgl, result);
   bgl.DrawAirportForms(earlier ? AirportForms::Fs9 : AirportForms::Newer);
   if (!earlier) bgl.UsePlainText();
 

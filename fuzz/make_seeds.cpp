@@ -12,6 +12,7 @@
 
 #include "tests/support/bgl_builder.h"
 #include "tests/support/mdl_builder.h"
+#include "tests/support/placement_bytes.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/sample_files.h"
 
@@ -31,6 +32,26 @@ Bytes OneGroupFile(uint32_t typeCode, const std::vector<Bytes>& records) {
 // A library file of one model whose data is mdl as it is.
 Bytes OneModelFile(Bytes mdl) {
   return LibraryFile({{NumberedGuid(7), 10, "", {}, std::move(mdl)}});
+}
+
+// A library file of one model whose objects it also places: the model section first, then a
+// Scenery section of two groups, the first with records of another ID, one too short to be a
+// placement and one of 60 bytes, which ends before its scale.
+BglLayout PlacingLibraryLayout() {
+  const std::vector<PlacementFields> placements =
+      PlacementsAround(kHarbour, {NumberedGuid(1), NumberedGuid(2), NumberedGuid(3)});
+  BglLayout layout;
+  layout.Sections.push_back(
+      Section(kTypeModel, {ModelGroup({{NumberedGuid(1), 10, "tree", {"bark.dds"}, {}}})}));
+  layout.Sections.push_back(Section(
+      kTypeScenery, {RecordGroup({PlacementRecord(placements[0]), Record4(0x0C, Pattern(30)),
+                                  Record4(0x0B, Pattern(20)), PlacementRecord(placements[1], 60)}),
+                     PlacementGroup({placements[2], placements[0]})}));
+  return layout;
+}
+
+Bytes PlacingLibrary() {
+  return BuildBgl(PlacingLibraryLayout());
 }
 
 // A chain of nested ID-4 records, `levels` deep, with an ID-5 record inside the innermost.
@@ -121,6 +142,13 @@ void RecordFamilies(Seeds& seeds) {
     layout.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(3)}));
     seeds.emplace_back("exclusion", BuildBgl(layout));
   }
+
+  // Placements: an airport file, and a library that places objects among other scenery records,
+  // a record too short to place anything and one that ends before its scale.
+  seeds.emplace_back(
+      "placements_airport",
+      BuildBgl(AirportWithPlacements({NumberedGuid(1), NumberedGuid(2), NumberedGuid(1)})));
+  seeds.emplace_back("placements_library", PlacingLibrary());
   {
     // A Boundary group of data size 0 shows the notice.
     BglLayout layout;
@@ -288,6 +316,42 @@ void DamagedFiles(Seeds& seeds) {
     group.RecordCount = 7;
     layout.Sections.push_back(Section(kTypeExclusion, {group}));
     seeds.emplace_back("exclusion_count_mismatch", BuildBgl(layout));
+  }
+
+  // Placement walks: record sizes of 0, below 4 and past the group, a group that ends inside a
+  // record, a file that ends inside one, an overlarge group count, a group table past the end,
+  // and sections that share one group table.
+  {
+    const Bytes whole = PlacingLibrary();
+    // The second group's two placements are the file's last bytes.
+    const size_t last = whole.size() - kPlacementSize;
+    for (const auto& [name, size] :
+         {std::pair<const char*, uint16_t>{"0", 0}, {"3", 3}, {"past_group", 0xFFFF}}) {
+      Bytes bytes = whole;
+      PatchU16(bytes, last - kPlacementSize + 2, size);
+      seeds.emplace_back(std::string("placement_size_") + name, bytes);
+    }
+    seeds.emplace_back("placements_cut",
+                       Bytes(whole.begin(), whole.end() - static_cast<std::ptrdiff_t>(10)));
+    BglLayout short_group = PlacingLibraryLayout();
+    short_group.Sections[1].Groups[1].DataSize = kPlacementSize + 30;
+    seeds.emplace_back("placement_group_ends_inside", BuildBgl(short_group));
+    BglLayout counted = PlacingLibraryLayout();
+    counted.Sections[1].GroupCount = 0x7FFFFFFF;
+    seeds.emplace_back("placement_group_count_huge", BuildBgl(counted));
+    BglLayout away = PlacingLibraryLayout();
+    away.Sections[1].GroupTableOffset = 0x00100000;
+    seeds.emplace_back("placement_table_past_end", BuildBgl(away));
+    BglLayout shared = PlacingLibraryLayout();
+    const uint32_t table =
+        static_cast<uint32_t>(kCompilerTableOffset + kSectionEntrySize * 12 + kGroupHeaderSize);
+    for (int i = 0; i < 10; ++i) {
+      SectionLayout again = Section(kTypeScenery, {});
+      again.GroupCount = 2;
+      again.GroupTableOffset = table;
+      shared.Sections.push_back(again);
+    }
+    seeds.emplace_back("placement_tables_shared", BuildBgl(shared));
   }
 
   // Airport guards.

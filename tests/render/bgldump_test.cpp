@@ -16,6 +16,7 @@
 #include "render/file_render.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/placement_bytes.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -272,7 +273,8 @@ TEST_F(BgldumpTest, EachNoticeShownOnce) {
   const std::string file = WriteFile("notices.bgl", BuildBgl(layout));
   EXPECT_EQ(Run({file}), 0);
   EXPECT_EQ(stdout_, "");
-  EXPECT_EQ(stderr_, "bgldump: " + file + ": Boundary/Geopol\r\n");
+  EXPECT_EQ(stderr_, "bgldump: " + file + ": Boundary/Geopol\r\nbgldump: " + file +
+                         ": nothing drawn; its sections: Boundary, Geopol\r\n");
 }
 
 // Each file that does not load says why, and earlier versions' text stays with --fs9.
@@ -546,6 +548,113 @@ TEST_F(BgldumpTest, ModelsAsTheScanListsThem) {
   EXPECT_EQ(stdout_, "");
   EXPECT_EQ(stderr_,
             "bgldump: " + notBgl + ": result -1: marker 0x6568: not a BGL file of this format\r\n");
+}
+
+// The placements of a Scenery section, one line each where the section's records stand; other
+// records of the section draw nothing, and --fs9 draws none.
+TEST_F(BgldumpTest, PlacementsDrawnUnlessFs9) {
+  const PlacementFields atKsea{.Longitude = 129052587,
+                               .Latitude = 126913298,
+                               .Altitude = 131000,
+                               .Heading = 0x4000,
+                               .Object = GuidFromText("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E807}")};
+  const PlacementFields turned{.Longitude = 402653184,
+                               .Latitude = 268435456,
+                               .Altitude = -12345,
+                               .Heading = 0xFFFF,
+                               .Object = GuidFromText("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808}"),
+                               .Scale = 0.75f};
+  PlacementFields unscaled = atKsea;
+  unscaled.Object = GuidFromText("{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E809}");
+  const std::string atKseaLine =
+      "<Placement lat=\"47.44900\" lon=\"-122.30900\" alt=\"131.00\" heading=\"90.00\" "
+      "scale=\"1.000\" guid=\"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E807}\"/>\r\n";
+  const std::string turnedLine =
+      "<Placement lat=\"0.00000\" lon=\"0.00000\" alt=\"-12.35\" heading=\"359.99\" "
+      "scale=\"0.750\" guid=\"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E808}\"/>\r\n";
+  // A record of 62 bytes ends inside the scale, which is then left out.
+  const std::string unscaledLine =
+      "<Placement lat=\"47.44900\" lon=\"-122.30900\" alt=\"131.00\" heading=\"90.00\" "
+      "guid=\"{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E809}\"/>\r\n";
+
+  BglLayout layout = SampleFile(Airports());
+  layout.Sections[7] = Section(
+      kTypeScenery,
+      RecordGroup({PlacementRecord(atKsea), Record4(0x0C, Pattern(60)), PlacementRecord(turned),
+                   Record4(0x0B, Pattern(10)), PlacementRecord(unscaled, 62)}));
+  const std::string file = WriteFile("placed.bgl", BuildBgl(layout));
+  EXPECT_EQ(Run({file}), 0);
+  EXPECT_EQ(stdout_, kKseaPlainBlock + Block(kNoNames, kKbfiValues) + atKseaLine + turnedLine +
+                         unscaledLine + kNameComment);
+  EXPECT_EQ(stderr_, "");
+  EXPECT_EQ(Run({"--kinds", "Scenery", file}), 0);
+  EXPECT_EQ(stdout_, atKseaLine + turnedLine + unscaledLine);
+  EXPECT_EQ(Run({"--fs9", file}), 0);
+  EXPECT_EQ(stdout_, kWholeFile);
+  EXPECT_EQ(stderr_, "");
+
+  // A file that ends inside its last placement, even past its GUID: the record is not drawn.
+  BglLayout last;
+  last.Sections = {
+      Section(kTypeScenery, RecordGroup({PlacementRecord(atKsea), PlacementRecord(turned)}))};
+  const std::vector<uint8_t> whole = BuildBgl(last);
+  const std::string cutFile =
+      WriteFile("cut.bgl", std::vector<uint8_t>(whole.begin(), whole.end() - 3));
+  EXPECT_EQ(Run({cutFile}), 0);
+  EXPECT_EQ(stdout_, atKseaLine);
+}
+
+// A file that loads and draws nothing says so, with the sections it holds; --fs9 keeps silent.
+TEST_F(BgldumpTest, SaysWhenNothingIsDrawn) {
+  const auto file = [](std::vector<SectionLayout> sections) {
+    BglLayout layout;
+    layout.Sections = std::move(sections);
+    return BuildBgl(layout);
+  };
+  const SectionLayout vor =
+      Section(kTypeVOR,
+              RecordGroup({RecordBytes(19).AppendZeros(34).Child(WithFixedPart(20, 10)).Bytes()}));
+  const SectionLayout ndb = Section(kTypeNDB, RecordGroup({WithFixedPart(23, 34).Bytes()}));
+  ModelLayout model;
+  model.Id = NumberedGuid(1);
+  model.Name = "tree";
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> bytes;
+    Arguments options;
+    std::string sections;
+  };
+  const Case cases[] = {
+      {"navaids.bgl", file({vor, ndb, vor}), {}, "VOR, NDB"},
+      {"terrain.bgl", file({fixture::Section(0x65, {})}), {}, "type 0x65 (not read)"},
+      {"objects.bgl",
+       file({Section(kTypeScenery, RecordGroup({Record4(0x0C, Pattern(60))})),
+             Section(kTypeExclusion, ExclusionGroup(1))}),
+       {},
+       "Scenery, Exclusion"},
+      {"airport.bgl",
+       file({Section(kTypeAirport, Group(2, Airports())), Section(kTypeNamelist, Group(1, Names())),
+             Section(kTypeAirport, Group(2, Airports()))}),
+       {"--kinds", "VOR"},
+       "Airport (not loaded), Namelist (not loaded)"},
+      {"library and navaid.bgl",
+       file({Section(kTypeModel, ModelGroup({model})), vor}),
+       {},
+       "Model (\"bgldump --models\" lists it), VOR"},
+  };
+  for (const Case& c : cases) {
+    const std::string path = WriteFile(c.name, c.bytes);
+    Arguments arguments = c.options;
+    arguments.push_back(path);
+    EXPECT_EQ(Run(arguments), 0) << c.name;
+    EXPECT_EQ(stdout_, "") << c.name;
+    EXPECT_EQ(stderr_, "bgldump: " + path + ": nothing drawn; its sections: " + c.sections + "\r\n")
+        << c.name;
+    arguments.insert(arguments.begin(), "--fs9");
+    EXPECT_EQ(Run(arguments), 0) << c.name;
+    EXPECT_EQ(stdout_, "") << c.name;
+    EXPECT_EQ(stderr_, "") << c.name;
+  }
 }
 
 TEST_F(BgldumpTest, HelpAndBadArguments) {

@@ -39,6 +39,15 @@ RecordBytes WithFixedPart(uint16_t id, size_t fixedSize, uint8_t fill) {
   return record;
 }
 
+uint32_t PackedIdent(std::string_view letters) {
+  uint32_t value = 0;
+  for (const char c : letters) {
+    const bool digit = c >= '0' && c <= '9';
+    value = value * 38 + static_cast<uint32_t>(digit ? c - '0' + 2 : c - 'A' + 12);
+  }
+  return value << 5;
+}
+
 std::vector<uint8_t> AirportFixedPart(const AirportFields& fields) {
   ByteWriter w;
   w.Zeros(6).U32(fields.Longitude).U32(fields.Latitude).I32(fields.Altitude);

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/byte_writer.h"
@@ -70,6 +71,10 @@ struct AirportFields {
 };
 
 inline constexpr size_t kAirportFixedPart = 46;
+
+// An airport identifier of upper-case letters and digits packed as the records hold it: base-38
+// digits (0..9 are 2..11, A..Z 12..37), shifted left by 5.
+uint32_t PackedIdent(std::string_view letters);
 
 // The 46-byte fixed part of an airport record.
 std::vector<uint8_t> AirportFixedPart(const AirportFields& fields);
