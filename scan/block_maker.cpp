@@ -10,6 +10,7 @@
 #include "platform/guid.h"
 #include "platform/names.h"
 #include "render/file_render.h"
+#include "scan/guid_digits.h"
 
 namespace tarnwick {
 
@@ -22,7 +23,7 @@ std::unique_ptr<const TNewBGL> LoadModels(const std::string& path, int32_t& resu
                                           ImageBuffer& images) {
   try {
     return std::make_unique<const TNewBGL>(path, result, TBGLSectionKinds{TBGLSectionKind::Model},
-                                           images);
+                                           images, BglReading{.PlacedGuids = true});
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -52,18 +53,43 @@ void BlockMaker::Make(const FileJob& job, Worker& worker, FileBlock& block) cons
     block.Facts.Why = {ScanSummary::Reason::OutOfMemory, 0, {}};
     return;
   }
-  if (result == kBglOk && bgl->LoadedKinds.Contains(TBGLSectionKind::Model)) {
-    try {
-      Form(job, *bgl, worker, block);
-    } catch (const std::bad_alloc&) {
-      // As for the load: the file is passed over, the run goes on.
-      block.Reset();
-      block.Facts.Number = job.Number;
-      block.Facts.Why = {ScanSummary::Reason::OutOfMemory, 0, {}};
-    }
+  if (result != kBglOk) {
+    block.Facts.Why = ScanSummary::Classify(*bgl, result);
     return;
   }
-  block.Facts.Why = ScanSummary::Classify(*bgl, result);
+  try {
+    // Every file that loads counts its placements, library file or not.
+    CountPlacements(*bgl, worker, block);
+    if (bgl->LoadedKinds.Contains(TBGLSectionKind::Model)) {
+      Form(job, *bgl, worker, block);
+    } else {
+      block.Facts.Why = ScanSummary::Classify(*bgl, result);
+    }
+    if (!block.Placements.empty() && block.ShownPath.empty()) {
+      block.ShownPath = platform::ReportPath(ShownPath(job.Path));
+    }
+  } catch (const std::bad_alloc&) {
+    // As for the load: the file is passed over, the run goes on.
+    block.Reset();
+    block.Facts.Number = job.Number;
+    block.Facts.Why = {ScanSummary::Reason::OutOfMemory, 0, {}};
+  }
+}
+
+void BlockMaker::CountPlacements(const TNewBGL& bgl, Worker& worker, FileBlock& block) const {
+  if (bgl.PlacedGuids.empty()) return;
+  worker.PlacedIndex.Forget();
+  for (const GuidBytes& guid : bgl.PlacedGuids) {
+    const GuidDigits digits = DigitsOfGuid(guid);
+    const uint64_t hash = HashDigits(digits);
+    TaggedTable::Slot& slot = worker.PlacedIndex.Probe(
+        hash, [&](uint32_t placed) { return block.Placements[placed].Guid == guid; });
+    if (slot.Index == 0) {
+      block.Placements.push_back({guid, 0});
+      worker.PlacedIndex.Take(slot, static_cast<uint32_t>(block.Placements.size() - 1), hash);
+    }
+    ++block.Placements[slot.Index - 1].Count;
+  }
 }
 
 void BlockMaker::Form(const FileJob& job, const TNewBGL& bgl, Worker& worker,

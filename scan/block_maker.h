@@ -13,6 +13,7 @@
 #include "scan/file_block.h"
 #include "scan/file_job.h"
 #include "scan/spelling_claims.h"
+#include "scan/tagged_table.h"
 #include "scan/texture_lookup.h"
 
 namespace tarnwick {
@@ -31,6 +32,8 @@ struct Worker {
   Worker& operator=(const Worker&) = delete;
 
   ImageBuffer Images;  // every file the thread loads is read into the same bytes
+  // A file's placed GUIDs by GUID, to count each once per block: emptied for every file.
+  TaggedTable PlacedIndex;
   TextureLookup Lookup;
   platform::TextComparer Comparer;  // the texture list's sort keys
   SpellingClaims* const Claims;
@@ -50,6 +53,8 @@ class BlockMaker {
   void Form(const FileJob& job, const TNewBGL& bgl, Worker& worker, FileBlock& block) const;
   void AddTextureLine(std::string_view texture, const FileJob& job, Worker& worker,
                       FileBlock& block) const;
+  // The file's placements, each GUID once with its count.
+  void CountPlacements(const TNewBGL& bgl, Worker& worker, FileBlock& block) const;
   // A path of the walk as the reports show it.
   std::string ShownPath(const std::string& path) const;
 

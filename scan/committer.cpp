@@ -13,6 +13,9 @@ Committer::Committer(platform::TextFile report, std::function<void()> onFileHand
 void Committer::Commit(const FileJob& job, const FileBlock& block) {
   const FileBlock::BlockFacts& facts = block.Facts;
   if (facts.Why.Why != ScanSummary::Reason::FolderNotListed) summary_.FileMet();
+  for (const FileBlock::Placed& placed : block.Placements) {
+    placements_.Add(placed.Guid, placed.Count, block.ShownPath);
+  }
   if (!facts.Reported) {
     summary_.PassedOver(facts.Why, job.Path);
     return;
@@ -42,9 +45,22 @@ void Committer::WriteTextureReport(platform::TextFile& out) const {
   textures_.WriteEntries(out);
 }
 
+void Committer::WritePlacementReport(platform::TextFile& out) const {
+  out.WriteLine("Tarnwick - placed library objects");
+  out.WriteLine("GUID,placements,libraries,BGL files");
+  placements_.WriteEntries(out, guids_);
+}
+
+void Committer::SummarizePlacements() {
+  const PlacementTally::Unheld unheld = placements_.NotInLibraries(guids_);
+  summary_.Placements(placements_.Placements(), placements_.Size(), unheld.Guids,
+                      unheld.Placements);
+}
+
 void Committer::FreeLists() {
   guids_.Clear();
   textures_.Clear();
+  placements_.Clear();
 }
 
 }  // namespace tarnwick

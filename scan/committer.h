@@ -11,6 +11,7 @@
 #include "scan/file_job.h"
 #include "scan/guid_tally.h"
 #include "scan/ordered_work.h"
+#include "scan/placement_tally.h"
 #include "scan/scan_summary.h"
 #include "scan/texture_list.h"
 
@@ -31,6 +32,9 @@ class Committer {
   // The two summary reports' whole text; the GUID lines formed by that many threads.
   void WriteGuidReport(platform::TextFile& out, unsigned threads, Spin spin) const;
   void WriteTextureReport(platform::TextFile& out) const;
+  void WritePlacementReport(platform::TextFile& out) const;
+  // Once every block is committed: the placements' line of the summary.
+  void SummarizePlacements();
   ScanSummary& Summary() { return summary_; }
   const ScanSummary& Summary() const { return summary_; }
   // Gives back the lists' memory.
@@ -39,8 +43,9 @@ class Committer {
  private:
   platform::TextFile report_;
   std::function<void()> onFileHandled_;
-  GuidTally guids_;       // one entry per distinct model GUID, in the order first met
-  TextureList textures_;  // every texture name met, ascending, each once
+  GuidTally guids_;            // one entry per distinct model GUID, in the order first met
+  TextureList textures_;       // every texture name met, ascending, each once
+  PlacementTally placements_;  // every GUID placed, in the order first placed
   ScanSummary summary_;
 };
 

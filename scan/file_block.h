@@ -50,6 +50,14 @@ struct FileBlock {
   platform::TextBuffer Lines;
   // One GUID per listed model, in order.
   std::vector<std::array<uint8_t, 16>> Guids;
+  // The library objects the file places, each GUID once with its placements, in the order first
+  // placed.
+  struct Placed {
+    std::array<uint8_t, 16> Guid{};
+    uint64_t Count = 0;
+    bool operator==(const Placed&) const = default;
+  };
+  std::vector<Placed> Placements;
   // Every texture line, in order, with the names back to back.
   std::vector<Texture> Textures;
   std::string TextureNames;
@@ -60,6 +68,7 @@ struct FileBlock {
     ShownPath.clear();
     Lines.Clear();
     Guids.clear();
+    Placements.clear();
     Textures.clear();
     TextureNames.clear();
     Keys.clear();

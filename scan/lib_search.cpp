@@ -137,7 +137,11 @@ void TLibSearch::WriteSummaries(Committer& committer, Spin spin) {
   platform::TextFile textures = reports_->Create(ScanReport::Textures);
   committer.WriteTextureReport(textures);
   textures.Close();
+  platform::TextFile placements = reports_->Create(ScanReport::Placements);
+  committer.WritePlacementReport(placements);
+  placements.Close();
   reports_->PutInPlace();
+  committer.SummarizePlacements();
 }
 
 void TLibSearch::SearchDir(const std::string& folder, const std::string& mask) {

@@ -12,9 +12,9 @@
 namespace tarnwick {
 
 // The reports, in the order they are written.
-enum class ScanReport : size_t { PerFile, Guids, Textures };
-inline constexpr std::array<const char*, 3> kScanReportNames = {"tarnwick.csv", "tarnwick_g.csv",
-                                                                "tarnwick_t.csv"};
+enum class ScanReport : size_t { PerFile, Guids, Textures, Placements };
+inline constexpr std::array<const char*, 4> kScanReportNames = {"tarnwick.csv", "tarnwick_g.csv",
+                                                                "tarnwick_t.csv", "tarnwick_p.csv"};
 inline constexpr size_t kScanReportCount = kScanReportNames.size();
 
 class ReportTarget {

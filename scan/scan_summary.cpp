@@ -91,6 +91,16 @@ void ScanSummary::PassedOver(Reason reason, std::string_view path, std::string_v
   group.Shown.push_back(std::move(shown));
 }
 
+void ScanSummary::Placements(uint64_t placements, uint64_t guids, uint64_t unheldGuids,
+                             uint64_t unheldPlacements) {
+  if (placements == 0) return;
+  placements_ =
+      " Placements: " + GroupedCount(placements) + " of " + Count(guids, "GUID", "GUIDs") + "; " +
+      GroupedCount(unheldGuids) + " of " + (guids == 1 ? "it" : "those GUIDs") + " (" +
+      Count(unheldPlacements, "placement", "placements") + ") " +
+      (unheldGuids == 1 ? "is" : "are") + " in no library file of the scan: see tarnwick_p.csv.";
+}
+
 void ScanSummary::ThreadsStarted(uint64_t asked, uint64_t started, std::string_view why) {
   hints_.push_back(" Only " + GroupedCount(started) + " of " + Count(asked, "thread", "threads") +
                    " could be started (" + platform::PrintableName(why) +
@@ -141,6 +151,7 @@ void ScanSummary::WriteLines(const std::function<void(std::string_view)>& line) 
        Count(filesReported_, "library file", "library files") + " reported with " +
        Count(models_, "model", "models") + "; texture references: " + GroupedCount(texturesFound_) +
        " found, " + GroupedCount(texturesMissing_) + " missing.");
+  if (!placements_.empty()) line(placements_);
   const uint64_t read = filesReported_ + CountOf(Reason::NoModelData);
   const uint64_t passedOver = filesMet_ - std::min(filesMet_, read);
   if (passedOver > 0) line(" Passed over: " + Count(passedOver, "file", "files") + ".");

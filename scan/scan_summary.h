@@ -60,6 +60,10 @@ class ScanSummary {
     PassedOver(why.Why, path, why.Detail, why.Code);
   }
 
+  // The placements of every file read, of guids GUIDs; unheldGuids of those GUIDs, with
+  // unheldPlacements placements, are in no library file of the scan.
+  void Placements(uint64_t placements, uint64_t guids, uint64_t unheldGuids,
+                  uint64_t unheldPlacements);
   // Fewer threads ran than were asked for: the host could not start more.
   void ThreadsStarted(uint64_t asked, uint64_t started, std::string_view why);
   // The scan folder lies below a folder named "scenery": every file's local texture folder is
@@ -89,6 +93,7 @@ class ScanSummary {
   uint64_t texturesFound_ = 0;
   uint64_t texturesMissing_ = 0;
   std::vector<Group> groups_;  // in the order first met; listed in reason order
+  std::string placements_;     // the line of the placements, when there are any
   std::vector<std::string> hints_;
 };
 

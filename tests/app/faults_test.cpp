@@ -51,7 +51,8 @@ using app_test::ReadBytes;
 using app_test::RunResult;
 using app_test::WriteBytes;
 
-const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
+const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv",
+                                "tarnwick_p.csv"};
 
 // The three reports of a run, in the order they are written.
 using ReportTexts = std::vector<std::string>;
@@ -137,7 +138,8 @@ ReportTexts GoodTreeReports(const fs::path& tree) {
              "leaf.dds,missing", model2 + ",FS9,hangar", "required textures:", "wall.bmp,found",
              "BGL file:," + copy, model1 + ",FS10,tree", "required textures:", "Bark.dds,found"}),
       scan_scenarios::GuidReport({model1 + ",2," + lib + ";" + copy, model2 + ",1," + lib}),
-      scan_scenarios::TextureReport({"bark.dds", "leaf.dds", "wall.bmp"})};
+      scan_scenarios::TextureReport({"bark.dds", "leaf.dds", "wall.bmp"}),
+      scan_scenarios::PlacementReport({})};
 }
 
 // The summary of a scan of the good tree at tree: its text.bgl is passed over.
@@ -218,6 +220,7 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheEarlierReports) {
       {"folder in place of the per-file report", "tarnwick.csv", InPlace::Folder},
       {"folder in place of the GUID list", "tarnwick_g.csv", InPlace::Folder},
       {"folder in place of the texture list", "tarnwick_t.csv", InPlace::Folder},
+      {"folder in place of the placement list", "tarnwick_p.csv", InPlace::Folder},
 #ifndef _WIN32
       {"FIFO in place of the per-file report", "tarnwick.csv", InPlace::Fifo},
       {"FIFO in place of the texture list", "tarnwick_t.csv", InPlace::Fifo},
@@ -226,6 +229,7 @@ TEST(HostFaultTest, ReportFaultEndsTheRunAndKeepsTheEarlierReports) {
       {"link to /dev/full as the per-file report", "tarnwick.csv", InPlace::LinkToDevFull},
       {"link to /dev/full as the GUID list", "tarnwick_g.csv", InPlace::LinkToDevFull},
       {"link to /dev/full as the texture list", "tarnwick_t.csv", InPlace::LinkToDevFull},
+      {"link to /dev/full as the placement list", "tarnwick_p.csv", InPlace::LinkToDevFull},
 #endif
   };
   Sandbox box;
@@ -315,6 +319,7 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
   std::string perFile;
   std::string guids;
   std::string textures;
+  std::string placements;
   std::sort(numbers.begin(), numbers.end(), [&](const std::string& a, const std::string& b) {
     return libraryName(a) < libraryName(b);
   });
@@ -322,12 +327,13 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
     const std::string guid =
         "{11111111-2222-3333-4444-" + std::string(12 - number.size(), '0') + number + "}";
     const std::string file = libraryName(number);
-    ASSERT_TRUE(fixture::WriteFileBytes(
-        (box.Tree() / file).string(),
-        fixture::LibraryFile({scan_scenarios::Model(guid, 10, "model", {texture(number)})})));
+    // Each library file places its own object too.
+    scan_scenarios::PutPlacing(box.Tree() / file, {guid},
+                               {scan_scenarios::Model(guid, 10, "model", {texture(number)})});
     perFile += scan_scenarios::Lines({"BGL file:," + p(file), guid + ",FS10,model",
                                       "required textures:", texture(number) + ",missing"});
     guids += scan_scenarios::Lines({guid + ",1," + p(file)});
+    placements += scan_scenarios::Lines({guid + ",1,1," + p(file)});
   }
   std::sort(numbers.begin(), numbers.end(),
             [&](const std::string& a, const std::string& b) { return texture(a) < texture(b); });
@@ -335,10 +341,13 @@ TEST(HostFaultTest, FullFileSystemNamesTheFirstReportThatFailed) {
   const Reference reference =
       RunReference(box,
                    {perFile, scan_scenarios::GuidReport({}) + guids,
-                    scan_scenarios::TextureReport({}) + textures},
+                    scan_scenarios::TextureReport({}) + textures,
+                    scan_scenarios::PlacementReport({}) + placements},
                    300,
                    " 300 BGL files met, 300 library files reported with 300 "
-                   "models; texture references: 0 found, 300 missing.\r\n");
+                   "models; texture references: 0 found, 300 missing.\r\n"
+                   " Placements: 300 of 300 GUIDs; 0 of those GUIDs (0 placements) are in no "
+                   "library file of the scan: see tarnwick_p.csv.\r\n");
   for (const std::string& report : reference.Reports) ASSERT_GT(report.size(), 8192u);
 
   const fs::path full = box.Root() / "full";
@@ -986,7 +995,8 @@ std::string ScanInMemory(const fs::path& tree, std::function<void(const fs::path
   scan.beforeRead = std::move(beforeRead);
   scan.beforeListing = std::move(beforeListing);
   scan.Scan(tree.string() + platform::kPathSeparator);
-  return texts[ScanReport::PerFile] + texts[ScanReport::Guids] + texts[ScanReport::Textures];
+  return texts[ScanReport::PerFile] + texts[ScanReport::Guids] + texts[ScanReport::Textures] +
+         texts[ScanReport::Placements];
 }
 
 // A BGL file that is removed, or cut short, after the walk listed it and before the scan reads
@@ -996,7 +1006,7 @@ TEST(HostFaultTest, BglFileThatVanishesOrShrinksAfterTheWalkIsSkipped) {
   MakeGoodTree(box.Tree());
   const std::string reference = ScanInMemory(box.Tree());
   const ReportTexts expected = GoodTreeReports(box.Tree());
-  ASSERT_EQ(reference, expected[0] + expected[1] + expected[2]);
+  ASSERT_EQ(reference, expected[0] + expected[1] + expected[2] + expected[3]);
 
   const std::vector<uint8_t> library =
       fixture::LibraryFile({{fixture::NumberedGuid(5), 10, "changing", {"changing.dds"}, {}}});
@@ -1045,7 +1055,7 @@ TEST(HostFaultTest, FolderThatVanishesDuringTheWalkContributesNothing) {
   MakeGoodTree(box.Tree());
   const std::string reference = ScanInMemory(box.Tree());
   const ReportTexts expected = GoodTreeReports(box.Tree());
-  ASSERT_EQ(reference, expected[0] + expected[1] + expected[2]);
+  ASSERT_EQ(reference, expected[0] + expected[1] + expected[2] + expected[3]);
 
   const fs::path doomed = box.Tree() / "Area" / "scenery" / "doomed";
   const std::vector<uint8_t> library =

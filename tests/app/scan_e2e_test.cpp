@@ -45,7 +45,7 @@ class Sandbox : public app_test::TempArea {
   }
   Reports ReadReports() const {
     return {ReadBytes(Cwd() / "tarnwick.csv"), ReadBytes(Cwd() / "tarnwick_g.csv"),
-            ReadBytes(Cwd() / "tarnwick_t.csv")};
+            ReadBytes(Cwd() / "tarnwick_t.csv"), ReadBytes(Cwd() / "tarnwick_p.csv")};
   }
 };
 
@@ -113,6 +113,27 @@ TEST(ScanEndToEndTest, SummaryNamesTheFirstFewOfEachReason) {
                  " Passed over: 250 files.",
                  "   250 are not of this format: \"" + p("t1000.bgl") + "\", \"" + p("t1001.bgl") +
                      "\", \"" + p("t1002.bgl") + "\" and 247 more"}));
+}
+
+// Placements: every file read counts its placements; the summary says how many, of how many
+// GUIDs, and how many of those no library of the scan holds.
+TEST(ScanEndToEndTest, SummaryCountsThePlacementsAndTheObjectsNoLibraryHolds) {
+  using scan_scenarios::Lines;
+  Sandbox box;
+  scan_scenarios::BuildPlacements(box.Tree(), box.Cwd());
+  const RunResult result = box.Scan(box.Tree().string());
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Out, ConsoleOfScan(2));
+  const ScanPaths p(ScanRoot(box.Tree()));
+  EXPECT_EQ(result.Err,
+            Lines({" 4 BGL files met, 2 library files reported with 3 models; texture references: "
+                   "0 found, 0 missing.",
+                   " Placements: 5 of 3 GUIDs; 1 of those GUIDs (1 placement) is in no library "
+                   "file of the scan: see tarnwick_p.csv.",
+                   " Passed over: 1 file.",
+                   "   1 is not of this format: \"" + p("Other/scenery/broken.bgl") + "\"",
+                   " Read without library objects: 1 file has no model-data section: \"" +
+                       p("Area/scenery/airport.bgl") + "\""}));
 }
 
 // TARNWICK_SUMMARY=full names every path of every reason, one to a line.
@@ -198,7 +219,8 @@ TEST(ScanEndToEndTest, EveryThreadCountWritesTheSameBytes) {
   ASSERT_NE(one.Err.find(" Passed over: "), std::string::npos) << one.Err;
   for (const unsigned threads : {2u, 3u, 8u}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
-    for (const char* report : {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"}) {
+    for (const char* report :
+         {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv", "tarnwick_p.csv"}) {
       fs::remove(box.Cwd() / report);
     }
     const RunResult run = box.Scan(box.Tree().string(), threads);

@@ -24,7 +24,8 @@ const std::string kEmptyScan = kScanning + "\r\n Done!\r\n\r\n";
 const std::string kEmptyGuidReport =
     "Tarnwick - GUID occurence list\r\nGUID,occurences,BGL files\r\n";
 const std::string kEmptyTextureReport = "Tarnwick - texture list\r\n";
-const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
+const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv",
+                                "tarnwick_p.csv"};
 
 using app_test::AppPathValue;
 using app_test::ReadBytes;
@@ -92,6 +93,7 @@ void ExpectEmptyReports(const Sandbox& box) {
   EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick.csv"), "");
   EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick_g.csv"), kEmptyGuidReport);
   EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick_t.csv"), kEmptyTextureReport);
+  EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick_p.csv"), scan_scenarios::PlacementReport({}));
 }
 
 struct AppCase {
@@ -167,6 +169,7 @@ TEST(TarnwickAppTest, RejectedFolderTouchesNoReport) {
     EXPECT_EQ(ReadBytes(box.Cwd() / "tarnwick.csv"), "an earlier run");
     EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_g.csv"));
     EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_t.csv"));
+    EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick_p.csv"));
   }
 }
 
@@ -254,6 +257,8 @@ TEST(TarnwickAppTest, ReportThatCannotBeWrittenEndsTheRun) {
        [](const fs::path& cwd) { fs::create_directory(cwd / "tarnwick_g.csv"); }, "tarnwick_g.csv"},
       {"folder in place of the texture list",
        [](const fs::path& cwd) { fs::create_directory(cwd / "tarnwick_t.csv"); }, "tarnwick_t.csv"},
+      {"folder in place of the placement list",
+       [](const fs::path& cwd) { fs::create_directory(cwd / "tarnwick_p.csv"); }, "tarnwick_p.csv"},
 #ifdef __linux__
       {"full disk under the GUID list",
        [](const fs::path& cwd) { fs::create_symlink("/dev/full", cwd / "tarnwick_g.csv"); },

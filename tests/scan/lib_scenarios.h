@@ -16,16 +16,22 @@
 #include "platform/dir.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/placement_bytes.h"
 
 namespace tarnwick::scan_scenarios {
 
 namespace fs = std::filesystem;
 
-// The bytes of the three reports.
+inline std::string Lines(std::initializer_list<std::string> lines);
+inline std::string PlacementReport(std::initializer_list<std::string> entries);
+
+// The bytes of the four reports; a tree that places nothing has a placement report of its two
+// lines.
 struct Reports {
   std::string Report;
   std::string Guids;
   std::string Textures;
+  std::string Placements = PlacementReport({});
   bool operator==(const Reports&) const = default;
 };
 
@@ -42,6 +48,11 @@ inline std::string GuidReport(std::initializer_list<std::string> entries) {
 
 inline std::string TextureReport(std::initializer_list<std::string> names) {
   return Lines({"Tarnwick - texture list"}) + Lines(names);
+}
+
+inline std::string PlacementReport(std::initializer_list<std::string> entries) {
+  return Lines({"Tarnwick - placed library objects", "GUID,placements,libraries,BGL files"}) +
+         Lines(entries);
 }
 
 // The part of a scan's summary that counts the library files it reported.
@@ -138,6 +149,19 @@ inline std::vector<uint8_t> ModelSectionFile(std::vector<fixture::GroupLayout> g
   fixture::BglLayout layout;
   layout.Sections.push_back(fixture::Section(fixture::kTypeModel, std::move(groups)));
   return fixture::BuildBgl(layout);
+}
+
+// A file that places the objects, one placement each (an object listed twice is placed twice),
+// and holds these models in a library of its own (none: an airport file).
+inline void PutPlacing(const fs::path& file, const std::vector<std::string>& placed,
+                       const std::vector<fixture::ModelLayout>& models = {}) {
+  std::vector<fixture::Guid> objects;
+  for (const std::string& guid : placed) objects.push_back(fixture::GuidFromText(guid));
+  fixture::BglLayout layout = fixture::AirportWithPlacements(objects);
+  if (!models.empty()) {
+    layout.Sections.push_back(fixture::Section(fixture::kTypeModel, {fixture::ModelGroup(models)}));
+  }
+  PutBytes(file, fixture::BuildBgl(layout));
 }
 
 // ---- The scenarios --------------------------------------------------------------------------
@@ -437,6 +461,35 @@ inline Reports ExpectHeadingNames(const ScanPaths& p) {
           TextureReport({"BGL file:", "BGL file: x", "required textures:"})};
 }
 
+// Placed objects: an airport file and a library file place them; GUIDs that two libraries hold,
+// that one holds and that none holds; a file that does not load places nothing. One line per
+// GUID placed, in the order first placed, with every placement and each file that places it
+// once.
+inline const std::string kUnheldGuid = "{99999999-8888-7777-6666-555555555599}";
+
+inline void BuildPlacements(const fs::path& tree, const fs::path&) {
+  PutPlacing(tree / "Area" / "scenery" / "airport.bgl", {kGuid1, kGuid2, kGuid1, kUnheldGuid});
+  PutPlacing(tree / "Area" / "scenery" / "lib.bgl", {kGuid2}, {Model(kGuid1, 10, "hangar")});
+  std::vector<uint8_t> cut =
+      fixture::BuildBgl(fixture::AirportWithPlacements({fixture::GuidFromText(kGuid3)}));
+  cut.resize(cut.size() - 30);  // its section table points past the end
+  cut[0] = 0x02;                // and its marker is wrong too: it does not load
+  PutBytes(tree / "Other" / "scenery" / "broken.bgl", cut);
+  PutLibrary(tree / "Other" / "scenery" / "lib2.bgl",
+             {Model(kGuid1, 10, "hangar two"), Model(kGuid2, 9, "tower")});
+}
+
+inline Reports ExpectPlacements(const ScanPaths& p) {
+  const std::string airport = p("Area/scenery/airport.bgl");
+  const std::string lib = p("Area/scenery/lib.bgl");
+  const std::string lib2 = p("Other/scenery/lib2.bgl");
+  return {Lines({"BGL file:," + lib, kGuid1 + ",FS10,hangar", "BGL file:," + lib2,
+                 kGuid1 + ",FS10,hangar two", kGuid2 + ",FS9,tower"}),
+          GuidReport({kGuid1 + ",2," + lib + ";" + lib2, kGuid2 + ",1," + lib2}), TextureReport({}),
+          PlacementReport({kGuid1 + ",2,2," + airport, kGuid2 + ",2,1," + airport + ";" + lib,
+                           kUnheldGuid + ",1,0," + airport})};
+}
+
 // A name in Windows-1252, as BGL files and the reports hold it, as a path of the host's file
 // system: its characters in UTF-16 on Windows (a narrow path there would be read as Latin-1), in
 // UTF-8 on POSIX. Knows ASCII, the Latin-1 letters and the euro sign, which the scenarios use.
@@ -513,10 +566,10 @@ inline Reports ExpectNonAscii(const ScanPaths& p) {
 }
 
 // A tree made to stress the order of a scan on several threads: many small files in many areas,
-// files that do not load between the library files, GUIDs shared across folders, texture
-// spellings that differ in letter case from area to area (the first met must stay), areas with
-// and without local texture folders, and more distinct GUIDs than one piece of the GUID report's
-// lines holds (GuidTally::kPiece).
+// files that do not load between the library files, airport files that place objects, GUIDs shared
+// across folders, texture spellings that differ in letter case from area to area (the first met
+// must stay), areas with and without local texture folders, and more distinct GUIDs than one piece
+// of the GUID report's lines holds (GuidTally::kPiece).
 inline void BuildOrderStress(const fs::path& tree) {
   uint32_t state = 12345;  // a fixed sequence: the same tree on every run
   const auto next = [&state](uint32_t below) {
@@ -542,6 +595,16 @@ inline void BuildOrderStress(const fs::path& tree) {
           std::vector<uint8_t> cut = fixture::LibraryFile({Model(kGuid1, 10, "cut")});
           cut.resize(70);
           PutBytes(path, cut);
+          continue;
+        }
+        case 2: {
+          // An airport placing objects of the pool, of libraries and of none.
+          std::vector<fixture::Guid> placed;
+          for (uint32_t n = 1 + next(40); n > 0; --n) {
+            placed.push_back(next(2) == 0 ? fixture::NumberedGuid(next(10))
+                                          : fixture::NumberedGuid(900000 + next(60)));
+          }
+          PutBytes(path, fixture::BuildBgl(fixture::AirportWithPlacements(placed)));
           continue;
         }
         default:
@@ -586,6 +649,7 @@ inline const std::vector<Scenario>& Scenarios() {
       {"names that need quotes as a field", BuildQuotedFields, 3, ExpectQuotedFields},
       {"names that are the report's headings", BuildHeadingNames, 1, ExpectHeadingNames},
       {"names outside ASCII", BuildNonAscii, 6, ExpectNonAscii},
+      {"placed objects and the libraries that hold them", BuildPlacements, 2, ExpectPlacements},
   };
   return scenarios;
 }

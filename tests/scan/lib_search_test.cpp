@@ -63,7 +63,9 @@ std::vector<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-const std::vector<std::string> kReportNames = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
+// As a folder lists them, sorted.
+const std::vector<std::string> kReportNames = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_p.csv",
+                                               "tarnwick_t.csv"};
 
 ScanOptions Counting(int& dots, unsigned threads = 1) {
   ScanOptions options;
@@ -91,8 +93,11 @@ TEST(LibSearchTest, ReportsTakeTheirPlaceWhenTheSummariesAreWritten) {
   EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick_g.csv"),
             "Tarnwick - GUID occurence list\r\nGUID,occurences,BGL files\r\n");
   EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick_t.csv"), "Tarnwick - texture list\r\n");
+  EXPECT_EQ(ReadBytes(cwd.Path() / "tarnwick_p.csv"),
+            "Tarnwick - placed library objects\r\nGUID,placements,libraries,BGL files\r\n");
   std::vector<std::string> expected = kReportNames;
   expected.push_back("tree");
+  std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names(cwd.Path()), expected);
 }
 
@@ -203,7 +208,8 @@ scan_scenarios::Reports ScanInMemory(const std::string& root, int& dots, unsigne
   options.IdleSpin = spin;
   TLibSearch(std::move(options)).Scan(root);
   EXPECT_TRUE(texts.Placed);
-  return {texts[ScanReport::PerFile], texts[ScanReport::Guids], texts[ScanReport::Textures]};
+  return {texts[ScanReport::PerFile], texts[ScanReport::Guids], texts[ScanReport::Textures],
+          texts[ScanReport::Placements]};
 }
 
 // On one thread and on several: the same bytes, with the reports of the current folder as with
@@ -222,6 +228,7 @@ TEST(LibSearchTest, ScanGivesTheReportsOfEachTree) {
       EXPECT_EQ(ReadBytes("tarnwick.csv"), expected.Report);
       EXPECT_EQ(ReadBytes("tarnwick_g.csv"), expected.Guids);
       EXPECT_EQ(ReadBytes("tarnwick_t.csv"), expected.Textures);
+      EXPECT_EQ(ReadBytes("tarnwick_p.csv"), expected.Placements);
       EXPECT_EQ(dots, scenario.Dots);
       int memoryDots = 0;
       EXPECT_EQ(ScanInMemory(root, memoryDots, threads), expected);
@@ -242,6 +249,7 @@ TEST(LibSearchTest, EveryThreadCountAndSpinWritesTheBytesOfOne) {
   const scan_scenarios::Reports one = ScanInMemory(root, oneDots, 1);
   const auto guids = std::count(one.Guids.begin(), one.Guids.end(), '\n') - 2;
   ASSERT_GT(guids, static_cast<long>(GuidTally::kPiece)) << "the tree must fill a piece";
+  ASSERT_GT(one.Placements.size(), 10000u) << "the tree must place objects";
   for (const unsigned threads : {2u, 3u, 8u}) {
     for (const int spin : {0, 4096}) {
       SCOPED_TRACE(std::to_string(threads) + " threads, spin " + std::to_string(spin));
@@ -393,6 +401,7 @@ TEST(FileBlockTest, ResetLeavesNothingOfTheLastFile) {
   block.ShownPath = "marker.bgl";
   block.Lines.WriteLine("marker");
   block.Guids.push_back({1, 2, 3});
+  block.Placements.push_back({{4, 5}, 6});
   block.AddTexture("marker.dds", true);
   block.Textures.back().Keyed = true;
   block.Keys = "key";
