@@ -113,9 +113,11 @@ std::string WhyNotScannable(const ScanFolderChoice& choice) {
   if (choice.Origin.empty()) return choice.WhyNone;
   if (choice.Folder.empty()) return " No folder to scan: the folder given is empty.";
   if (platform::FolderExists(choice.Folder)) {
-    const std::string unlisted =
-        platform::ListFolder(WithTrailingSeparator(choice.Folder), "*.bgl").Error;
-    if (unlisted.empty()) return {};
+    platform::FolderListing listing;
+    std::string unlisted;
+    if (platform::ListFolder(WithTrailingSeparator(choice.Folder), "*.bgl", listing, unlisted)) {
+      return {};
+    }
     return NotListed(choice, unlisted);
   }
   // A file named with a separator at its end ("fs9.exe/") is still a file that stands there.

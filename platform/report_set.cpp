@@ -14,7 +14,7 @@ namespace {
 
 std::vector<std::string> Checked(std::vector<std::string> names) {
   for (const std::string& name : names) {
-    if (const std::string why = ReplaceRefusal(name); !why.empty()) CannotCreate(name, why);
+    if (std::string why; !CanReplace(name, why)) CannotCreate(name, why);
   }
   return names;
 }
@@ -43,8 +43,8 @@ ReportSet::~ReportSet() {
 
 TextFile ReportSet::Create(size_t index) {
   std::string error;
-  std::unique_ptr<ByteSink> sink = CreateNewFileSink(temporary_.at(index), error);
-  if (!sink) CannotCreate(names_[index], error);
+  std::unique_ptr<ByteSink> sink;
+  if (!CreateNewFileSink(temporary_.at(index), sink, error)) CannotCreate(names_[index], error);
   return TextFile(std::move(sink), names_[index]);
 }
 

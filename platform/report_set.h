@@ -15,7 +15,7 @@ namespace tarnwick::platform {
 class ReportSet {
  public:
   // Reports with these names (plain file names in the current folder). Refuses, with the fatal
-  // "cannot create NAME: why", the first name that cannot take a report (see ReplaceRefusal),
+  // "cannot create NAME: why", the first name that cannot take a report (see CanReplace),
   // before anything is written.
   explicit ReportSet(std::vector<std::string> names);
   // Removes the temporary files that were not put in place.

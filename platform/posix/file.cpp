@@ -57,14 +57,8 @@ class PosixInputFile : public InputFile {
   int64_t length_;
   int64_t position_ = 0;
 };
-}  // namespace
 
-std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
-  std::string error;
-  return Open(path, error);
-}
-
-std::unique_ptr<InputFile> InputFile::Open(const std::string& path, std::string& error) {
+std::unique_ptr<InputFile> OpenFile(const std::string& path, std::string& error) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; such files are refused below.
   if (path.find('\0') != std::string::npos) {  // would name another file
     error = std::strerror(EINVAL);
@@ -90,6 +84,18 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& path, std::string&
     return nullptr;
   }
   return std::make_unique<PosixInputFile>(fd, static_cast<int64_t>(info.st_size));
+}
+}  // namespace
+
+bool InputFile::Open(const std::string& path, std::unique_ptr<InputFile>& file,
+                     std::string& error) {
+  file = OpenFile(path, error);
+  return file != nullptr;
+}
+
+std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
+  std::string error;
+  return OpenFile(path, error);
 }
 
 }  // namespace tarnwick::platform

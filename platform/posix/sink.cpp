@@ -124,9 +124,8 @@ int OpenRegularFile(const std::string& path, std::string& error) {
 bool HoldsNul(const std::string& path) {
   return path.find('\0') != std::string::npos;
 }
-}  // namespace
 
-std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error) {
+std::unique_ptr<ByteSink> FileSinkAt(const std::string& path, std::string& error) {
   if (HoldsNul(path)) {
     error = ErrorText(EINVAL);
     return nullptr;
@@ -136,7 +135,7 @@ std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& e
   return std::make_unique<FdSink>(fd, true);
 }
 
-std::unique_ptr<ByteSink> CreateNewFileSink(const std::string& path, std::string& error) {
+std::unique_ptr<ByteSink> NewFileSinkAt(const std::string& path, std::string& error) {
   if (HoldsNul(path)) {
     error = ErrorText(EINVAL);
     return nullptr;
@@ -171,6 +170,23 @@ std::string ReplaceRefusal(const std::string& path) {
   std::string why = fstat(fd, &info) != 0 ? ErrorText(errno) : Unsuitable(info);
   close(fd);
   return why;
+}
+}  // namespace
+
+bool CreateFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink, std::string& error) {
+  sink = FileSinkAt(path, error);
+  return sink != nullptr;
+}
+
+bool CreateNewFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink,
+                       std::string& error) {
+  sink = NewFileSinkAt(path, error);
+  return sink != nullptr;
+}
+
+bool CanReplace(const std::string& path, std::string& error) {
+  error = ReplaceRefusal(path);
+  return error.empty();
 }
 
 std::unique_ptr<ByteSink> StandardOutputSink() {

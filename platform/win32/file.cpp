@@ -55,14 +55,7 @@ class Win32InputFile : public InputFile {
   HANDLE handle_;
 };
 
-}  // namespace
-
-std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
-  std::string error;
-  return Open(path, error);
-}
-
-std::unique_ptr<InputFile> InputFile::Open(const std::string& path, std::string& error) {
+std::unique_ptr<InputFile> OpenFile(const std::string& path, std::string& error) {
   if (win32::HoldsNul(path)) {
     error = win32::ErrorText(ERROR_INVALID_NAME);
     return nullptr;
@@ -90,6 +83,18 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& path, std::string&
     return nullptr;
   }
   return std::make_unique<Win32InputFile>(handle);
+}
+}  // namespace
+
+bool InputFile::Open(const std::string& path, std::unique_ptr<InputFile>& file,
+                     std::string& error) {
+  file = OpenFile(path, error);
+  return file != nullptr;
+}
+
+std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
+  std::string error;
+  return OpenFile(path, error);
 }
 
 }  // namespace tarnwick::platform

@@ -101,9 +101,7 @@ HANDLE OpenRegularFile(const std::string& path, std::string& error) {
   return handle;
 }
 
-}  // namespace
-
-std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error) {
+std::unique_ptr<ByteSink> FileSinkAt(const std::string& path, std::string& error) {
   if (win32::HoldsNul(path)) {
     error = win32::ErrorText(ERROR_INVALID_NAME);
     return nullptr;
@@ -113,7 +111,7 @@ std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& e
   return std::make_unique<FileSink>(handle, true);
 }
 
-std::unique_ptr<ByteSink> CreateNewFileSink(const std::string& path, std::string& error) {
+std::unique_ptr<ByteSink> NewFileSinkAt(const std::string& path, std::string& error) {
   if (win32::HoldsNul(path)) {
     error = win32::ErrorText(ERROR_INVALID_NAME);
     return nullptr;
@@ -165,6 +163,23 @@ std::string ReplaceRefusal(const std::string& path) {
   }
   CloseHandle(handle);
   return why;
+}
+}  // namespace
+
+bool CreateFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink, std::string& error) {
+  sink = FileSinkAt(path, error);
+  return sink != nullptr;
+}
+
+bool CreateNewFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink,
+                       std::string& error) {
+  sink = NewFileSinkAt(path, error);
+  return sink != nullptr;
+}
+
+bool CanReplace(const std::string& path, std::string& error) {
+  error = ReplaceRefusal(path);
+  return error.empty();
 }
 
 // Unbuffered through the standard output's handle, like the console lines, so that their bytes

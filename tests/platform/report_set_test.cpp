@@ -145,17 +145,18 @@ TEST(ReportSet, TemporaryNameLeftByAnEarlierProcessIsTakenAnew) {
 // was when reports were rewritten in place: it could not be replaced at the end.
 TEST(ReportSet, ReportHeldOpenOrReadOnlyIsRefused) {
   EarlierSet earlier;
+  std::string why;
   {
     const std::unique_ptr<InputFile> holder = InputFile::Open(earlier.a);
     ASSERT_NE(holder, nullptr);
-    EXPECT_NE(ReplaceRefusal(earlier.a), "");
+    EXPECT_FALSE(CanReplace(earlier.a, why));
     EXPECT_THROW(ReportSet({earlier.a, earlier.b}), FatalError);
   }
-  EXPECT_EQ(ReplaceRefusal(earlier.a), "");
+  EXPECT_TRUE(CanReplace(earlier.a, why));
   fs::permissions(earlier.b,
                   fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
-  EXPECT_NE(ReplaceRefusal(earlier.b), "");
+  EXPECT_FALSE(CanReplace(earlier.b, why));
   fs::permissions(earlier.b, fs::perms::owner_write, fs::perm_options::add);
   earlier.ExpectEarlier();
 }
@@ -169,12 +170,15 @@ TEST(ReportSet, LinksAndSpecialFilesAreRefusedAndHardLinksReplaced) {
     EarlierSet earlier;
     fs::remove(earlier.b);
     fs::create_symlink("/dev/full", earlier.b);
-    EXPECT_EQ(ReplaceRefusal(earlier.b), "it is a symbolic link");
+    std::string why;
+    EXPECT_FALSE(CanReplace(earlier.b, why));
+    EXPECT_EQ(why, "it is a symbolic link");
     fs::remove(earlier.b);
     ASSERT_EQ(mkfifo(earlier.b.c_str(), 0644), 0);
-    EXPECT_EQ(ReplaceRefusal(earlier.b), "it is not a regular file");
-    EXPECT_EQ(ReplaceRefusal(earlier.folder.Path("absent.csv")), "");
-    EXPECT_EQ(ReplaceRefusal(earlier.a), "");
+    EXPECT_FALSE(CanReplace(earlier.b, why));
+    EXPECT_EQ(why, "it is not a regular file");
+    EXPECT_TRUE(CanReplace(earlier.folder.Path("absent.csv"), why));
+    EXPECT_TRUE(CanReplace(earlier.a, why));
   }
   EarlierSet earlier;
   const std::string other = earlier.folder.File("profile", "keep me");

@@ -197,7 +197,9 @@ TEST(TextFile, CreateFailureNamesTheFile) {
     }
   }
   std::string error;
-  EXPECT_EQ(CreateFileSink(folder, error), nullptr);
+  std::unique_ptr<ByteSink> sink;
+  EXPECT_FALSE(CreateFileSink(folder, sink, error));
+  EXPECT_EQ(sink, nullptr);
   EXPECT_FALSE(error.empty());
 }
 
