@@ -170,6 +170,9 @@ int Run(const std::vector<std::string>& arguments) {
   if (const std::string why = WhyNotScannable(choice); !why.empty()) return NothingScanned(why);
   // A second scan in this folder is refused before it touches a report.
   const platform::FolderLock reportFolder = platform::LockReportFolder();
+  if (reportFolder.Outcome() != platform::FolderLock::State::Held) {
+    platform::ErrorWriteLine(reportFolder.Text());
+  }
   platform::ConsoleWriteLine(" Scanning files...");
   ScanOptions options;
   options.Threads = ThreadCount();

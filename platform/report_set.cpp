@@ -61,9 +61,8 @@ void ReportSet::PutInPlace() {
 
 FolderLock LockReportFolder() {
   FolderLock lock = FolderLock::Take(".");
-  if (lock.Outcome() == FolderLock::State::Busy) {
-    throw FatalError("another scan is writing its reports in " + CurrentFolder() +
-                     "; try again when it has ended");
+  if (lock.Outcome() == FolderLock::State::Busy || lock.Outcome() == FolderLock::State::Refused) {
+    throw FatalError(lock.Text());
   }
   return lock;
 }

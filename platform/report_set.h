@@ -39,8 +39,8 @@ class ReportSet {
 };
 
 // The current folder's lock for the run that writes its reports (see FolderLock): throws
-// FatalError naming the folder when another run holds it. Where the host cannot lock, the run
-// goes on without.
+// FatalError naming the folder when another run holds it or it cannot be taken. Where the host
+// cannot lock (Unavailable) the run goes on without, and the caller shows the lock's Text.
 FolderLock LockReportFolder();
 
 }  // namespace tarnwick::platform

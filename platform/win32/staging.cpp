@@ -1,6 +1,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/lock_text.h"
 #include "platform/staging.h"
 #include "platform/win32/win32_host.h"
 
@@ -88,13 +89,14 @@ struct FolderLock::Handle {
   HANDLE File;
 };
 
-FolderLock::FolderLock(State state, std::unique_ptr<Handle> handle)
-    : state_(state), handle_(std::move(handle)) {}
+FolderLock::FolderLock(State state, std::string text, std::unique_ptr<Handle> handle)
+    : state_(state), text_(std::move(text)), handle_(std::move(handle)) {}
 FolderLock::FolderLock(FolderLock&&) noexcept = default;
 FolderLock& FolderLock::operator=(FolderLock&&) noexcept = default;
 FolderLock::~FolderLock() = default;
 
 FolderLock FolderLock::Take(const std::string& folder) {
+  const std::string shown = folder.empty() || folder == "." ? CurrentFolder() : folder;
   std::string path = folder;
   if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
   path += kLockName;
@@ -102,9 +104,25 @@ FolderLock FolderLock::Take(const std::string& folder) {
   // that was ended before it could delete it is opened anew, so it never blocks.
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (file != INVALID_HANDLE_VALUE) return FolderLock(State::Held, std::make_unique<Handle>(file));
-  return FolderLock(GetLastError() == ERROR_SHARING_VIOLATION ? State::Busy : State::Unavailable,
-                    nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    return FolderLock(State::Held, {}, std::make_unique<Handle>(file));
+  }
+  const DWORD error = GetLastError();
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+      return FolderLock(State::Busy, LockBusyText(shown), nullptr);
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+      return FolderLock(State::Unavailable, LockUnavailableText(shown, win32::ErrorText(error)),
+                        nullptr);
+    default:
+      break;
+  }
+  const bool takesNoFiles = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+  return FolderLock(
+      State::Refused,
+      LockRefusedText(shown, std::string(kLockName) + ": " + win32::ErrorText(error), takesNoFiles),
+      nullptr);
 }
 
 }  // namespace tarnwick::platform

@@ -20,6 +20,7 @@
 #include "platform/fatal.h"
 #include "platform/file.h"
 #include "platform/staging.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
@@ -255,10 +256,18 @@ TEST(FolderLock, OneHolderAtATime) {
   {
     const FolderLock first = FolderLock::Take(scratch.Folder());
     EXPECT_EQ(first.Outcome(), FolderLock::State::Held);
-    EXPECT_EQ(FolderLock::Take(scratch.Folder()).Outcome(), FolderLock::State::Busy);
+    EXPECT_EQ(first.Text(), "");
+    const FolderLock second = FolderLock::Take(scratch.Folder());
+    EXPECT_EQ(second.Outcome(), FolderLock::State::Busy);
+    EXPECT_EQ(second.Text(), "another scan is writing its reports in " + scratch.Folder() +
+                                 "; try again when it has ended");
   }
   EXPECT_EQ(FolderLock::Take(scratch.Folder()).Outcome(), FolderLock::State::Held);
-  EXPECT_EQ(FolderLock::Take(scratch.Path("absent")).Outcome(), FolderLock::State::Unavailable);
+  // A folder that is not there cannot be locked, and says so: no run goes on without the lock.
+  const FolderLock absent = FolderLock::Take(scratch.Path("absent"));
+  EXPECT_EQ(absent.Outcome(), FolderLock::State::Refused);
+  EXPECT_EQ(absent.Text().find("cannot lock " + scratch.Path("absent") + " for the reports: "), 0u)
+      << absent.Text();
 #ifdef _WIN32
   // A lock file that a process ended by force left blocks no one, and goes with the lock.
   scratch.File("tarnwick.lock", "");
@@ -268,29 +277,82 @@ TEST(FolderLock, OneHolderAtATime) {
 }
 
 #ifndef _WIN32
+// A child that takes the lock of folder (as another user when asked) and tells its outcome: 'h'
+// held, 'b' busy, 'u' unavailable, 'r' refused; it holds the lock until it is killed.
+class LockingChild : public test_support::WaitingChild {
+ public:
+  LockingChild(const std::string& folder, bool asAnotherUser)
+      : WaitingChild([&](auto say) {
+          if (asAnotherUser && !test_support::BecomeAnotherUser()) say('x');
+          const FolderLock lock = FolderLock::Take(folder);
+          say("hbur"[static_cast<int>(lock.Outcome())]);
+          for (;;) pause();
+        }) {}
+};
+
 // The lock of a process that is killed goes with it, and no file is left behind.
 TEST(FolderLock, KilledHolderBlocksNoOne) {
   ScratchFolder scratch;
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t child = fork();
-  if (child == 0) {
-    const FolderLock lock = FolderLock::Take(scratch.Folder());
-    const char state = lock.Outcome() == FolderLock::State::Held ? 'h' : 'n';
-    if (write(ready[1], &state, 1) != 1) _exit(1);
-    pause();
-    _exit(0);
-  }
-  close(ready[1]);
-  char state = 0;
-  ASSERT_EQ(read(ready[0], &state, 1), 1);
-  close(ready[0]);
-  EXPECT_EQ(state, 'h');
+  LockingChild holder(scratch.Folder(), false);
+  EXPECT_EQ(holder.Heard(), 'h');
   EXPECT_EQ(FolderLock::Take(scratch.Folder()).Outcome(), FolderLock::State::Busy);
-  kill(child, SIGKILL);
-  waitpid(child, nullptr, 0);
+  holder.Kill();
   EXPECT_EQ(FolderLock::Take(scratch.Folder()).Outcome(), FolderLock::State::Held);
   EXPECT_TRUE(Names(scratch).empty());
+}
+
+// A folder that can be written and searched but not read (mode 0333) is locked by a lock file in
+// it, which keeps out runs of either way: one that locks by a file too, and one that can read the
+// folder (here root, where the test runs as root). A lock file a killed run left is taken over,
+// and removed by the run that took it over. A folder that takes no files either is refused with
+// what to do.
+TEST(FolderLock, FolderThatCannotBeReadIsLockedByALockFile) {
+  ScratchFolder scratch;
+  const std::string folder = scratch.Subfolder("wx");
+  fs::permissions(scratch.Root(), fs::perms::all);
+  fs::permissions(folder, fs::perms(0333));
+  const std::string lockFile = folder + "/tarnwick.lock";
+  {
+    LockingChild first(folder, true);
+    ASSERT_EQ(first.Heard(), 'h');
+    EXPECT_TRUE(fs::exists(lockFile));
+    EXPECT_EQ(LockingChild(folder, true).Heard(), 'b');
+    EXPECT_EQ(FolderLock::Take(folder).Outcome(), FolderLock::State::Busy);
+    first.Kill();  // its lock file stays
+    EXPECT_TRUE(fs::exists(lockFile));
+    {
+      LockingChild next(folder, true);
+      EXPECT_EQ(next.Heard(), 'h');
+      EXPECT_EQ(FolderLock::Take(folder).Outcome(), FolderLock::State::Busy);
+    }
+  }
+  {
+    const FolderLock readable = FolderLock::Take(folder);  // as root: by the folder, and the file
+    EXPECT_EQ(readable.Outcome(), FolderLock::State::Held);
+    if (geteuid() == 0) {
+      EXPECT_EQ(LockingChild(folder, true).Heard(), 'b');
+    }
+  }
+  {
+    // The lock file goes while still locked when its holder ends.
+    test_support::WaitingChild ended([&](auto say) {
+      test_support::BecomeAnotherUser();
+      { const FolderLock lock = FolderLock::Take(folder); }
+      say(fs::exists(lockFile) ? 'l' : 'n');
+    });
+    EXPECT_EQ(ended.Heard(), 'n');
+  }
+  fs::permissions(folder, fs::perms(0111));
+  test_support::WaitingChild refused([&](auto say) {
+    test_support::BecomeAnotherUser();
+    const FolderLock lock = FolderLock::Take(folder);
+    const bool told = lock.Text() == "cannot lock " + folder +
+                                         " for the reports: tarnwick.lock: Permission denied; run "
+                                         "tarnwick from a folder you can write to (the reports "
+                                         "are written to the current folder)";
+    say(lock.Outcome() == FolderLock::State::Refused && told ? 'r' : 'x');
+  });
+  EXPECT_EQ(refused.Heard(), 'r');
 }
 #endif
 
