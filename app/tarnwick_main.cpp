@@ -173,6 +173,7 @@ int Run(const std::vector<std::string>& arguments) {
   if (reportFolder.Outcome() != platform::FolderLock::State::Held) {
     platform::ErrorWriteLine(reportFolder.Text());
   }
+  platform::RecoverReportSet({kScanReportNames.begin(), kScanReportNames.end()}, reportFolder);
   platform::ConsoleWriteLine(" Scanning files...");
   ScanOptions options;
   options.Threads = ThreadCount();

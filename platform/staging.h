@@ -13,6 +13,18 @@ namespace tarnwick::platform {
 bool RenameOver(const std::string& from, const std::string& to, std::string& error);
 // Removes the file at path, if there is one; failures are not reported.
 void RemoveFile(const std::string& path);
+// Keeps the file at name under backup as well: a second name of the same file (a hard link), so
+// that name never stands empty; where the file system has no hard links, the file is moved to
+// backup. A file at backup is replaced. False with the reason in error.
+bool KeepAside(const std::string& name, const std::string& backup, std::string& error);
+// Renames from over to, and from takes the attributes of the file it replaces: POSIX its mode, and
+// its group and (run by root) its owner where the host lets this process set them; Windows its
+// attributes and security (ReplaceFileA). False with the reason in error.
+bool PlaceOver(const std::string& from, const std::string& to, const std::string& like,
+               std::string& error);
+// Whether folder refuses new files to this process (no write permission, a read-only file
+// system), as opposed to other reasons a file may not be made there.
+bool FolderTakesNoFiles(const std::string& folder);
 // A text that no other process running at the same time has (the process number).
 std::string ProcessTag();
 // The current folder's path, for messages; "." when the host cannot tell it.

@@ -73,6 +73,37 @@ void RemoveFile(const std::string& path) {
   unlink(path.c_str());
 }
 
+bool KeepAside(const std::string& name, const std::string& backup, std::string& error) {
+  unlink(backup.c_str());
+  if (link(name.c_str(), backup.c_str()) == 0) return true;
+  // A file system without hard links, or a file this user may not link: the file moves.
+  const int linkError = errno;
+  if (linkError != EPERM && linkError != EXDEV && linkError != EMLINK && linkError != ENOTSUP &&
+      linkError != EOPNOTSUPP && linkError != ENOSYS) {
+    error = std::strerror(linkError);
+    return false;
+  }
+  return RenameOver(name, backup, error);
+}
+
+bool PlaceOver(const std::string& from, const std::string& to, const std::string& like,
+               std::string& error) {
+  struct stat earlier;
+  if (!like.empty() && stat(like.c_str(), &earlier) == 0) {
+    // The owner first, as a change of owner may clear mode bits. What the host does not let
+    // this process set stays as a new file has it.
+    (void)!chown(from.c_str(), geteuid() == 0 ? earlier.st_uid : static_cast<uid_t>(-1),
+                 earlier.st_gid);
+    (void)!chmod(from.c_str(), earlier.st_mode & 0777);
+  }
+  return RenameOver(from, to, error);
+}
+
+bool FolderTakesNoFiles(const std::string& folder) {
+  if (access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) == 0) return false;
+  return errno == EACCES || errno == EPERM || errno == EROFS;
+}
+
 std::string ProcessTag() {
   return std::to_string(getpid());
 }
