@@ -32,6 +32,12 @@ std::string FolderOf(const std::string& path) {
   return last == std::string::npos ? std::string() : path.substr(0, last + 1);
 }
 
+// A folder part (FolderOf) as a message names it.
+std::string ShownFolder(const std::string& folder) {
+  if (folder.empty()) return CurrentFolder();
+  return folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+}
+
 std::string_view BaseName(std::string_view path) {
   return path.substr(FolderOf(std::string(path)).size());
 }
@@ -164,19 +170,17 @@ void RecoverJournal(const std::string& journal) {
   }
   if (!PutBack(entries, error) || !RemoveWhole(journal, error)) {
     throw FatalError("cannot put back the reports that a run broken off left in " +
-                     (FolderOf(journal).empty() ? CurrentFolder() : FolderOf(journal)) + ": " +
-                     error);
+                     ShownFolder(FolderOf(journal)) + ": " + error);
   }
 }
 
 // ---- Files earlier runs left --------------------------------------------------------------------
 
-// text is a number followed by suffix, and not the number of this process.
-bool OtherRunsNumberThen(std::string_view text, std::string_view suffix) {
+// text is a number followed by suffix.
+bool NumberThen(std::string_view text, std::string_view suffix) {
   if (!text.ends_with(suffix)) return false;
   text.remove_suffix(suffix.size());
-  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos &&
-         text != ProcessTag();
+  return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
 // name is "BEFORE.DIGITS" + suffix for a BEFORE that before accepts.
@@ -184,7 +188,7 @@ template <class Before>
 bool Numbered(std::string_view name, std::string_view suffix, Before&& before) {
   if (!name.ends_with(suffix)) return false;
   const size_t dot = name.substr(0, name.size() - suffix.size()).rfind('.');
-  return dot != std::string_view::npos && OtherRunsNumberThen(name.substr(dot + 1), suffix) &&
+  return dot != std::string_view::npos && NumberThen(name.substr(dot + 1), suffix) &&
          before(name.substr(0, dot));
 }
 
@@ -195,16 +199,17 @@ bool LeftByAnEarlierRun(std::string_view entry, const std::vector<std::string>& 
     return before.size() >= stem.size() + extension.size() && before.starts_with(stem) &&
            before.ends_with(extension);
   };
-  if (Numbered(entry, ".tmp", report)) return true;
-  if (Numbered(entry, ".tmp", [journal](std::string_view before) { return before == journal; })) {
-    return true;
-  }
-  return Numbered(entry, ".bak", [&names](std::string_view before) {
+  const auto given = [&names](std::string_view before) {
     for (const std::string& name : names) {
       if (before == BaseName(name)) return true;
     }
     return false;
-  });
+  };
+  if (Numbered(entry, ".tmp", report) || Numbered(entry, ".tmp", given)) return true;
+  if (Numbered(entry, ".tmp", [journal](std::string_view before) { return before == journal; })) {
+    return true;
+  }
+  return Numbered(entry, ".bak", given);
 }
 
 void RemoveLeftovers(const std::vector<std::string>& names) {
@@ -245,7 +250,7 @@ TextFile ReportSet::Create(size_t index) {
     const std::string folder = FolderOf(names_[index]);
     if (FolderTakesNoFiles(folder)) {
       throw FatalError("cannot create " + std::string(BaseName(names_[index])) + " in " +
-                       (folder.empty() ? CurrentFolder() : folder) + ": " + error + "; " +
+                       ShownFolder(folder) + ": " + error + "; " +
                        std::string(kWritableFolderAdvice));
     }
     CannotCreate(names_[index], error);

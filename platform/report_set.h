@@ -69,7 +69,8 @@ FolderLock LockReportFolder();
 // held, the files earlier runs of this program left in the reports' folder are removed: the
 // temporary files of reports named as the first name's stem and extension with anything between
 // ("tarnwick*.csv.DIGITS.tmp"), the backups of these names ("NAME.DIGITS.bak") and the journal's
-// temporary file. Nothing is removed where the folder cannot be listed. Throws FatalError when the
+// temporary file. Nothing is removed where the folder cannot be listed. Called before this run
+// makes its ReportSet, whose files it would take for an earlier run's. Throws FatalError when the
 // earlier set cannot be put back.
 void RecoverReportSet(const std::vector<std::string>& names, const FolderLock& lock);
 

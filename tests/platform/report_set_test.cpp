@@ -141,6 +141,191 @@ TEST(ReportSet, TemporaryNameLeftByAnEarlierProcessIsTakenAnew) {
 #endif
 }
 
+// A set of three over an earlier set of two: "a.csv" and "b.csv" replaced, "c.csv" new.
+struct ThreeOverTwo : EarlierSet {
+  std::string c = folder.Path("c.csv");
+  std::vector<std::string> Names() const { return {a, b, c}; }
+
+  // The new set, written and put in place with the hook.
+  void PutNewSet(const ReportSet::StepHook& hook) const {
+    ReportSet set(Names());
+    Write(set, 0, "new a");
+    Write(set, 1, "new b");
+    Write(set, 2, "new c");
+    set.PutInPlace(hook);
+  }
+  // Whether the folder holds the earlier set whole, and nothing else.
+  bool HoldsTheEarlierSet() const {
+    return ReadFile(a) == "earlier a" && ReadFile(b) == "earlier b" &&
+           tarnwick::platform::Names(folder) == std::vector<std::string>{"a.csv", "b.csv"};
+  }
+  bool HoldsTheNewSet() const {
+    return ReadFile(a) == "new a\r\n" && ReadFile(b) == "new b\r\n" && ReadFile(c) == "new c\r\n" &&
+           tarnwick::platform::Names(folder) == std::vector<std::string>{"a.csv", "b.csv", "c.csv"};
+  }
+  // What the next run does before it writes: the lock, then what the earlier run left.
+  void NextRunRecovers() const {
+    const FolderLock lock = FolderLock::Take(folder.Folder());
+    ASSERT_EQ(lock.Outcome(), FolderLock::State::Held);
+    RecoverReportSet(Names(), lock);
+  }
+};
+
+// The number of steps PutInPlace takes for ThreeOverTwo.
+size_t StepsOfThreeOverTwo() {
+  ThreeOverTwo set;
+  size_t steps = 0;
+  set.PutNewSet([&steps](size_t) { return ++steps, true; });
+  EXPECT_TRUE(set.HoldsTheNewSet());
+  return steps;
+}
+
+// Whichever step fails (the journal, a backup, a rename: the second rename among them), the
+// earlier set is back whole and the error names a report; once the new set is in place, a backup
+// that is not removed is no failure, and the next run removes it.
+TEST(ReportSet, StepThatFailsPutsTheEarlierSetBack) {
+  const size_t steps = StepsOfThreeOverTwo();
+  ASSERT_GE(steps, 8u);
+  size_t failed = 0;
+  for (size_t refused = 0; refused < steps; ++refused) {
+    SCOPED_TRACE(refused);
+    ThreeOverTwo set;
+    try {
+      set.PutNewSet([refused](size_t step) { return step != refused; });
+      set.NextRunRecovers();
+      EXPECT_TRUE(set.HoldsTheNewSet());
+    } catch (const FatalError& error) {
+      ++failed;
+      EXPECT_EQ(std::string(error.what()).find("cannot create " + set.folder.Folder()), 0u)
+          << error.what();
+      EXPECT_TRUE(set.HoldsTheEarlierSet());
+    }
+  }
+  EXPECT_GE(failed, 6u);  // the journal's two steps, the asides and renames, its removal
+}
+
+// The host's own failure of the second rename (its temporary file gone meanwhile): the first
+// report, already renamed, goes back to its earlier bytes.
+TEST(ReportSet, SecondRenameThatFailsLeavesTheEarlierSet) {
+  ThreeOverTwo set;
+  try {
+    ReportSet reports(set.Names());
+    set.Write(reports, 0, "new a");
+    set.Write(reports, 1, "new b");
+    set.Write(reports, 2, "new c");
+    fs::remove(set.b + "." + ProcessTag() + ".tmp");
+    reports.PutInPlace();
+    ADD_FAILURE() << "put in place";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(std::string(error.what()).find("cannot create " + set.b + ": "), 0u) << error.what();
+  }
+  EXPECT_TRUE(set.HoldsTheEarlierSet());
+}
+
+#ifndef _WIN32
+// A run killed before any step of putting the set in place, or after it: the next run finds the
+// earlier set whole, or the new one, and no file of the killed run.
+TEST(ReportSet, RunKilledAtAnyStepLeavesAWholeSetAfterTheNextRun) {
+  const size_t steps = StepsOfThreeOverTwo();
+  bool sawEarlier = false;
+  bool sawNew = false;
+  for (size_t killedAt = 0; killedAt <= steps; ++killedAt) {
+    SCOPED_TRACE(killedAt);
+    ThreeOverTwo set;
+    const int status = test_support::RunInChild([&] {
+      set.PutNewSet([killedAt](size_t step) {
+        if (step == killedAt) raise(SIGKILL);
+        return true;
+      });
+    });
+    EXPECT_EQ(WIFSIGNALED(status), killedAt < steps) << status;
+    set.NextRunRecovers();
+    sawEarlier = sawEarlier || set.HoldsTheEarlierSet();
+    sawNew = sawNew || set.HoldsTheNewSet();
+    EXPECT_TRUE(set.HoldsTheEarlierSet() || set.HoldsTheNewSet())
+        << testing::PrintToString(tarnwick::platform::Names(set.folder));
+  }
+  EXPECT_TRUE(sawEarlier && sawNew);
+}
+
+// A replaced report keeps its mode, group and owner (the owner as root); a new one gets the mode
+// a new file gets.
+TEST(ReportSet, ReplacedReportKeepsItsModeGroupAndOwner) {
+  ThreeOverTwo set;
+  fs::permissions(set.a, fs::perms(0640));
+  fs::permissions(set.b, fs::perms(0664));
+  const bool root = geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(chown(set.a.c_str(), test_support::kNobody, test_support::kNobody), 0);
+  }
+  const mode_t mask = umask(027);
+  set.PutNewSet({});
+  umask(mask);
+  struct stat a;
+  struct stat b;
+  struct stat c;
+  ASSERT_EQ(stat(set.a.c_str(), &a) | stat(set.b.c_str(), &b) | stat(set.c.c_str(), &c), 0);
+  EXPECT_EQ(a.st_mode & 07777, 0640u);
+  EXPECT_EQ(b.st_mode & 07777, 0664u);
+  EXPECT_EQ(c.st_mode & 07777, 0640u);  // 0666 less the mask
+  if (root) {
+    EXPECT_EQ(a.st_uid, test_support::kNobody);
+    EXPECT_EQ(a.st_gid, test_support::kNobody);
+    EXPECT_EQ(b.st_uid, 0u);
+  }
+}
+
+// A folder that takes no files: the report that cannot be created names the folder and what to
+// do, its first words as ever "cannot create NAME".
+TEST(ReportSet, ReportThatCannotBeCreatedInTheFolderSaysWhatToDo) {
+  ScratchFolder scratch;
+  fs::permissions(scratch.Root(), fs::perms(0555));
+  const std::string expected =
+      "cannot create a.csv in " + scratch.Root().string() +
+      ": Permission denied; run tarnwick from a folder you can write to (the reports are written "
+      "to the current folder)";
+  test_support::WaitingChild child([&](auto say) {
+    if (!test_support::BecomeAnotherUser()) say('x');
+    try {
+      ReportSet set({scratch.Path("a.csv"), scratch.Path("b.csv")});
+      set.Create(0);
+      say('c');
+    } catch (const FatalError& error) {
+      say(error.what() == expected ? 'm' : 'w');
+    }
+  });
+  EXPECT_EQ(child.Heard(), 'm');
+}
+
+// Only the run that holds the lock removes what earlier runs left, and only names of its own
+// pattern.
+TEST(ReportSet, FilesEarlierRunsLeftGoWhenTheLockIsHeld) {
+  EarlierSet earlier;
+  const std::vector<std::string> left = {"a.csv.123.tmp", "a_p.csv.77.tmp", "b.csv.9.bak",
+                                         "a.journal.5.tmp"};
+  const std::vector<std::string> kept = {"a.csv.old.tmp",   "other.csv.123.tmp", "a.csv.12x.tmp",
+                                         "a.csv.123.tmp.x", "z.csv.3.bak",       "a.csv.bak"};
+  for (const std::string& name : left) earlier.folder.File(name);
+  for (const std::string& name : kept) earlier.folder.File(name);
+  std::vector<std::string> all = kept;
+  all.insert(all.end(), left.begin(), left.end());
+  all.insert(all.end(), {"a.csv", "b.csv"});
+  std::sort(all.begin(), all.end());
+  {
+    const FolderLock held = FolderLock::Take(earlier.folder.Folder());
+    const FolderLock busy = FolderLock::Take(earlier.folder.Folder());
+    ASSERT_EQ(busy.Outcome(), FolderLock::State::Busy);
+    RecoverReportSet({earlier.a, earlier.b}, busy);
+    EXPECT_EQ(Names(earlier.folder), all);
+    RecoverReportSet({earlier.a, earlier.b}, held);
+  }
+  std::vector<std::string> after = kept;
+  after.insert(after.end(), {"a.csv", "b.csv"});
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(Names(earlier.folder), after);
+}
+#endif
+
 #ifdef _WIN32
 // A report another program holds open, or one that is read-only, is refused at the start, as it
 // was when reports were rewritten in place: it could not be replaced at the end.
@@ -192,19 +377,6 @@ TEST(ReportSet, LinksAndSpecialFilesAreRefusedAndHardLinksReplaced) {
   EXPECT_EQ(ReadFile(earlier.a), "new a\r\n");
 }
 
-// The child of a fork: runs body, then ends with exit code 0; the status it ended with.
-template <class Body>
-int InChild(Body body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    body();
-    _exit(0);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return status;
-}
-
 // An interrupt removes the files and ends the process as the signal would have; one the process
 // ignores stays ignored; a Hold makes it wait until the steps under it are done.
 TEST(InterruptCleanup, InterruptRemovesTheFilesAndEndsTheProcess) {
@@ -212,7 +384,7 @@ TEST(InterruptCleanup, InterruptRemovesTheFilesAndEndsTheProcess) {
     SCOPED_TRACE(signal);
     ScratchFolder scratch;
     const std::string file = scratch.File("a.tmp");
-    const int status = InChild([&] {
+    const int status = test_support::RunInChild([&] {
       const InterruptCleanup cleanup({file, scratch.Path("never made.tmp")});
       raise(signal);
       _exit(3);  // not reached
@@ -223,7 +395,7 @@ TEST(InterruptCleanup, InterruptRemovesTheFilesAndEndsTheProcess) {
   {
     ScratchFolder scratch;
     const std::string file = scratch.File("a.tmp");
-    const int status = InChild([&] {
+    const int status = test_support::RunInChild([&] {
       signal(SIGINT, SIG_IGN);
       const InterruptCleanup cleanup({file});
       raise(SIGINT);
@@ -234,7 +406,7 @@ TEST(InterruptCleanup, InterruptRemovesTheFilesAndEndsTheProcess) {
   {
     ScratchFolder scratch;
     const std::string file = scratch.File("a.tmp");
-    const int status = InChild([&] {
+    const int status = test_support::RunInChild([&] {
       const InterruptCleanup cleanup({file});
       {
         const InterruptCleanup::Hold held;
