@@ -7,14 +7,17 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/program_runner.h"
@@ -124,6 +127,12 @@ class HeldScan {
     }
     return false;
   }
+  // Ends the scan by SIGKILL.
+  void Kill() {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+  }
   // Reads the pipe to its end, so the scan goes on; its exit code, -1 when a signal ended it.
   int Release() {
     char buffer[4096];
@@ -162,6 +171,109 @@ TEST(ReportFolderTest, SecondScanInAFolderThatCannotBeReadIsRefused) {
   EXPECT_EQ(perFile.find(box.Tree("b")), std::string::npos) << perFile;
   fs::permissions(box.Cwd(), fs::perms::all);
   EXPECT_FALSE(fs::exists(box.Cwd() / "tarnwick.lock"));
+}
+
+// A scan of tree from folder as the user uid of group gid, with the umask 022: its exit code, and
+// its standard error in err.
+int ScanAs(const Box& box, const fs::path& folder, uid_t uid, gid_t gid, const char* tree,
+           std::string& err) {
+  const fs::path errFile = box.Root() / "capture" / "err";
+  const std::string program = box.Program().string();
+  const std::string scanned = box.Tree(tree);
+  const std::string prefix = (box.Root() / "prefix").string();
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_WRONLY);
+    const int errors = open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    umask(022);
+    if (dup2(null, STDOUT_FILENO) < 0 || dup2(errors, STDERR_FILENO) < 0 ||
+        setgroups(1, &gid) != 0 || setgid(gid) != 0 || setuid(uid) != 0 ||
+        chdir(folder.c_str()) != 0) {
+      _exit(126);
+    }
+    setenv("WINEPREFIX", prefix.c_str(), 1);
+    execl(program.c_str(), program.c_str(), scanned.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  err = ReadBytes(errFile);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct stat StatOf(const fs::path& path) {
+  struct stat info {};
+  stat(path.c_str(), &info);
+  return info;
+}
+
+// A folder shared by a group (mode 2775, its reports 0664): the scan of one member replaces the
+// reports of another and leaves them as they were to the group, so that the first member's next
+// scan writes them again. Root's scan in a user's folder leaves the user's reports the user's.
+TEST(ReportFolderTest, ReplacedReportsKeepTheirModeGroupAndOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "other users are taken as root (CI runs as root)";
+  Box box;
+  constexpr uid_t kFirst = 65533;
+  constexpr uid_t kSecond = test_support::kNobody;
+  constexpr gid_t kGroup = 65534;
+  const fs::path shared = box.Root() / "shared";
+  fs::create_directory(shared);
+  ASSERT_EQ(chown(shared.c_str(), 0, kGroup), 0);
+  ASSERT_EQ(chmod(shared.c_str(), 02775), 0);
+  std::string err;
+  ASSERT_EQ(ScanAs(box, shared, kFirst, kGroup, "a", err), 0) << err;
+  for (const char* report : kReports) ASSERT_EQ(chmod((shared / report).c_str(), 0664), 0);
+  for (const auto& [uid, tree] : {std::pair{kSecond, "b"}, std::pair{kFirst, "a"}}) {
+    SCOPED_TRACE(uid);
+    EXPECT_EQ(ScanAs(box, shared, uid, kGroup, tree, err), 0) << err;
+    EXPECT_NE(ReadBytes(shared / "tarnwick.csv").find(box.Tree(tree)), std::string::npos);
+    for (const char* report : kReports) {
+      const struct stat info = StatOf(shared / report);
+      EXPECT_EQ(info.st_mode & 07777, 0664u) << report;
+      EXPECT_EQ(info.st_gid, kGroup) << report;
+      EXPECT_EQ(info.st_uid, uid) << report;  // the member who wrote it
+    }
+  }
+
+  const fs::path home = box.Root() / "home";
+  fs::create_directory(home);
+  ASSERT_EQ(chown(home.c_str(), kSecond, kGroup), 0);
+  ASSERT_EQ(ScanAs(box, home, kSecond, kGroup, "a", err), 0) << err;
+  ASSERT_EQ(ScanAs(box, home, 0, 0, "b", err), 0) << err;
+  for (const char* report : kReports) {
+    const struct stat info = StatOf(home / report);
+    EXPECT_EQ(info.st_uid, kSecond) << report;
+    EXPECT_EQ(info.st_gid, kGroup) << report;
+    EXPECT_EQ(info.st_mode & 07777, 0644u) << report;
+  }
+  EXPECT_EQ(ScanAs(box, home, kSecond, kGroup, "a", err), 0) << err;
+}
+
+// The temporary report of a scan killed in its walk is removed by the next scan in the folder;
+// names of another pattern are left alone.
+TEST(ReportFolderTest, FilesOfAKilledScanGoWithTheNextScan) {
+  Box box;
+  const std::vector<std::string> others = {"tarnwick.csv.old.tmp", "other.csv.123.tmp"};
+  for (const std::string& name : others) app_test::WriteBytes(box.Cwd() / name, "keep");
+  HeldScan killed(box, "a");
+  ASSERT_TRUE(killed.Blocks());
+  killed.Kill();
+  std::vector<std::string> left;
+  for (const fs::directory_entry& entry : fs::directory_iterator(box.Cwd())) {
+    left.push_back(entry.path().filename().string());
+  }
+  ASSERT_EQ(left.size(), others.size() + 1);  // its temporary per-file report
+  const RunResult next = box.Scan("b");
+  EXPECT_EQ(next.ExitCode, 0) << next.Err;
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(box.Cwd())) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::vector<std::string> expected = others;
+  expected.insert(expected.end(), std::begin(kReports), std::end(kReports));
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
 }
 
 }  // namespace
