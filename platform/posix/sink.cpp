@@ -125,36 +125,6 @@ bool HoldsNul(const std::string& path) {
   return path.find('\0') != std::string::npos;
 }
 
-std::unique_ptr<ByteSink> FileSinkAt(const std::string& path, std::string& error) {
-  if (HoldsNul(path)) {
-    error = ErrorText(EINVAL);
-    return nullptr;
-  }
-  const int fd = OpenRegularFile(path, error);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FdSink>(fd, true);
-}
-
-std::unique_ptr<ByteSink> NewFileSinkAt(const std::string& path, std::string& error) {
-  if (HoldsNul(path)) {
-    error = ErrorText(EINVAL);
-    return nullptr;
-  }
-  // A file of that name is what a process of the same number left when it was killed.
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-    error = ErrorText(errno);
-    return nullptr;
-  }
-  int fd = OpenOnce(path, O_CREAT | O_EXCL);
-  if (fd < 0) {
-    error = errno == ELOOP ? kLinkReason : ErrorText(errno);
-    return nullptr;
-  }
-  fd = Blocking(fd, error);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FdSink>(fd, true);
-}
-
 std::string ReplaceRefusal(const std::string& path) {
   if (HoldsNul(path)) return ErrorText(EINVAL);
   struct stat info;
@@ -174,14 +144,36 @@ std::string ReplaceRefusal(const std::string& path) {
 }  // namespace
 
 bool CreateFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink, std::string& error) {
-  sink = FileSinkAt(path, error);
-  return sink != nullptr;
+  if (HoldsNul(path)) {
+    error = ErrorText(EINVAL);
+    return false;
+  }
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return false;
+  sink = std::make_unique<FdSink>(fd, true);
+  return true;
 }
 
 bool CreateNewFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink,
                        std::string& error) {
-  sink = NewFileSinkAt(path, error);
-  return sink != nullptr;
+  if (HoldsNul(path)) {
+    error = ErrorText(EINVAL);
+    return false;
+  }
+  // A file of that name is what a process of the same number left when it was killed.
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    error = ErrorText(errno);
+    return false;
+  }
+  int fd = OpenOnce(path, O_CREAT | O_EXCL);
+  if (fd < 0) {
+    error = errno == ELOOP ? kLinkReason : ErrorText(errno);
+    return false;
+  }
+  fd = Blocking(fd, error);
+  if (fd < 0) return false;
+  sink = std::make_unique<FdSink>(fd, true);
+  return true;
 }
 
 bool CanReplace(const std::string& path, std::string& error) {

@@ -255,25 +255,27 @@ TEST(ReportFolderTest, FilesOfAKilledScanGoWithTheNextScan) {
   Box box;
   const std::vector<std::string> others = {"tarnwick.csv.old.tmp", "other.csv.123.tmp"};
   for (const std::string& name : others) app_test::WriteBytes(box.Cwd() / name, "keep");
+  const auto names = [&box] {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(box.Cwd())) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
   HeldScan killed(box, "a");
   ASSERT_TRUE(killed.Blocks());
+  // Its console is out before its reports are begun: it has begun them once the per-file report's
+  // temporary file is there.
+  for (int waited = 0; waited < 10000 && names().size() == others.size(); ++waited) usleep(1000);
   killed.Kill();
-  std::vector<std::string> left;
-  for (const fs::directory_entry& entry : fs::directory_iterator(box.Cwd())) {
-    left.push_back(entry.path().filename().string());
-  }
-  ASSERT_EQ(left.size(), others.size() + 1);  // its temporary per-file report
+  ASSERT_EQ(names().size(), others.size() + 1);  // its temporary per-file report
   const RunResult next = box.Scan("b");
   EXPECT_EQ(next.ExitCode, 0) << next.Err;
-  std::vector<std::string> names;
-  for (const fs::directory_entry& entry : fs::directory_iterator(box.Cwd())) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
   std::vector<std::string> expected = others;
   expected.insert(expected.end(), std::begin(kReports), std::end(kReports));
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(names, expected);
+  EXPECT_EQ(names(), expected);
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "platform/file.h"
 #include "platform/staging.h"
 #include "tests/support/child_process.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
@@ -28,11 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ScratchFolder = test_support::TempFolder;
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_support::ReadBytes;
 
 std::vector<std::string> Names(const ScratchFolder& folder) {
   std::vector<std::string> names;
@@ -55,8 +52,8 @@ struct EarlierSet {
     file.Close();
   }
   void ExpectEarlier() const {
-    EXPECT_EQ(ReadFile(a), "earlier a");
-    EXPECT_EQ(ReadFile(b), "earlier b");
+    EXPECT_EQ(ReadBytes(a), "earlier a");
+    EXPECT_EQ(ReadBytes(b), "earlier b");
     EXPECT_EQ(Names(folder), (std::vector<std::string>{"a.csv", "b.csv"}));
   }
 };
@@ -67,12 +64,12 @@ TEST(ReportSet, ReportsTakeTheirPlaceTogether) {
   earlier.Write(set, 0, "new a");
   earlier.Write(set, 1, "new b");
   // Written under names of their own: the earlier set is whole until the set is put in place.
-  EXPECT_EQ(ReadFile(earlier.a), "earlier a");
-  EXPECT_EQ(ReadFile(earlier.b), "earlier b");
+  EXPECT_EQ(ReadBytes(earlier.a), "earlier a");
+  EXPECT_EQ(ReadBytes(earlier.b), "earlier b");
   EXPECT_EQ(Names(earlier.folder).size(), 4u);
   set.PutInPlace();
-  EXPECT_EQ(ReadFile(earlier.a), "new a\r\n");
-  EXPECT_EQ(ReadFile(earlier.b), "new b\r\n");
+  EXPECT_EQ(ReadBytes(earlier.a), "new a\r\n");
+  EXPECT_EQ(ReadBytes(earlier.b), "new b\r\n");
   EXPECT_EQ(Names(earlier.folder), (std::vector<std::string>{"a.csv", "b.csv"}));
 }
 
@@ -102,7 +99,7 @@ TEST(ReportSet, NameThatCannotTakeAReportIsRefusedFirst) {
     EXPECT_EQ(std::string(error.what()).find("cannot create " + earlier.b + ": "), 0u)
         << error.what();
   }
-  EXPECT_EQ(ReadFile(earlier.a), "earlier a");
+  EXPECT_EQ(ReadBytes(earlier.a), "earlier a");
   EXPECT_EQ(Names(earlier.folder), (std::vector<std::string>{"a.csv", "b.csv", "c.csv"}));
 }
 
@@ -115,7 +112,7 @@ TEST(ReportSet, NameTakenMeanwhileIsFoundBeforeAnyReportMoves) {
   earlier.Write(set, 1, "new b");
   fs::create_directory(earlier.b);
   EXPECT_THROW(set.PutInPlace(), FatalError);
-  EXPECT_EQ(ReadFile(earlier.a), "earlier a");
+  EXPECT_EQ(ReadBytes(earlier.a), "earlier a");
 }
 
 // A temporary name that a killed process of the same number left, as a file or a link, is taken
@@ -133,10 +130,10 @@ TEST(ReportSet, TemporaryNameLeftByAnEarlierProcessIsTakenAnew) {
   earlier.Write(set, 0, "new a");
   earlier.Write(set, 1, "new b");
   set.PutInPlace();
-  EXPECT_EQ(ReadFile(earlier.a), "new a\r\n");
-  EXPECT_EQ(ReadFile(earlier.b), "new b\r\n");
+  EXPECT_EQ(ReadBytes(earlier.a), "new a\r\n");
+  EXPECT_EQ(ReadBytes(earlier.b), "new b\r\n");
 #ifndef _WIN32
-  EXPECT_EQ(ReadFile(target), "keep me");
+  EXPECT_EQ(ReadBytes(target), "keep me");
   EXPECT_EQ(fs::symlink_status(earlier.b).type(), fs::file_type::regular);
 #endif
 }
@@ -156,11 +153,12 @@ struct ThreeOverTwo : EarlierSet {
   }
   // Whether the folder holds the earlier set whole, and nothing else.
   bool HoldsTheEarlierSet() const {
-    return ReadFile(a) == "earlier a" && ReadFile(b) == "earlier b" &&
+    return ReadBytes(a) == "earlier a" && ReadBytes(b) == "earlier b" &&
            tarnwick::platform::Names(folder) == std::vector<std::string>{"a.csv", "b.csv"};
   }
   bool HoldsTheNewSet() const {
-    return ReadFile(a) == "new a\r\n" && ReadFile(b) == "new b\r\n" && ReadFile(c) == "new c\r\n" &&
+    return ReadBytes(a) == "new a\r\n" && ReadBytes(b) == "new b\r\n" &&
+           ReadBytes(c) == "new c\r\n" &&
            tarnwick::platform::Names(folder) == std::vector<std::string>{"a.csv", "b.csv", "c.csv"};
   }
   // What the next run does before it writes: the lock, then what the earlier run left.
@@ -373,8 +371,8 @@ TEST(ReportSet, LinksAndSpecialFilesAreRefusedAndHardLinksReplaced) {
   ReportSet set({earlier.a});
   earlier.Write(set, 0, "new a");
   set.PutInPlace();
-  EXPECT_EQ(ReadFile(other), "keep me");
-  EXPECT_EQ(ReadFile(earlier.a), "new a\r\n");
+  EXPECT_EQ(ReadBytes(other), "keep me");
+  EXPECT_EQ(ReadBytes(earlier.a), "new a\r\n");
 }
 
 // An interrupt removes the files and ends the process as the signal would have; one the process

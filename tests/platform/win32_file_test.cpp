@@ -3,24 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/file.h"
 #include "platform/textfile.h"
 #include "tests/platform/win32_test_support.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarnwick::platform {
 namespace {
 
 using win32_test::ScratchFolder;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 TEST(Win32InputFileTest, ReadsAndSeeks) {
   ScratchFolder scratch;
@@ -76,7 +69,7 @@ TEST(Win32FileSinkTest, WritesBytesAsGivenAndReplacesTheFile) {
   const std::string bytes = "a,b\r\nc\n\xB0\0z";
   EXPECT_TRUE(sink->Write(bytes.data(), bytes.size() + 1));
   EXPECT_TRUE(sink->Close());
-  EXPECT_EQ(Contents(path), std::string(bytes.data(), bytes.size() + 1));
+  EXPECT_EQ(test_support::ReadBytes(path), std::string(bytes.data(), bytes.size() + 1));
 }
 
 TEST(Win32FileSinkTest, FailuresCarryTheHostsText) {
