@@ -294,7 +294,7 @@ void ReportSet::PutInPlace(const StepHook& beforeStep) {
   if (!allowed() || !WriteWhole(journalTemporary, JournalText(entries), error) || !allowed() ||
       !RenameOver(journalTemporary, journal_, error)) {
     RemoveFile(journalTemporary);
-    CannotCreate(entries.front().Name, error);
+    CannotCreate(journal_, error);
   }
   for (size_t e = 0; e < entries.size(); ++e) {
     const JournalEntry& entry = entries[e];
