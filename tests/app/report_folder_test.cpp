@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "scan/scan_reports.h"
 #include "tests/app/program_runner.h"
 #include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
@@ -32,7 +33,8 @@ namespace fs = std::filesystem;
 using app_test::ReadBytes;
 using app_test::RunResult;
 
-const char* const kReports[] = {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"};
+// Every report a scan writes.
+constexpr const auto& kReports = kScanReportNames;
 
 // The current folder "cwd", the trees "a" and "b" (one library file each), an empty Wine prefix
 // and the program, all reachable by any user.
