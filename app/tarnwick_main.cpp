@@ -113,9 +113,11 @@ std::string WhyNotScannable(const ScanFolderChoice& choice) {
   if (choice.Origin.empty()) return choice.WhyNone;
   if (choice.Folder.empty()) return " No folder to scan: the folder given is empty.";
   if (platform::FolderExists(choice.Folder)) {
-    const std::string unlisted =
-        platform::ListFolder(WithTrailingSeparator(choice.Folder), "*.bgl").Error;
-    if (unlisted.empty()) return {};
+    platform::FolderListing listing;
+    std::string unlisted;
+    if (platform::ListFolder(WithTrailingSeparator(choice.Folder), "*.bgl", listing, unlisted)) {
+      return {};
+    }
     return NotListed(choice, unlisted);
   }
   // A file named with a separator at its end ("fs9.exe/") is still a file that stands there.
@@ -168,6 +170,10 @@ int Run(const std::vector<std::string>& arguments) {
   if (const std::string why = WhyNotScannable(choice); !why.empty()) return NothingScanned(why);
   // A second scan in this folder is refused before it touches a report.
   const platform::FolderLock reportFolder = platform::LockReportFolder();
+  if (reportFolder.Outcome() != platform::FolderLock::State::Held) {
+    platform::ErrorWriteLine(reportFolder.Text());
+  }
+  platform::RecoverReportSet({kScanReportNames.begin(), kScanReportNames.end()}, reportFolder);
   platform::ConsoleWriteLine(" Scanning files...");
   ScanOptions options;
   options.Threads = ThreadCount();

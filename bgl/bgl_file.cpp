@@ -91,8 +91,8 @@ void TNewBGL::Open(const std::string& fileName, int32_t& result, TBGLSectionKind
   // The file is held only here; everything after the read is served from memory.
   BglImage image;
   {
-    std::unique_ptr<platform::InputFile> input = platform::InputFile::Open(fileName, OpenError);
-    if (!input) {
+    std::unique_ptr<platform::InputFile> input;
+    if (!platform::InputFile::Open(fileName, input, OpenError)) {
       // As a read from a handle that failed to open: nothing delivered, the marker test fails.
       Position = -1;
       result = kBglBadMarker;

@@ -38,14 +38,14 @@ class DirEnumeration {
 // One folder's listing for a walk: the entries that match a mask and are not folders (as Open with
 // the mask and every attribute but the directory bit yields them), and the folder entries of any
 // name that are neither hidden nor system (as Open with "*.*" and the directory bit), each in
-// Open's order. Both are empty when the folder cannot be listed, and Error then holds the host's
-// reason.
+// Open's order. False when the folder cannot be listed, with both empty and the host's reason in
+// error.
 struct FolderListing {
   std::vector<DirEntry> Files;
   std::vector<DirEntry> Folders;
-  std::string Error;  // empty when the folder was listed
 };
-FolderListing ListFolder(const std::string& folder, const std::string& mask);
+bool ListFolder(const std::string& folder, const std::string& mask, FolderListing& listing,
+                std::string& error);
 
 // Identity of a folder (device and inode; on Windows volume serial and file index), following
 // links. Lets the walk enter each folder once, whatever links lead to it.

@@ -11,12 +11,13 @@ enum class SeekOrigin { Begin, Current, End };
 
 class InputFile {
  public:
-  // Opens an existing regular file for reading. On Windows the file is opened with no sharing.
-  // Anything that is not a regular file (folder, FIFO, socket, device) counts as not openable,
-  // and the open never blocks. Null when the file cannot be opened.
+  // Opens an existing regular file for reading into file. On Windows the file is opened with no
+  // sharing. Anything that is not a regular file (folder, FIFO, socket, device) counts as not
+  // openable, and the open never blocks. False when the file cannot be opened, with the host's
+  // reason in error.
+  static bool Open(const std::string& path, std::unique_ptr<InputFile>& file, std::string& error);
+  // The same for a caller that needs no reason: null when the file cannot be opened.
   static std::unique_ptr<InputFile> Open(const std::string& path);
-  // The same, with the host's reason in error when the file cannot be opened.
-  static std::unique_ptr<InputFile> Open(const std::string& path, std::string& error);
 
   virtual ~InputFile() = default;  // closes the handle
 

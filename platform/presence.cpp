@@ -1,7 +1,5 @@
 #include "platform/presence.h"
 
-#include "platform/dir.h"
-
 namespace tarnwick::platform {
 
 std::shared_ptr<const PresenceFolder> PresenceService::Folder(const std::string& path) {
@@ -20,18 +18,5 @@ std::shared_ptr<const PresenceFolder> PresenceService::Folder(const std::string&
 
 PresenceService::PresenceService() = default;
 PresenceService::~PresenceService() = default;
-
-PresenceTest::PresenceTest() = default;
-PresenceTest::~PresenceTest() = default;
-
-bool PresenceTest::FileExists(const std::string& path) {
-  const std::string_view separators = kPathSeparator[0] == '/' ? "/" : "\\/";
-  const size_t last = path.find_last_of(separators);
-  const size_t nameAt = last == std::string::npos ? 0 : last + 1;
-  const std::string folder = path.substr(0, nameAt);
-  auto kept = kept_.find(folder);
-  if (kept == kept_.end()) kept = kept_.emplace(folder, service_.Folder(folder)).first;
-  return kept->second->HoldsFile(std::string_view(path).substr(nameAt));
-}
 
 }  // namespace tarnwick::platform

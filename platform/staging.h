@@ -13,6 +13,18 @@ namespace tarnwick::platform {
 bool RenameOver(const std::string& from, const std::string& to, std::string& error);
 // Removes the file at path, if there is one; failures are not reported.
 void RemoveFile(const std::string& path);
+// Keeps the file at name under backup as well: a second name of the same file (a hard link), so
+// that name never stands empty; where the file system has no hard links, the file is moved to
+// backup. A file at backup is replaced. False with the reason in error.
+bool KeepAside(const std::string& name, const std::string& backup, std::string& error);
+// Renames from over to, and from takes the attributes of the file it replaces: POSIX its mode, and
+// its group and (run by root) its owner where the host lets this process set them; Windows its
+// attributes and security (ReplaceFileA). False with the reason in error.
+bool PlaceOver(const std::string& from, const std::string& to, const std::string& like,
+               std::string& error);
+// Whether folder refuses new files to this process (no write permission, a read-only file
+// system), as opposed to other reasons a file may not be made there.
+bool FolderTakesNoFiles(const std::string& folder);
 // A text that no other process running at the same time has (the process number).
 std::string ProcessTag();
 // The current folder's path, for messages; "." when the host cannot tell it.
@@ -47,16 +59,21 @@ class InterruptCleanup {
 };
 
 // A process's hold on a folder: while one process holds it, no other can take it, and the host
-// drops it when the holder ends. POSIX: an advisory lock (flock) on the folder itself, so no file
-// is left behind; Windows: the hidden file "tarnwick.lock" in the folder, held without sharing
-// and deleted when it is closed.
+// drops it when the holder ends, however it ends. POSIX: an advisory lock (flock) on the folder
+// itself, so that no file is left behind; where the folder cannot be opened for reading (mode
+// 0333) or locked so, a lock on the file "tarnwick.lock" in it instead, which the holder removes
+// while it still holds it. A holder of the folder's own lock takes a lock file that is there as
+// well, so that a run of either way keeps out a run of the other. Windows: the hidden file
+// "tarnwick.lock" in the folder, held without sharing and deleted when it is closed.
 class FolderLock {
  public:
   enum class State {
     Held,
     Busy,         // another process holds it
-    Unavailable,  // the host cannot lock there (a file system without locks, a folder that cannot
-                  // be opened): nothing is held
+    Unavailable,  // the host cannot lock there (a file system without locks): nothing is held,
+                  // and a run may go on without
+    Refused,      // the lock cannot be taken (the folder cannot be opened, nor a lock file made
+                  // there): nothing is held
   };
   static FolderLock Take(const std::string& folder);
   FolderLock(FolderLock&&) noexcept;
@@ -64,11 +81,14 @@ class FolderLock {
   ~FolderLock();
 
   State Outcome() const { return state_; }
+  // For a person, naming the folder: why it is not held. Empty when it is held.
+  const std::string& Text() const { return text_; }
 
  private:
   struct Handle;
-  FolderLock(State state, std::unique_ptr<Handle> handle);
+  FolderLock(State state, std::string text, std::unique_ptr<Handle> handle);
   State state_;
+  std::string text_;
   std::unique_ptr<Handle> handle_;
 };
 

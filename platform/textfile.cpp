@@ -65,8 +65,8 @@ TextFile::TextFile(std::unique_ptr<ByteSink> sink, std::string name)
 
 TextFile TextFile::Create(const std::string& path) {
   std::string error;
-  std::unique_ptr<ByteSink> sink = CreateFileSink(path, error);
-  if (!sink) throw FatalError("cannot create " + path + ": " + error);
+  std::unique_ptr<ByteSink> sink;
+  if (!CreateFileSink(path, sink, error)) throw FatalError("cannot create " + path + ": " + error);
   return TextFile(std::move(sink), path);
 }
 

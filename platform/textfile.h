@@ -19,16 +19,17 @@ class ByteSink {
   virtual std::string Error() const = 0;
 };
 
-// Creates (or empties) a file for writing; null on failure, with the reason in error.
-std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error);
-// Creates path as a new file for writing, removing first a file of that name that an earlier
-// process left; never follows a link. Null on failure, with the reason in error.
-std::unique_ptr<ByteSink> CreateNewFileSink(const std::string& path, std::string& error);
-// Why a report written elsewhere cannot be put in the place of path: a link, folder, FIFO or
+// Creates (or empties) a file for writing into sink; false on failure, with the reason in error.
+bool CreateFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink, std::string& error);
+// Creates path as a new file for writing into sink, removing first a file of that name that an
+// earlier process left; never follows a link. False on failure, with the reason in error.
+bool CreateNewFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink,
+                       std::string& error);
+// Whether a report written elsewhere can be put in the place of path: nothing is there, or a
+// regular file that may be replaced. False, with why in error, for a link, folder, FIFO or
 // device, a file this process may not write, and on Windows one that another program holds open.
-// Empty when it can: nothing is there, or a regular file that may be replaced. Never follows a
-// link and never opens anything but a regular file, so it never waits.
-std::string ReplaceRefusal(const std::string& path);
+// Never follows a link and never opens anything but a regular file, so it never waits.
+bool CanReplace(const std::string& path, std::string& error);
 // The standard output stream, in binary mode.
 std::unique_ptr<ByteSink> StandardOutputSink();
 

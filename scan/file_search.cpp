@@ -28,7 +28,10 @@ void TFileSearchObj::SearchDir(const std::string& folder, const std::string& mas
     files = std::move(listed_->Files);
     listed_.reset();
   } else {
-    files = platform::ListFolder(folder, mask).Files;
+    platform::FolderListing listing;
+    std::string error;
+    platform::ListFolder(folder, mask, listing, error);
+    files = std::move(listing.Files);
   }
   for (const platform::DirEntry& entry : files) FoundFile(folder, entry.Name);
 }
@@ -51,8 +54,10 @@ void TFileSearchObj::SearchTree(const std::string& folder, const std::string& ma
   const WalkLevel level(*this);
   const bool outermost = depth_ == 1;
   if (Enters(folder)) {
-    platform::FolderListing listing = platform::ListFolder(folder, mask);
-    if (!listing.Error.empty()) FolderNotListed(folder, listing.Error);
+    platform::FolderListing listing;
+    if (std::string error; !platform::ListFolder(folder, mask, listing, error)) {
+      FolderNotListed(folder, error);
+    }
     listed_.emplace(ListedFiles{folder, mask, std::move(listing.Files)});
     SearchDir(folder, mask);
     listed_.reset();  // an override may not have passed it on

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The threaded scan under ThreadSanitizer (clang): the scan's and the programs' tests (which run
-# the sanitized tarnwick), then a scan of the small benchmark tree on 8 threads. Any report of a
-# data race ends a program with exit code 66 and fails the leg.
+# The threaded scan under ThreadSanitizer (clang): the platform's, the scan's and the programs'
+# tests (the last run the sanitized tarnwick), then a scan of the small benchmark tree on 8
+# threads. Any report of a data race ends a program with exit code 66 and fails the leg.
 # Usage: tools/tsan.sh [BUILD_FOLDER] (default build/tsan)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -10,9 +10,10 @@ build=${1:-"$root/build/tsan"}
 cxx=$(command -v clang++-14 || command -v clang++)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$cxx" \
   -DTARNWICK_TSAN=ON -DTARNWICK_BENCH=ON >/dev/null
-cmake --build "$build" --target tarnwick bgldump make_sample scan_tests app_tests tarnwick_bench_gen
+cmake --build "$build" --target tarnwick bgldump make_sample platform_tests scan_tests app_tests \
+  tarnwick_bench_gen
 export TSAN_OPTIONS=halt_on_error=1:exitcode=66:second_deadlock_stack=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^(scan_tests|app_tests)\.'
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" -R '^(platform_tests|scan_tests|app_tests)\.'
 
 tree="$build/bench-small"
 [ -f "$tree/manifest" ] || "$build/bench/tarnwick_bench_gen" small "$tree" >/dev/null

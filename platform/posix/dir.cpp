@@ -91,13 +91,14 @@ std::unique_ptr<DirEnumeration> DirEnumeration::Open(const std::string& pattern,
   return std::make_unique<PosixDirEnumeration>(std::move(entries));
 }
 
-FolderListing ListFolder(const std::string& folder, const std::string& mask) {
+bool ListFolder(const std::string& folder, const std::string& mask, FolderListing& listing,
+                std::string& error) {
   // One reading of the folder serves both parts; the walk asks for nothing else.
-  FolderListing listing;
+  listing = {};
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
   if (!dir) {
-    listing.Error = std::strerror(errno);
-    return listing;
+    error = std::strerror(errno);
+    return false;
   }
   // Entries the walk does not take (a texture folder's thousands of files) are dropped before the
   // sort: the order of those kept is the same.
@@ -112,7 +113,7 @@ FolderListing ListFolder(const std::string& folder, const std::string& mask) {
     }
   }
   closedir(dir);
-  return listing;
+  return true;
 }
 
 std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {

@@ -57,18 +57,15 @@ class PosixInputFile : public InputFile {
   int64_t length_;
   int64_t position_ = 0;
 };
+
 }  // namespace
 
-std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
-  std::string error;
-  return Open(path, error);
-}
-
-std::unique_ptr<InputFile> InputFile::Open(const std::string& path, std::string& error) {
+bool InputFile::Open(const std::string& path, std::unique_ptr<InputFile>& file,
+                     std::string& error) {
   // O_NONBLOCK keeps the open of a FIFO from waiting for a writer; such files are refused below.
   if (path.find('\0') != std::string::npos) {  // would name another file
     error = std::strerror(EINVAL);
-    return nullptr;
+    return false;
   }
   int fd;
   do {
@@ -76,20 +73,21 @@ std::unique_ptr<InputFile> InputFile::Open(const std::string& path, std::string&
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     error = std::strerror(errno);
-    return nullptr;
+    return false;
   }
   struct stat info;
   if (fstat(fd, &info) != 0) {
     error = std::strerror(errno);
     close(fd);
-    return nullptr;
+    return false;
   }
   if (!S_ISREG(info.st_mode)) {
     error = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
     close(fd);
-    return nullptr;
+    return false;
   }
-  return std::make_unique<PosixInputFile>(fd, static_cast<int64_t>(info.st_size));
+  file = std::make_unique<PosixInputFile>(fd, static_cast<int64_t>(info.st_size));
+  return true;
 }
 
 }  // namespace tarnwick::platform

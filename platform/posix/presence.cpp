@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <functional>
+#include <mutex>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -45,14 +48,36 @@ std::string Join(std::string_view folder, std::string_view name) {
   return path;
 }
 
-// Calls visit(dir, entry) for every entry of the folder; false when it cannot be read.
+// The host ran short of something a listing needs: the same question may be answered later.
+bool IsShortage(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOMEM;
+}
+
+struct ReadOutcome {
+  bool Opened = false;
+  int Error = 0;  // 0: read whole
+  // The folder's entries cannot be told now: it could not be opened for want of resources, or
+  // its reading broke off. A folder that does not exist or may not be read can be told.
+  bool Unanswerable() const { return Error != 0 && (Opened || IsShortage(Error)); }
+};
+
+// Calls visit(dir, entry) for every entry of the folder.
 template <class Visit>
-bool ReadFolder(const std::string& folder, Visit&& visit) {
+ReadOutcome ReadFolder(const std::string& folder, Visit&& visit) {
   DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-  if (!dir) return false;
-  while (const dirent* entry = readdir(dir)) visit(dir, *entry);
+  if (!dir) return {false, errno};
+  ReadOutcome outcome{true, 0};
+  for (;;) {
+    errno = 0;  // readdir tells its end from a failure by errno alone
+    const dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      outcome.Error = errno;
+      break;
+    }
+    visit(dir, *entry);
+  }
   closedir(dir);
-  return true;
+  return outcome;
 }
 
 uint64_t HashOf(std::string_view folded) {
@@ -89,11 +114,11 @@ class Folded {
 // read.
 class NameIndex {
  public:
-  // The folder's listing; false when it cannot be read, and the index then holds nothing.
-  bool Read(const std::string& folder) {
+  // The folder's listing; the index holds nothing when it cannot be read.
+  ReadOutcome Read(const std::string& folder) {
     std::vector<uint32_t> tags;
     std::string folded;
-    const bool read = ReadFolder(folder, [&](DIR* dir, const dirent& found) {
+    const ReadOutcome read = ReadFolder(folder, [&](DIR* dir, const dirent& found) {
       const std::string_view name = found.d_name;
       if (name == "." || name == "..") return;
       FoldName(name, folded);
@@ -133,6 +158,12 @@ class NameIndex {
       if (FoldsTo(entry, folded) && match(entry.What, NameOf(entry))) return true;
     }
     return false;
+  }
+
+  // Calls visit(kind, name) for each entry, in the order read.
+  template <class Visit>
+  void ForEach(Visit&& visit) const {
+    for (const Entry& entry : entries_) visit(entry.What, NameOf(entry));
   }
 
   size_t Size() const { return entries_.size(); }
@@ -192,19 +223,21 @@ class NameIndex {
   std::vector<Slot> slots_;
 };
 
-// The folders that each folder of from holds under name, compared as Windows compares names.
+// The folders that each folder of from holds under name, compared as Windows compares names;
+// unknown is set to the host's code where a folder could not be told.
 std::vector<std::string> SubfoldersNamed(const std::vector<std::string>& from,
-                                         std::string_view name) {
+                                         std::string_view name, int& unknown) {
   const Folded wanted(name);
   std::vector<std::string> found;
   std::string folded;
   for (const std::string& folder : from) {
-    ReadFolder(folder, [&](DIR* dir, const dirent& entry) {
+    const ReadOutcome read = ReadFolder(folder, [&](DIR* dir, const dirent& entry) {
       FoldName(entry.d_name, folded);
       if (folded == wanted.Text() && KindOf(dir, entry) == Kind::Folder) {
         found.push_back(Join(folder, entry.d_name));
       }
     });
+    if (read.Unanswerable()) unknown = read.Error;
   }
   return found;
 }
@@ -213,7 +246,7 @@ std::vector<std::string> SubfoldersNamed(const std::vector<std::string>& from,
 // case: from the longest leading part that is a folder as written, each further part matched
 // among the folders found so far ("." and ".." as the listings hold them; a doubled separator
 // adds nothing).
-std::vector<std::string> RealFolders(std::string_view path) {
+std::vector<std::string> RealFolders(std::string_view path, int& unknown) {
   size_t rest = 0;
   std::string base;  // empty: the current folder
   for (size_t end = path.size(); end > 0;) {
@@ -229,12 +262,59 @@ std::vector<std::string> RealFolders(std::string_view path) {
   std::vector<std::string> folders{base};
   while (rest < path.size() && !folders.empty()) {
     const size_t slash = std::min(path.find('/', rest), path.size());
-    if (slash > rest) folders = SubfoldersNamed(folders, path.substr(rest, slash - rest));
+    if (slash > rest) {
+      folders = SubfoldersNamed(folders, path.substr(rest, slash - rest), unknown);
+    }
     rest = slash + 1;
   }
   return folders;
 }
 }  // namespace
+
+// The folded stem of a name (up to its last '.') and its folded extension (after it; empty when it
+// has no '.').
+struct StemAndExtension {
+  std::string Stem;
+  std::string Extension;
+  explicit StemAndExtension(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    FoldName(name.substr(0, dot), Stem);
+    if (dot != std::string_view::npos) FoldName(name.substr(dot + 1), Extension);
+  }
+};
+
+// The files of a listing that have an extension, by folded stem and then in listing order.
+class StemIndex {
+ public:
+  void Add(std::string_view name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return;
+    entries_.push_back({FoldedName(name.substr(0, dot)), std::string(name)});
+  }
+  void Sort() {
+    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
+      if (a.Stem != b.Stem) return a.Stem < b.Stem;
+      return CompareListingOrder(a.Name, b.Name) < 0;
+    });
+  }
+  std::string OtherExtension(std::string_view name) const {
+    const StemAndExtension asked(name);
+    auto at = std::lower_bound(
+        entries_.begin(), entries_.end(), asked.Stem,
+        [](const Entry& entry, const std::string& stem) { return entry.Stem < stem; });
+    for (; at != entries_.end() && at->Stem == asked.Stem; ++at) {
+      if (StemAndExtension(at->Name).Extension != asked.Extension) return at->Name;
+    }
+    return {};
+  }
+
+ private:
+  struct Entry {
+    std::string Stem;
+    std::string Name;
+  };
+  std::vector<Entry> entries_;
+};
 
 // What a folder's questions are answered from: the listings of the real folders that its path
 // names, taken at the first question.
@@ -245,6 +325,9 @@ struct PresenceFolder::Listing {
   bool Readable = false;    // of the exact folder
   std::string ExactFolder;  // for a folder that can be searched but not read
   std::vector<NameIndex> Folders;
+  // The host's code when the folders could not be told for want of resources: the listing is
+  // then not kept.
+  int Unknown = 0;
 
   explicit Listing(const std::string& asked) {
     // The folder part as it stands before a file name: one trailing separator is no part.
@@ -254,14 +337,48 @@ struct PresenceFolder::Listing {
     if (path.empty() || KindOf(path) == Kind::Folder) {
       Exact = true;
       ExactFolder = path;
-      Readable = Folders.emplace_back().Read(path);
+      const ReadOutcome read = Folders.emplace_back().Read(path);
+      Readable = read.Opened;
+      if (read.Unanswerable()) Unknown = read.Error;
       return;
     }
-    for (const std::string& folder : RealFolders(path)) Folders.emplace_back().Read(folder);
+    for (const std::string& folder : RealFolders(path, Unknown)) {
+      const ReadOutcome read = Folders.emplace_back().Read(folder);
+      if (read.Unanswerable()) Unknown = read.Error;
+    }
+  }
+
+  Presence Holds(std::string_view name, uint32_t& error) const {
+    if (Exact && !Readable) return AskedByName(name, error);
+    return HoldsFile(name) ? Presence::Present : Presence::Absent;
+  }
+
+  std::string SameStem(std::string_view name) const {
+    if (Exact && !Readable) return {};
+    std::call_once(stemsMade_, [this] {
+      for (const NameIndex& folder : Folders) {
+        folder.ForEach([this](Kind what, std::string_view entry) {
+          if (what == Kind::File) stems_.Add(entry);
+        });
+      }
+      stems_.Sort();
+    });
+    return stems_.OtherExtension(name);
+  }
+
+ private:
+  // The folder that can be searched but not read: the name's own query.
+  Presence AskedByName(std::string_view name, uint32_t& error) const {
+    struct stat info;
+    if (stat(Join(ExactFolder, name).c_str(), &info) == 0) {
+      return S_ISDIR(info.st_mode) ? Presence::Absent : Presence::Present;
+    }
+    if (!IsShortage(errno)) return Presence::Absent;
+    error = static_cast<uint32_t>(errno);
+    return Presence::Unknown;
   }
 
   bool HoldsFile(std::string_view name) const {
-    if (Exact && !Readable) return KindOf(Join(ExactFolder, name)) == Kind::File;
     const Folded folded(name);
     const uint64_t hash = HashOf(folded.Text());
     if (Exact) {
@@ -287,34 +404,74 @@ struct PresenceFolder::Listing {
     }
     return false;
   }
+
+  // Made at the first SameStem: scans that never ask pay nothing. A call_once that fails (out of
+  // memory) is tried again by the next call.
+  mutable std::once_flag stemsMade_;
+  mutable StemIndex stems_;
 };
 
 PresenceFolder::PresenceFolder(Key, std::string path, uint64_t serial)
     : path_(std::move(path)), serial_(serial) {}
 PresenceFolder::~PresenceFolder() = default;
 
-const PresenceFolder::Listing& PresenceFolder::Listed() const {
-  if (const Listing* listing = listed_.load(std::memory_order_acquire)) return *listing;
+const PresenceFolder::Listing* PresenceFolder::Listed(uint32_t& error) const {
+  if (const Listing* listing = listed_.load(std::memory_order_acquire)) return listing;
   // The first to ask lists the folder; whoever asks meanwhile waits here for that listing. A
-  // listing that fails (out of memory) is made again at the next question.
+  // listing that could not be made (out of memory, out of file handles) is made again at the next
+  // question.
   const std::lock_guard<std::mutex> lock(listing_mutex_);
   if (!listing_) {
-    listing_ = std::make_unique<Listing>(path_);
+    auto made = std::make_unique<Listing>(path_);
+    if (made->Unknown != 0) {
+      error = static_cast<uint32_t>(made->Unknown);
+      return nullptr;
+    }
+    listing_ = std::move(made);
     listed_.store(listing_.get(), std::memory_order_release);
   }
-  return *listing_;
+  return listing_.get();
 }
 
-bool PresenceFolder::HoldsFile(std::string_view name) const {
+namespace {
+// Byte by byte: find_first_of would search its two bytes once per byte of the name.
+bool IsFileName(std::string_view name) {
   if (name.empty() || name == "." || name == "..") return false;
-  // Byte by byte: find_first_of would search its two bytes once per byte of the name.
   for (const char c : name) {
     if (c == '/' || c == '\0') return false;
   }
+  return true;
+}
+}  // namespace
+
+Presence PresenceFolder::Holds(std::string_view name) const {
+  if (!IsFileName(name)) return Presence::Absent;
+  uint32_t error = 0;
   try {
-    return Listed().HoldsFile(name);
-  } catch (...) {
-    return false;  // out of memory: the file counts as absent
+    if (const Listing* listing = Listed(error)) {
+      const Presence answer = listing->Holds(name, error);
+      if (answer != Presence::Unknown) return answer;
+    }
+  } catch (const std::bad_alloc&) {
+    error = ENOMEM;
+  }
+  NoteUnknown(error);
+  return Presence::Unknown;
+}
+
+std::string PresenceFolder::UnknownReason() const {
+  const uint32_t error = unknownError_.load(std::memory_order_relaxed);
+  return error == 0 ? std::string() : std::strerror(static_cast<int>(error));
+}
+
+std::string PresenceFolder::SameStem(std::string_view name) const {
+  if (!IsFileName(name)) return {};
+  try {
+    uint32_t error = 0;
+    const Listing* listing = Listed(error);
+    return listing ? listing->SameStem(name) : std::string();
+  } catch (const std::bad_alloc&) {
+    return {};  // a hint that cannot be formed is left out
   }
 }
 

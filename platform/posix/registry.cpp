@@ -249,8 +249,9 @@ std::string RegistryWhereText() {
   if (prefix.empty()) return "no Wine prefix: neither WINEPREFIX nor HOME is set";
   const std::string hive = prefix + "/user.reg";
   std::string error;
-  const std::unique_ptr<InputFile> file = InputFile::Open(hive, error);
-  if (!file) return "the Wine prefix's " + hive + ", which cannot be read: " + error;
+  std::unique_ptr<InputFile> file;
+  if (!InputFile::Open(hive, file, error))
+    return "the Wine prefix's " + hive + ", which cannot be read: " + error;
   if (file->Seek(0, SeekOrigin::End) > kLargestHive) {
     return "the Wine prefix's " + hive + ", which is larger than any registry and is not read";
   }

@@ -64,7 +64,7 @@ int OpenOnce(const std::string& path, int flags) {
   int fd;
   do {
     fd =
-        open(path.c_str(), flags | O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+        open(path.c_str(), flags | O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -124,37 +124,6 @@ int OpenRegularFile(const std::string& path, std::string& error) {
 bool HoldsNul(const std::string& path) {
   return path.find('\0') != std::string::npos;
 }
-}  // namespace
-
-std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error) {
-  if (HoldsNul(path)) {
-    error = ErrorText(EINVAL);
-    return nullptr;
-  }
-  const int fd = OpenRegularFile(path, error);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FdSink>(fd, true);
-}
-
-std::unique_ptr<ByteSink> CreateNewFileSink(const std::string& path, std::string& error) {
-  if (HoldsNul(path)) {
-    error = ErrorText(EINVAL);
-    return nullptr;
-  }
-  // A file of that name is what a process of the same number left when it was killed.
-  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
-    error = ErrorText(errno);
-    return nullptr;
-  }
-  int fd = OpenOnce(path, O_CREAT | O_EXCL);
-  if (fd < 0) {
-    error = errno == ELOOP ? kLinkReason : ErrorText(errno);
-    return nullptr;
-  }
-  fd = Blocking(fd, error);
-  if (fd < 0) return nullptr;
-  return std::make_unique<FdSink>(fd, true);
-}
 
 std::string ReplaceRefusal(const std::string& path) {
   if (HoldsNul(path)) return ErrorText(EINVAL);
@@ -171,6 +140,45 @@ std::string ReplaceRefusal(const std::string& path) {
   std::string why = fstat(fd, &info) != 0 ? ErrorText(errno) : Unsuitable(info);
   close(fd);
   return why;
+}
+}  // namespace
+
+bool CreateFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink, std::string& error) {
+  if (HoldsNul(path)) {
+    error = ErrorText(EINVAL);
+    return false;
+  }
+  const int fd = OpenRegularFile(path, error);
+  if (fd < 0) return false;
+  sink = std::make_unique<FdSink>(fd, true);
+  return true;
+}
+
+bool CreateNewFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink,
+                       std::string& error) {
+  if (HoldsNul(path)) {
+    error = ErrorText(EINVAL);
+    return false;
+  }
+  // A file of that name is what a process of the same number left when it was killed.
+  if (unlink(path.c_str()) != 0 && errno != ENOENT) {
+    error = ErrorText(errno);
+    return false;
+  }
+  int fd = OpenOnce(path, O_CREAT | O_EXCL);
+  if (fd < 0) {
+    error = errno == ELOOP ? kLinkReason : ErrorText(errno);
+    return false;
+  }
+  fd = Blocking(fd, error);
+  if (fd < 0) return false;
+  sink = std::make_unique<FdSink>(fd, true);
+  return true;
+}
+
+bool CanReplace(const std::string& path, std::string& error) {
+  error = ReplaceRefusal(path);
+  return error.empty();
 }
 
 std::unique_ptr<ByteSink> StandardOutputSink() {

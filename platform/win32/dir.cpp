@@ -103,16 +103,18 @@ void Collect(std::unique_ptr<DirEnumeration> enumeration, uint32_t required,
 }
 }  // namespace
 
-FolderListing ListFolder(const std::string& folder, const std::string& mask) {
+bool ListFolder(const std::string& folder, const std::string& mask, FolderListing& listing,
+                std::string& error) {
   // Two enumerations: Windows matches a mask against the short names too, which a mask applied
   // to one listing of every entry could not repeat.
-  FolderListing listing;
+  listing = {};
   Collect(DirEnumeration::Open(folder + mask,
                                AttrReadOnly | AttrHidden | AttrSystem | AttrVolume | AttrArchive),
           0, listing.Files);
   Collect(DirEnumeration::Open(folder + "*.*", AttrDirectory), AttrDirectory, listing.Folders);
-  if (listing.Files.empty() && listing.Folders.empty()) listing.Error = ListingError(folder);
-  return listing;
+  if (!listing.Files.empty() || !listing.Folders.empty()) return true;
+  error = ListingError(folder);
+  return error.empty();
 }
 
 std::optional<FolderIdentity> IdentifyFolder(const std::string& folder) {

@@ -57,39 +57,36 @@ class Win32InputFile : public InputFile {
 
 }  // namespace
 
-std::unique_ptr<InputFile> InputFile::Open(const std::string& path) {
-  std::string error;
-  return Open(path, error);
-}
-
-std::unique_ptr<InputFile> InputFile::Open(const std::string& path, std::string& error) {
+bool InputFile::Open(const std::string& path, std::unique_ptr<InputFile>& file,
+                     std::string& error) {
   if (win32::HoldsNul(path)) {
     error = win32::ErrorText(ERROR_INVALID_NAME);
-    return nullptr;
+    return false;
   }
   // A folder (or a path that is no file at all) is refused before any open is tried.
   const DWORD attributes = GetFileAttributesA(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
     error = win32::LastErrorText();
-    return nullptr;
+    return false;
   }
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     error = "it is a folder";
-    return nullptr;
+    return false;
   }
   HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
     error = win32::LastErrorText();
-    return nullptr;
+    return false;
   }
   // Devices, pipes and consoles are not files to read.
   if (GetFileType(handle) != FILE_TYPE_DISK) {
     CloseHandle(handle);
     error = "not a regular file";
-    return nullptr;
+    return false;
   }
-  return std::make_unique<Win32InputFile>(handle);
+  file = std::make_unique<Win32InputFile>(handle);
+  return true;
 }
 
 }  // namespace tarnwick::platform

@@ -101,39 +101,6 @@ HANDLE OpenRegularFile(const std::string& path, std::string& error) {
   return handle;
 }
 
-}  // namespace
-
-std::unique_ptr<ByteSink> CreateFileSink(const std::string& path, std::string& error) {
-  if (win32::HoldsNul(path)) {
-    error = win32::ErrorText(ERROR_INVALID_NAME);
-    return nullptr;
-  }
-  HANDLE handle = OpenRegularFile(path, error);
-  if (handle == INVALID_HANDLE_VALUE) return nullptr;
-  return std::make_unique<FileSink>(handle, true);
-}
-
-std::unique_ptr<ByteSink> CreateNewFileSink(const std::string& path, std::string& error) {
-  if (win32::HoldsNul(path)) {
-    error = win32::ErrorText(ERROR_INVALID_NAME);
-    return nullptr;
-  }
-  // A file of that name is what a process of the same number left when it was ended.
-  if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
-    error = win32::LastErrorText();
-    return nullptr;
-  }
-  // Shared for deletion, so that a console control handler can remove it while it is open.
-  const HANDLE handle =
-      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    error = win32::LastErrorText();
-    return nullptr;
-  }
-  return std::make_unique<FileSink>(handle, true);
-}
-
 std::string ReplaceRefusal(const std::string& path) {
   if (win32::HoldsNul(path)) return win32::ErrorText(ERROR_INVALID_NAME);
   const DWORD attributes = GetFileAttributesA(path.c_str());
@@ -165,6 +132,46 @@ std::string ReplaceRefusal(const std::string& path) {
   }
   CloseHandle(handle);
   return why;
+}
+}  // namespace
+
+bool CreateFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink, std::string& error) {
+  if (win32::HoldsNul(path)) {
+    error = win32::ErrorText(ERROR_INVALID_NAME);
+    return false;
+  }
+  HANDLE handle = OpenRegularFile(path, error);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  sink = std::make_unique<FileSink>(handle, true);
+  return true;
+}
+
+bool CreateNewFileSink(const std::string& path, std::unique_ptr<ByteSink>& sink,
+                       std::string& error) {
+  if (win32::HoldsNul(path)) {
+    error = win32::ErrorText(ERROR_INVALID_NAME);
+    return false;
+  }
+  // A file of that name is what a process of the same number left when it was ended.
+  if (!DeleteFileA(path.c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) {
+    error = win32::LastErrorText();
+    return false;
+  }
+  // Shared for deletion, so that a console control handler can remove it while it is open.
+  const HANDLE handle =
+      CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    error = win32::LastErrorText();
+    return false;
+  }
+  sink = std::make_unique<FileSink>(handle, true);
+  return true;
+}
+
+bool CanReplace(const std::string& path, std::string& error) {
+  error = ReplaceRefusal(path);
+  return error.empty();
 }
 
 // Unbuffered through the standard output's handle, like the console lines, so that their bytes

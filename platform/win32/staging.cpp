@@ -1,6 +1,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/lock_text.h"
 #include "platform/staging.h"
 #include "platform/win32/win32_host.h"
 
@@ -27,6 +28,9 @@ BOOL WINAPI RemoveFilesAndEnd(DWORD) {
 
 constexpr const char* kLockName = "tarnwick.lock";
 
+// Older headers lack the flag: security that cannot be carried over is no failure.
+constexpr DWORD kIgnoreAclErrors = 0x00000004;  // REPLACEFILE_IGNORE_ACL_ERRORS
+
 }  // namespace
 
 bool RenameOver(const std::string& from, const std::string& to, std::string& error) {
@@ -37,6 +41,39 @@ bool RenameOver(const std::string& from, const std::string& to, std::string& err
 
 void RemoveFile(const std::string& path) {
   DeleteFileA(path.c_str());
+}
+
+bool KeepAside(const std::string& name, const std::string& backup, std::string& error) {
+  DeleteFileA(backup.c_str());
+  if (CreateHardLinkA(backup.c_str(), name.c_str(), nullptr)) return true;
+  // A file system without hard links (FAT): the file moves.
+  return RenameOver(name, backup, error);
+}
+
+bool PlaceOver(const std::string& from, const std::string& to, const std::string&,
+               std::string& error) {
+  // ReplaceFileA gives from the attributes and security of the file it replaces; where it fails,
+  // to is still there, and the rename that follows replaces it all the same.
+  if (GetFileAttributesA(to.c_str()) != INVALID_FILE_ATTRIBUTES &&
+      ReplaceFileA(to.c_str(), from.c_str(), nullptr,
+                   REPLACEFILE_IGNORE_MERGE_ERRORS | kIgnoreAclErrors, nullptr, nullptr)) {
+    return true;
+  }
+  return RenameOver(from, to, error);
+}
+
+bool FolderTakesNoFiles(const std::string& folder) {
+  std::string probe = folder.empty() || folder == "." ? std::string() : folder;
+  if (!probe.empty() && probe.back() != '\\' && probe.back() != '/') probe += '\\';
+  probe += "tarnwick." + ProcessTag() + ".probe";
+  const HANDLE file = CreateFileA(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    CloseHandle(file);
+    return false;
+  }
+  const DWORD error = GetLastError();
+  return error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
 }
 
 std::string ProcessTag() {
@@ -88,13 +125,14 @@ struct FolderLock::Handle {
   HANDLE File;
 };
 
-FolderLock::FolderLock(State state, std::unique_ptr<Handle> handle)
-    : state_(state), handle_(std::move(handle)) {}
+FolderLock::FolderLock(State state, std::string text, std::unique_ptr<Handle> handle)
+    : state_(state), text_(std::move(text)), handle_(std::move(handle)) {}
 FolderLock::FolderLock(FolderLock&&) noexcept = default;
 FolderLock& FolderLock::operator=(FolderLock&&) noexcept = default;
 FolderLock::~FolderLock() = default;
 
 FolderLock FolderLock::Take(const std::string& folder) {
+  const std::string shown = folder.empty() || folder == "." ? CurrentFolder() : folder;
   std::string path = folder;
   if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
   path += kLockName;
@@ -102,9 +140,25 @@ FolderLock FolderLock::Take(const std::string& folder) {
   // that was ended before it could delete it is opened anew, so it never blocks.
   const HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, OPEN_ALWAYS,
                                   FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (file != INVALID_HANDLE_VALUE) return FolderLock(State::Held, std::make_unique<Handle>(file));
-  return FolderLock(GetLastError() == ERROR_SHARING_VIOLATION ? State::Busy : State::Unavailable,
-                    nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    return FolderLock(State::Held, {}, std::make_unique<Handle>(file));
+  }
+  const DWORD error = GetLastError();
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+      return FolderLock(State::Busy, LockBusyText(shown), nullptr);
+    case ERROR_NOT_SUPPORTED:
+    case ERROR_INVALID_FUNCTION:
+      return FolderLock(State::Unavailable, LockUnavailableText(shown, win32::ErrorText(error)),
+                        nullptr);
+    default:
+      break;
+  }
+  const bool takesNoFiles = error == ERROR_ACCESS_DENIED || error == ERROR_WRITE_PROTECT;
+  return FolderLock(
+      State::Refused,
+      LockRefusedText(shown, std::string(kLockName) + ": " + win32::ErrorText(error), takesNoFiles),
+      nullptr);
 }
 
 }  // namespace tarnwick::platform

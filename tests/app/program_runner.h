@@ -11,16 +11,14 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::app_test {
 
 namespace fs = std::filesystem;
 
-inline std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ReadBytes;
 
 inline void WriteBytes(const fs::path& file, const std::string& bytes) {
   fs::create_directories(file.parent_path());

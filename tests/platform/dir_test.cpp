@@ -76,17 +76,21 @@ TEST_F(DirEnumerationTest, NothingToEnumerateGivesNull) {
 // or nothing at all, is listed.
 TEST_F(DirEnumerationTest, ListingSaysWhyItFailed) {
   const std::string sep = kPathSeparator;
-  const FolderListing full = ListFolder(scratch_.Folder(), "*.bgl");
-  EXPECT_EQ(full.Error, "");
+  FolderListing full;
+  std::string error;
+  EXPECT_TRUE(ListFolder(scratch_.Folder(), "*.bgl", full, error));
+  EXPECT_EQ(error, "");
   EXPECT_EQ(full.Files.size(), 2u);
   for (const char* folder : {"sub", "folder.bgl"}) {
-    const FolderListing empty = ListFolder(scratch_.Path(folder) + sep, "*.bgl");
-    EXPECT_EQ(empty.Error, "") << folder;
+    FolderListing empty;
+    EXPECT_TRUE(ListFolder(scratch_.Path(folder) + sep, "*.bgl", empty, error)) << folder;
+    EXPECT_EQ(error, "") << folder;
     EXPECT_TRUE(empty.Files.empty()) << folder;
   }
   for (const char* name : {"missing", "plain.bgl"}) {
-    const FolderListing failed = ListFolder(scratch_.Path(name) + sep, "*.bgl");
-    EXPECT_NE(failed.Error, "") << name;
+    FolderListing failed = full;  // what a failed listing leaves: nothing
+    EXPECT_FALSE(ListFolder(scratch_.Path(name) + sep, "*.bgl", failed, error)) << name;
+    EXPECT_NE(error, "") << name;
     EXPECT_TRUE(failed.Files.empty() && failed.Folders.empty()) << name;
   }
   EXPECT_TRUE(PathExists(scratch_.Path("plain.bgl")));

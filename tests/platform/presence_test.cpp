@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <latch>
@@ -11,12 +13,15 @@
 #include <vector>
 
 #include "platform/dir.h"
+#include "tests/support/host_limits.h"
+#include "tests/support/presence_by_path.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
 namespace {
 
 using ScratchFolder = test_support::TempFolder;
+using test_support::PresenceTest;
 
 std::string Sep(const std::string& path) {
   std::string host = path;
@@ -124,7 +129,79 @@ TEST_F(PresenceTestTest, ThreadsAskingOneFolderAtOnceGetTheAnswersOfOne) {
   }
 }
 
+// For a name the folder lacks, a file of the same stem and another extension: stems and
+// extensions compared as Windows compares names; a folder, a longer stem or the same extension is
+// none.
+TEST_F(PresenceTestTest, SameStemWithAnotherExtension) {
+  scratch_.File(Sep("Stems/Wall.dds"));
+  scratch_.File(Sep("Stems/roof.bmp.dds"));
+  scratch_.File(Sep("Stems/Door.tga"));
+  scratch_.File(Sep("Stems/gate"));
+  scratch_.Subfolder(Sep("Stems/Tree.dds"));
+  struct Case {
+    const char* name;
+    const char* other;
+  };
+  const Case cases[] = {
+      {"WALL.BMP", "Wall.dds"},
+      {"wall", "Wall.dds"},  // no extension is another extension
+      {"Wall.DDS", ""},      // the same extension
+      {"roof.bmp", ""},      // the stem of roof.bmp.dds is roof.bmp
+      {"ROOF.BMP.bmp", "roof.bmp.dds"},
+      {"door.bmp", "Door.tga"},
+      {"gate.bmp", ""},  // a file without an extension has no stem
+      {"tree.bmp", ""},  // a folder is no file
+      {"none.bmp", ""},
+      {"Wa*.bmp", ""},  // no wildcard
+      {"", ""},
+  };
+  PresenceService service;
+  for (const char* folder : {"Stems/", "STEMS/"}) {
+    const std::shared_ptr<const PresenceFolder> stems = service.Folder(scratch_.Path(Sep(folder)));
+    for (const Case& c : cases) EXPECT_EQ(stems->SameStem(c.name), c.other) << folder << c.name;
+  }
+  EXPECT_EQ(service.Folder(scratch_.Path(Sep("Missing/")))->SameStem("wall.bmp"), "");
+}
+
 #ifndef _WIN32
+// Of several, the first as Windows lists the folder, whatever order the disk gives; names beyond
+// ASCII fold as Windows folds them.
+TEST_F(PresenceTestTest, SameStemIsTheFirstInListingOrder) {
+  for (const char* name : {"x.tga", "X.PNG", "x.dds", "X.jpg",
+                           "\xC3\x89"
+                           "cran.dds"}) {
+    scratch_.File("Order/" + std::string(name));
+  }
+  PresenceService service;
+  const std::shared_ptr<const PresenceFolder> order = service.Folder(scratch_.Path("Order/"));
+  EXPECT_EQ(order->SameStem("X.BMP"), "x.dds");
+  EXPECT_EQ(order->SameStem("x.dds"), "X.jpg");
+  EXPECT_EQ(order->SameStem("\xC3\xA9"
+                            "CRAN.bmp"),
+            "\xC3\x89"
+            "cran.dds");  // "éCRAN.bmp"
+}
+
+// Open file handles that run out: the listing cannot be made, and the answer is Unknown with the
+// host's reason, not "absent"; nothing of it is kept, so once handles are free the folder is
+// listed and answers.
+TEST_F(PresenceTestTest, ListingWithoutFileHandlesIsUnknownAndMadeAgainLater) {
+  PresenceService service;
+  const std::shared_ptr<const PresenceFolder> texture =
+      service.Folder(scratch_.Path("Area/Texture/"));
+  Presence starved = Presence::Absent;
+  {
+    const test_support::OpenFilesExhausted exhausted;
+    ASSERT_TRUE(exhausted.Exhausted());
+    starved = texture->Holds("road.bmp");  // Road.BMP, only by a listing
+  }
+  EXPECT_EQ(starved, Presence::Unknown);
+  EXPECT_EQ(texture->UnknownReason(), std::strerror(EMFILE));
+  EXPECT_EQ(texture->Holds("road.bmp"), Presence::Present);
+  EXPECT_EQ(texture->Holds("LOWER.bmp"), Presence::Present);
+  EXPECT_EQ(texture->Holds("missing.bmp"), Presence::Absent);
+}
+
 // A folder is one object while anyone holds it, listed at its first question; once the last
 // holder lets go, the next object for that path lists it anew.
 TEST_F(PresenceTestTest, FolderListedOnceWhileHeldAndAnewAfter) {

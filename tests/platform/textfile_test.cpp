@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/fatal.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick::platform {
@@ -53,11 +54,6 @@ class LoggingSink : public ByteSink {
 
 TextFile LoggedFile(SinkLog& log, const char* name = "log.csv") {
   return TextFile(std::make_unique<LoggingSink>(log), name);
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(TextFile, WritesLinesWithCrLf) {
@@ -181,7 +177,7 @@ TEST(TextFile, CreateWritesAFile) {
   TextFile file = TextFile::Create(path);
   file.WriteLine("a,b");
   file.Close();
-  EXPECT_EQ(ReadFile(path), "a,b\r\n");
+  EXPECT_EQ(test_support::ReadBytes(path), "a,b\r\n");
 }
 
 TEST(TextFile, CreateFailureNamesTheFile) {
@@ -197,7 +193,9 @@ TEST(TextFile, CreateFailureNamesTheFile) {
     }
   }
   std::string error;
-  EXPECT_EQ(CreateFileSink(folder, error), nullptr);
+  std::unique_ptr<ByteSink> sink;
+  EXPECT_FALSE(CreateFileSink(folder, sink, error));
+  EXPECT_EQ(sink, nullptr);
   EXPECT_FALSE(error.empty());
 }
 
@@ -343,7 +341,7 @@ TEST(TextFile, ReportNameTakenByALinkOrSpecialFileIsRefused) {
       EXPECT_NE(message.find(c.reason), std::string::npos) << message;
     }
     if (std::filesystem::exists(scratch.Path("profile"))) {
-      EXPECT_EQ(ReadFile(scratch.Path("profile")), "keep me");
+      EXPECT_EQ(test_support::ReadBytes(scratch.Path("profile")), "keep me");
     }
   }
 }
@@ -357,8 +355,8 @@ TEST(TextFile, HardLinkUnderTheReportNameIsReplaced) {
   TextFile file = TextFile::Create(report);
   file.WriteLine("a,b");
   file.Close();
-  EXPECT_EQ(ReadFile(other), "keep me");
-  EXPECT_EQ(ReadFile(report), "a,b\r\n");
+  EXPECT_EQ(test_support::ReadBytes(other), "keep me");
+  EXPECT_EQ(test_support::ReadBytes(report), "a,b\r\n");
   EXPECT_EQ(std::filesystem::hard_link_count(report), 1u);
 }
 #endif

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "platform/dir.h"
-#include "platform/presence.h"
 #include "tests/platform/win32_test_support.h"
+#include "tests/support/presence_by_path.h"
 
 namespace tarnwick::platform {
 namespace {
 
+using test_support::PresenceTest;
 using win32_test::ScratchFolder;
 
 std::set<std::string> Names(const std::string& pattern, uint32_t mask) {

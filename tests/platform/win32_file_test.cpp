@@ -3,24 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/file.h"
 #include "platform/textfile.h"
 #include "tests/platform/win32_test_support.h"
+#include "tests/support/file_bytes.h"
 
 namespace tarnwick::platform {
 namespace {
 
 using win32_test::ScratchFolder;
-
-std::string Contents(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
 
 TEST(Win32InputFileTest, ReadsAndSeeks) {
   ScratchFolder scratch;
@@ -71,18 +64,19 @@ TEST(Win32FileSinkTest, WritesBytesAsGivenAndReplacesTheFile) {
   ScratchFolder scratch;
   const std::string path = scratch.File("report.csv", "old content that is longer");
   std::string error;
-  auto sink = CreateFileSink(path, error);
-  ASSERT_NE(sink, nullptr) << error;
+  std::unique_ptr<ByteSink> sink;
+  ASSERT_TRUE(CreateFileSink(path, sink, error)) << error;
   const std::string bytes = "a,b\r\nc\n\xB0\0z";
   EXPECT_TRUE(sink->Write(bytes.data(), bytes.size() + 1));
   EXPECT_TRUE(sink->Close());
-  EXPECT_EQ(Contents(path), std::string(bytes.data(), bytes.size() + 1));
+  EXPECT_EQ(test_support::ReadBytes(path), std::string(bytes.data(), bytes.size() + 1));
 }
 
 TEST(Win32FileSinkTest, FailuresCarryTheHostsText) {
   ScratchFolder scratch;
   std::string error;
-  EXPECT_EQ(CreateFileSink(scratch.Path("gone\\report.csv"), error), nullptr);
+  std::unique_ptr<ByteSink> sink;
+  EXPECT_FALSE(CreateFileSink(scratch.Path("gone\\report.csv"), sink, error));
   EXPECT_FALSE(error.empty());
   EXPECT_NE(error.back(), '\n');
 
@@ -91,17 +85,17 @@ TEST(Win32FileSinkTest, FailuresCarryTheHostsText) {
   auto holder = InputFile::Open(path);
   ASSERT_NE(holder, nullptr);
   error.clear();
-  EXPECT_EQ(CreateFileSink(path, error), nullptr);
+  EXPECT_FALSE(CreateFileSink(path, sink, error));
   EXPECT_FALSE(error.empty());
   holder.reset();
 
   error.clear();
-  EXPECT_EQ(CreateFileSink(scratch.Folder(), error), nullptr);  // a folder
+  EXPECT_FALSE(CreateFileSink(scratch.Folder(), sink, error));  // a folder
   EXPECT_FALSE(error.empty());
 
   error.clear();
   const std::string cut = scratch.Path("cut.csv");
-  EXPECT_EQ(CreateFileSink(cut + std::string(1, '\0') + "x", error), nullptr);
+  EXPECT_FALSE(CreateFileSink(cut + std::string(1, '\0') + "x", sink, error));
   EXPECT_FALSE(error.empty());
   EXPECT_FALSE(std::filesystem::exists(cut));
 }

@@ -20,6 +20,7 @@
 #include "scan/texture_lookup.h"
 #include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_folder.h"
 
@@ -48,10 +49,7 @@ class TempWorkingDir {
   test_support::TempFolder folder_{"tarnwick-scan-"};
 };
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test_support::ReadBytes;
 
 // The names in folder, sorted.
 std::vector<std::string> Names(const fs::path& folder) {
