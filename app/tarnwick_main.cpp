@@ -31,6 +31,8 @@ constexpr const char* kUsage = " usage: tarnwick [FOLDER]";
 
 constexpr int kExitScanned = 0;
 constexpr int kExitNothingScanned = 2;
+// The scan ran, but some texture references could not be checked (the summary says which).
+constexpr int kExitIncomplete = 3;
 
 // The folder to scan and, for a person told that there is none, where it came from.
 struct ScanFolderChoice {
@@ -187,7 +189,7 @@ int Run(const std::vector<std::string>& arguments) {
   platform::ConsoleWriteLine(" Done!");
   platform::ConsoleWriteLine();
   summary.WriteLines([](std::string_view line) { platform::ErrorWriteLine(line); });
-  return kExitScanned;
+  return summary.UncheckedLines() > 0 ? kExitIncomplete : kExitScanned;
 }
 
 }  // namespace

@@ -116,6 +116,17 @@ void BlockMaker::AddTextureLine(std::string_view texture, const FileJob& job, Wo
                                 FileBlock& block) const {
   const TextureLookup::Answer answer = worker.Lookup.Look(texture, *job.Local, *job.Global);
   block.AddTexture(texture, answer.Found);
+  if (answer.UnknownIn != nullptr) {
+    if (block.Facts.Unchecked++ == 0) {
+      block.UncheckedFolder = answer.UnknownIn->Path();
+      block.UncheckedWhy = answer.UnknownIn->UnknownReason();
+    }
+  } else if (answer.SameStem) {
+    if (block.Facts.SameStem++ == 0) {
+      block.StemMissing.assign(texture);
+      block.StemPresent = worker.Lookup.SameStemFile(texture, *job.Local, *job.Global);
+    }
+  }
   // A spelling the lookup met before in the blocks it made is not new: those came earlier. A
   // worker that sees only part of the walk claims the others; the commit asks the claim.
   if (answer.FirstMet) {

@@ -26,6 +26,10 @@ void Committer::Commit(const FileJob& job, const FileBlock& block) {
   for (const std::array<uint8_t, 16>& guid : block.Guids) guids_.AddGuid(guid, block.ShownPath);
   summary_.ModelsListed(block.Guids.size());
   summary_.TextureLines(facts.Found, facts.Missing);
+  if (facts.Unchecked > 0) {
+    summary_.Unchecked(facts.Unchecked, block.UncheckedFolder, block.UncheckedWhy);
+  }
+  if (facts.SameStem > 0) summary_.SameStem(facts.SameStem, block.StemMissing, block.StemPresent);
   // Each spelling is added to the list once, in walk order: most names recur.
   for (const FileBlock::Texture& texture : block.Textures) {
     if (!texture.Keyed) continue;

@@ -41,6 +41,10 @@ struct FileBlock {
     ScanSummary::PassOver Why;
     uint64_t Found = 0;
     uint64_t Missing = 0;
+    // Of the missing lines: those a folder could not answer for, and those with a file of the
+    // same stem and another extension beside them.
+    uint64_t Unchecked = 0;
+    uint64_t SameStem = 0;
     bool operator==(const BlockFacts&) const = default;
   };
 
@@ -62,6 +66,12 @@ struct FileBlock {
   std::vector<Texture> Textures;
   std::string TextureNames;
   std::string Keys;
+  // The first texture line that could not be checked: its folder and the host's reason.
+  std::string UncheckedFolder;
+  std::string UncheckedWhy;
+  // The first missing name with a file of the same stem beside it, and that file.
+  std::string StemMissing;
+  std::string StemPresent;
 
   void Reset() {
     Facts = {};
@@ -72,6 +82,10 @@ struct FileBlock {
     Textures.clear();
     TextureNames.clear();
     Keys.clear();
+    UncheckedFolder.clear();
+    UncheckedWhy.clear();
+    StemMissing.clear();
+    StemPresent.clear();
   }
   bool operator==(const FileBlock&) const = default;
 

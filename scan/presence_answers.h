@@ -20,9 +20,13 @@ namespace tarnwick {
 struct PresenceAnswer {
   uint32_t LocalEpoch = 0;  // 0: not tested yet
   uint32_t GlobalEpoch = 0;
+  // Of the same-stem test of a missing name: the epochs it was asked in, and its answer.
+  uint32_t StemLocalEpoch = 0;
+  uint32_t StemGlobalEpoch = 0;
   bool FoundLocally = false;
   bool FoundGlobally = false;
   bool Plain = false;
+  bool SameStem = false;
 };
 
 class PresenceAnswers {

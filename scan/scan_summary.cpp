@@ -101,6 +101,22 @@ void ScanSummary::Placements(uint64_t placements, uint64_t guids, uint64_t unhel
       (unheldGuids == 1 ? "is" : "are") + " in no library file of the scan: see tarnwick_p.csv.";
 }
 
+void ScanSummary::Unchecked(uint64_t count, std::string_view folder, std::string_view why) {
+  unchecked_ += count;
+  std::string shown = Quoted(folder) + " (" + platform::PrintableName(why) + ")";
+  if (uncheckedFolders_.size() < kPathsShown &&
+      std::find(uncheckedFolders_.begin(), uncheckedFolders_.end(), shown) ==
+          uncheckedFolders_.end()) {
+    uncheckedFolders_.push_back(std::move(shown));
+  }
+}
+
+void ScanSummary::SameStem(uint64_t count, std::string_view missing, std::string_view present) {
+  if (sameStem_ == 0)
+    sameStemExample_ = Quoted(missing) + " missing, " + Quoted(present) + " present";
+  sameStem_ += count;
+}
+
 void ScanSummary::ThreadsStarted(uint64_t asked, uint64_t started, std::string_view why) {
   hints_.push_back(" Only " + GroupedCount(started) + " of " + Count(asked, "thread", "threads") +
                    " could be started (" + platform::PrintableName(why) +
@@ -169,6 +185,21 @@ void ScanSummary::WriteLines(const std::function<void(std::string_view)>& line) 
                " Read without library objects: " + Count(group.Count, "file has", "files have") +
                    " no model-data section",
                line);
+  }
+  if (unchecked_ > 0) {
+    std::string text = " " + Count(unchecked_, "texture reference", "texture references") +
+                       " could not be checked and " + (unchecked_ == 1 ? "is" : "are") +
+                       " written as missing: the texture folder could not be listed";
+    for (size_t i = 0; i < uncheckedFolders_.size(); ++i) {
+      text += (i > 0 ? ", " : " ") + uncheckedFolders_[i];
+    }
+    line(text + ". The results are incomplete: scan again with more file handles or memory.");
+  }
+  if (sameStem_ > 0) {
+    line(" " + GroupedCount(sameStem_) + " of the missing texture references " +
+         (sameStem_ == 1 ? "has" : "have") +
+         " a file of the same name with another extension beside them, e.g. " +
+         sameStemExample_ + ".");
   }
   for (const std::string& hint : hints_) line(hint);
 }

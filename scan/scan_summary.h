@@ -64,6 +64,13 @@ class ScanSummary {
   // unheldPlacements placements, are in no library file of the scan.
   void Placements(uint64_t placements, uint64_t guids, uint64_t unheldGuids,
                   uint64_t unheldPlacements);
+  // count texture lines were written as missing because the folder could not answer for want of
+  // resources (why: the host's reason); the first such folder of each reason is named.
+  void Unchecked(uint64_t count, std::string_view folder, std::string_view why);
+  uint64_t UncheckedLines() const { return unchecked_; }
+  // count missing texture lines name a file whose stem is beside them with another extension, as
+  // the first of them, missing, beside present.
+  void SameStem(uint64_t count, std::string_view missing, std::string_view present);
   // Fewer threads ran than were asked for: the host could not start more.
   void ThreadsStarted(uint64_t asked, uint64_t started, std::string_view why);
   // The scan folder lies below a folder named "scenery": every file's local texture folder is
@@ -94,6 +101,10 @@ class ScanSummary {
   uint64_t texturesMissing_ = 0;
   std::vector<Group> groups_;  // in the order first met; listed in reason order
   std::string placements_;     // the line of the placements, when there are any
+  uint64_t unchecked_ = 0;
+  std::vector<std::string> uncheckedFolders_;  // the first folders, with their reasons
+  uint64_t sameStem_ = 0;
+  std::string sameStemExample_;
   std::vector<std::string> hints_;
 };
 

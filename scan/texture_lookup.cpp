@@ -25,9 +25,16 @@ void TextureLookup::StartEpochsWhenFoldersChange(uint64_t localSerial, uint64_t 
   }
 }
 
+void TextureLookup::SetHostName(std::string_view texture) {
+  // One buffer for every lookup: no allocation per presence test.
+  hostName_.clear();
+  platform::AppendHostFileName(hostName_, texture);
+}
+
 TextureLookup::Answer TextureLookup::Look(std::string_view texture,
                                           const platform::PresenceFolder& local,
                                           const platform::PresenceFolder& global) {
+  using platform::Presence;
   StartEpochsWhenFoldersChange(local.Serial(), global.Serial());
   // Most names recur: one lookup by spelling serves both presence tests.
   Answer answer;
@@ -37,21 +44,52 @@ TextureLookup::Answer TextureLookup::Look(std::string_view texture,
   if (!state.Plain) return answer;
   const bool askLocal = state.LocalEpoch != localEpoch_;
   const bool askGlobal = state.GlobalEpoch != globalEpoch_;
-  if (askLocal || (!state.FoundLocally && askGlobal)) {
-    // One buffer for every lookup: no allocation per presence test.
-    hostName_.clear();
-    platform::AppendHostFileName(hostName_, texture);
-  }
+  if (askLocal || (!state.FoundLocally && askGlobal)) SetHostName(texture);
+  // An answer a folder could not give is not kept, so the next lookup asks it again.
+  bool foundLocally = state.FoundLocally;
   if (askLocal) {
-    state.FoundLocally = local.HoldsFile(hostName_);
-    state.LocalEpoch = localEpoch_;
+    const Presence presence = local.Holds(hostName_);
+    foundLocally = presence == Presence::Present;
+    if (presence == Presence::Unknown) {
+      answer.UnknownIn = &local;
+    } else {
+      state.FoundLocally = foundLocally;
+      state.LocalEpoch = localEpoch_;
+    }
   }
-  if (!state.FoundLocally && askGlobal) {
-    state.FoundGlobally = global.HoldsFile(hostName_);
-    state.GlobalEpoch = globalEpoch_;
+  bool foundGlobally = state.FoundGlobally;
+  if (!foundLocally && askGlobal) {
+    const Presence presence = global.Holds(hostName_);
+    foundGlobally = presence == Presence::Present;
+    if (presence == Presence::Unknown) {
+      if (answer.UnknownIn == nullptr) answer.UnknownIn = &global;
+    } else {
+      state.FoundGlobally = foundGlobally;
+      state.GlobalEpoch = globalEpoch_;
+    }
   }
-  answer.Found = state.FoundLocally || state.FoundGlobally;
+  answer.Found = foundLocally || foundGlobally;
+  if (answer.Found) {
+    answer.UnknownIn = nullptr;  // found where it could be asked
+    return answer;
+  }
+  if (answer.UnknownIn != nullptr) return answer;
+  if (state.StemLocalEpoch != localEpoch_ || state.StemGlobalEpoch != globalEpoch_) {
+    SetHostName(texture);
+    state.SameStem = !local.SameStem(hostName_).empty() || !global.SameStem(hostName_).empty();
+    state.StemLocalEpoch = localEpoch_;
+    state.StemGlobalEpoch = globalEpoch_;
+  }
+  answer.SameStem = state.SameStem;
   return answer;
+}
+
+std::string TextureLookup::SameStemFile(std::string_view texture,
+                                        const platform::PresenceFolder& local,
+                                        const platform::PresenceFolder& global) {
+  SetHostName(texture);
+  std::string file = local.SameStem(hostName_);
+  return file.empty() ? global.SameStem(hostName_) : file;
 }
 
 void TextureLookup::Clear() {

@@ -22,6 +22,11 @@ class TextureLookup {
   struct Answer {
     bool Found = false;
     bool FirstMet = false;  // the spelling was new to this lookup
+    // Not found, and a folder could not answer (platform::Presence::Unknown): the folder. Such an
+    // answer is not kept: the next lookup asks again.
+    const platform::PresenceFolder* UnknownIn = nullptr;
+    // Missing, and a file of the same stem with another extension is in one of the folders.
+    bool SameStem = false;
   };
 
   // How long answers are kept. For the run: a spelling met again in another area costs one probe
@@ -40,12 +45,18 @@ class TextureLookup {
   // spelling is known.
   Answer Look(std::string_view texture, const platform::PresenceFolder& local,
               const platform::PresenceFolder& global);
+  // For a missing texture whose answer said SameStem: the file of the same stem, as the host
+  // spells it; empty when there is none.
+  std::string SameStemFile(std::string_view texture, const platform::PresenceFolder& local,
+                           const platform::PresenceFolder& global);
   // Frees what the lookup keeps.
   void Clear();
 
  private:
   // Starts new epochs when the folders differ from those of the previous lookup.
   void StartEpochsWhenFoldersChange(uint64_t localSerial, uint64_t globalSerial);
+  // texture's host spelling into hostName_.
+  void SetHostName(std::string_view texture);
   Keep keep_ = Keep::ForTheRun;
   PresenceAnswers answers_;
   uint64_t localSerial_ = 0;  // serials start at 1

@@ -811,6 +811,57 @@ TEST(HostFaultTest, EveryThreadCountWritesTheWholeSummaryOfOne) {
   for (const fs::path& folder : locked) fs::permissions(folder, fs::perms::owner_all);
 }
 
+// Texture folders listed while file handles run short, on 8 threads: every texture exists, so a
+// "missing" line is a presence test the host could not answer. Each such line is counted in the
+// summary as not checked, with the folder and the reason, and the exit code (3) says the results
+// are incomplete; never a silent "missing". Under some limits the host answers everything.
+TEST(HostFaultTest, TextureFolderThatCannotBeListedIsNeverASilentMissing) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs file handles of its own";
+  Sandbox box;
+  std::vector<std::string> textures;
+  for (int t = 0; t < 10; ++t) textures.push_back("tex" + std::to_string(t) + ".dds");
+  for (int a = 0; a < 16; ++a) {
+    const fs::path area = box.Tree() / ("Area" + std::to_string(a));
+    for (int t = 0; t < 10; ++t) {
+      scan_scenarios::PutTexture(area / "texture" / ("TEX" + std::to_string(t) + ".DDS"));
+    }
+    for (int f = 0; f < 4; ++f) {
+      scan_scenarios::PutLibrary(
+          area / "scenery" / ("lib" + std::to_string(f) + ".bgl"),
+          {scan_scenarios::Model(scan_scenarios::kGuid1, 10, "m", textures)});
+    }
+  }
+  for (const uint64_t limit : {6u, 7u, 8u, 9u, 10u, 12u}) {
+    SCOPED_TRACE("open-file limit " + std::to_string(limit));
+    app_test::RunOptions options;
+    options.OpenFileLimit = limit;
+    options.Env.push_back({"TARNWICK_THREADS", "8"});
+    const RunResult run = box.Run(options);
+    ASSERT_NE(run.ExitCode, 123) << "the limit could not be set";
+    const std::string report = box.ReadReports()[0];
+    size_t missing = 0;
+    for (size_t at = report.find(",missing\r\n"); at != std::string::npos;
+         at = report.find(",missing\r\n", at + 1)) {
+      ++missing;
+    }
+    const std::string unchecked = " texture reference";
+    if (missing == 0) {
+      EXPECT_EQ(run.ExitCode, 0) << run.Err;
+      EXPECT_EQ(run.Err.find(" could not be checked"), std::string::npos) << run.Err;
+      continue;
+    }
+    EXPECT_EQ(run.ExitCode, 3) << run.Err;
+    const std::string said =
+        "\r\n " + std::to_string(missing) + unchecked +
+        (missing == 1 ? " could not be checked and is" : "s could not be checked and are") +
+        " written as missing: the texture folder could not be listed \"";
+    EXPECT_NE(run.Err.find(said), std::string::npos) << said << " not in\n" << run.Err;
+    EXPECT_NE(run.Err.find("/texture/\" (" + std::string(std::strerror(EMFILE)) + ")"),
+              std::string::npos)
+        << run.Err;
+  }
+}
+
 // ---- Out of memory
 // -------------------------------------------------------------------------------
 

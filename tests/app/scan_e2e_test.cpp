@@ -136,6 +136,28 @@ TEST(ScanEndToEndTest, SummaryCountsThePlacementsAndTheObjectsNoLibraryHolds) {
                        p("Area/scenery/airport.bgl") + "\""}));
 }
 
+// A missing name with a file of the same stem and another extension beside it: the reports say
+// "missing" as ever, and the summary counts such names with the first as an example.
+TEST(ScanEndToEndTest, MissingNamesWithTheSameStemBesideThemAreCounted) {
+  using namespace scan_scenarios;
+  Sandbox box;
+  PutLibrary(box.Tree() / "Area" / "scenery" / "lib.bgl",
+             {Model(kGuid1, 10, "shed", {"X.BMP", "roof.bmp", "lost.bmp", "X.BMP"})});
+  PutTexture(box.Tree() / "Area" / "texture" / "X.dds");
+  PutTexture(box.Tree() / "texture" / "roof.DDS");
+  const RunResult result = box.Scan(box.Tree().string());
+  EXPECT_EQ(result.ExitCode, 0);
+  const std::string lib = ScanPaths(ScanRoot(box.Tree()))("Area/scenery/lib.bgl");
+  EXPECT_EQ(box.ReadReports().Report,
+            Lines({"BGL file:," + lib, kGuid1 + ",FS10,shed", "required textures:", "X.BMP,missing",
+                   "roof.bmp,missing", "lost.bmp,missing", "X.BMP,missing"}));
+  EXPECT_EQ(result.Err,
+            Lines({" 1 BGL file met, 1 library file reported with 1 model; texture references: 0 "
+                   "found, 4 missing.",
+                   " 3 of the missing texture references have a file of the same name with another "
+                   "extension beside them, e.g. \"X.BMP\" missing, \"X.dds\" present."}));
+}
+
 // TARNWICK_SUMMARY=full names every path of every reason, one to a line.
 TEST(ScanEndToEndTest, FullSummaryNamesEveryPath) {
   Sandbox box;

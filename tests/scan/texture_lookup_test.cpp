@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/dir.h"
+#include "tests/support/host_limits.h"
 #include "tests/support/temp_folder.h"
 
 namespace tarnwick {
@@ -160,6 +161,51 @@ TEST_F(TextureLookupTest, EmptyLocalFolderIsTheCurrentFolder) {
   EXPECT_FALSE(Look("lost.dds", "", Global()).Found);
   std::filesystem::current_path(previous);
 }
+
+// A missing name whose stem is beside it with another extension says so, in either folder; one
+// found, one not plain and one without such a file do not.
+TEST_F(TextureLookupTest, MissingNameWithTheSameStemBesideIt) {
+  scratch_.File("area" + kSep + "texture" + kSep + "wall.dds");
+  scratch_.File("texture" + kSep + "Roof.DDS");
+  const struct {
+    const char* Texture;
+    bool Found;
+    bool SameStem;
+  } cases[] = {{"wall.bmp", false, true},
+               {"roof.bmp", false, true},
+               {"wall.dds", true, false},
+               {"lost.bmp", false, false},
+               {"sub/wall.bmp", false, false}};
+  for (int round = 0; round < 2; ++round) {  // the second from the lookup's answers
+    for (const auto& c : cases) {
+      const TextureLookup::Answer answer = Look(c.Texture, Local(), Global());
+      EXPECT_EQ(answer.Found, c.Found) << c.Texture;
+      EXPECT_EQ(answer.SameStem, c.SameStem) << c.Texture;
+      EXPECT_EQ(answer.UnknownIn, nullptr) << c.Texture;
+    }
+  }
+  EXPECT_EQ(lookup_.SameStemFile("roof.bmp", *service_.Folder(Local()), *service_.Folder(Global())),
+            "Roof.DDS");
+}
+
+#ifndef _WIN32
+// A folder that cannot be listed for want of file handles: the answer names it and is not kept,
+// so the next lookup, once handles are free, finds the file.
+TEST_F(TextureLookupTest, AnswerAFolderCouldNotGiveIsAskedAgain) {
+  TextureLookup::Answer starved;
+  {
+    const test_support::OpenFilesExhausted exhausted;
+    ASSERT_TRUE(exhausted.Exhausted());
+    starved = Look("local.dds", Local(), Global());
+  }
+  EXPECT_FALSE(starved.Found);
+  ASSERT_NE(starved.UnknownIn, nullptr);
+  EXPECT_EQ(starved.UnknownIn->Path(), Local());
+  const TextureLookup::Answer later = Look("local.dds", Local(), Global());
+  EXPECT_TRUE(later.Found);
+  EXPECT_EQ(later.UnknownIn, nullptr);
+}
+#endif
 
 #ifndef _WIN32
 // The current folder may be longer than the host's path limit: a lookup relative to it works.
