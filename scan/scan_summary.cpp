@@ -198,8 +198,8 @@ void ScanSummary::WriteLines(const std::function<void(std::string_view)>& line) 
   if (sameStem_ > 0) {
     line(" " + GroupedCount(sameStem_) + " of the missing texture references " +
          (sameStem_ == 1 ? "has" : "have") +
-         " a file of the same name with another extension beside them, e.g. " +
-         sameStemExample_ + ".");
+         " a file of the same name with another extension beside them, e.g. " + sameStemExample_ +
+         ".");
   }
   for (const std::string& hint : hints_) line(hint);
 }
