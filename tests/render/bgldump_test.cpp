@@ -295,9 +295,6 @@ TEST_F(BgldumpTest, UnreadableFiles) {
       {"older.bgl", older.Take(), "-1: marker 0x0001: an older format, which is not read",
        kNotBglFile},
       {"short.bgl", std::vector<uint8_t>{0x01}, "-1: too short for a BGL file", kNotBglFile},
-      {"big.bgl", BuildBgl(big),
-       "-99: file too large: 800,000 bytes, and files of 720,896 bytes or more are not read",
-       tooLarge},
       {"missing.bgl", std::nullopt, "-1: cannot be opened: ", kNotBglFile},
   };
   for (const Case& c : cases) {
@@ -315,6 +312,26 @@ TEST_F(BgldumpTest, UnreadableFiles) {
     EXPECT_EQ(Run({"--fs9", file}), 1) << c.name;
     EXPECT_EQ(stderr_, "bgldump: " + file + c.earlier) << c.name;
   }
+
+  // A file of 720,896 bytes or more is read, and refused as earlier versions did with --fs9.
+  const std::string file = WriteFile("big.bgl", BuildBgl(big));
+  EXPECT_EQ(Run({"--models", file}), 0);
+  EXPECT_EQ(stdout_, "BGL file:," + file + "\r\n");
+  EXPECT_EQ(stderr_, "");
+  EXPECT_EQ(Run({"--fs9", file}), 1);
+  EXPECT_EQ(stdout_, "");
+  EXPECT_EQ(stderr_, "bgldump: " + file + tooLarge);
+  // Past what the format's offsets reach, a file is refused either way (a sparse file).
+  std::error_code error;
+  fs::resize_file(file, uint64_t{1} << 32, error);
+  if (error) GTEST_SKIP() << "no sparse file of 4 GiB here";
+  EXPECT_EQ(Run({file}), 1);
+  EXPECT_EQ(stderr_, "bgldump: " + file +
+                         ": result -99: file too large: 4,294,967,296 bytes, and files of "
+                         "4,294,967,296 bytes or more are not read\r\n");
+  EXPECT_EQ(Run({"--fs9", file}), 1);
+  EXPECT_EQ(stderr_, "bgldump: " + file + tooLarge);
+  fs::remove(file);
 }
 
 // Each argument reaches the program as it was given, whatever blanks, quotes and backslashes it
