@@ -175,6 +175,7 @@ int32_t TNewBGL::Load(BglImage& file, const LoadOptions& options) {
   if (result == kBglOk) result = ReadSectionTable(file);
   if (result == kBglOk) result = LoadSections(file, NotifierOf(options));
   BudgetDrawn = file.Drawn();
+  AllowanceSpent = file.Allowance() - file.Unspent();
   return result;
 }
 

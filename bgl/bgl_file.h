@@ -36,7 +36,7 @@ inline constexpr int64_t kBglWholeFileLimit = 0xB0000;
 
 // How a load is done, beside what it reads.
 struct LoadOptions {
-  BglReading Reading;
+  BglReading Reading{};
   // Where the reader's notices go; the host's (platform::HostNotifier) when null.
   platform::Notifier* Notifier = nullptr;
   // Where the file's bytes are read to: a caller that loads file after file keeps one, so that
@@ -97,7 +97,7 @@ class TNewBGL {
   NameLinkList NameLinks;
   int64_t FileSize = 0;  // length + 1; 0 when the length cannot be taken
   int32_t Position = 0;
-  BglReading Reading;
+  BglReading Reading{};
   // What a caller can tell of a file that did not load: the header's marker as read (0 when
   // nothing was), and the host's reason when the file could not be opened.
   uint16_t Marker = 0;
@@ -107,6 +107,8 @@ class TNewBGL {
   // The units the load drew from its budget (LoadOptions::Budget), for its caller to give back
   // once it lets the file go.
   int64_t BudgetDrawn = 0;
+  // The units the load spent of its allowance.
+  int64_t AllowanceSpent = 0;
   // The reads made of the file and their bytes: one for a file read whole, none for bytes given
   // in memory.
   int64_t FileReads = 0;
