@@ -219,16 +219,20 @@ Pieces MdlxModel(std::string_view name, const std::vector<std::string>& textures
   return model;
 }
 
-Pieces PiecesLibrary(const std::vector<std::pair<Guid, Pieces>>& models) {
+Pieces PiecesLibrary(const std::vector<std::pair<Guid, Pieces>>& models,
+                     const std::vector<uint32_t>& moreSections) {
   ByteWriter head;
-  WriteHeader(head, {});
+  WriteHeader(head, {.SectionCount = static_cast<int32_t>(1 + moreSections.size())});
   head.PadTo(kCompilerTableOffset);
-  const uint64_t groupTable = kCompilerTableOffset + kSectionEntrySize;
+  const uint64_t groupTable = kCompilerTableOffset + kSectionEntrySize * (1 + moreSections.size());
   const uint64_t data = groupTable + kGroupHeaderSize;
   uint64_t modelBytes = 0;
   for (const auto& model : models) modelBytes += model.second.Size();
   const uint64_t entries = kModelEntrySize * models.size();
   WriteSectionEntry(head, {kTypeModel, 1, 1, static_cast<uint32_t>(groupTable), 16});
+  for (const uint32_t type : moreSections) {
+    WriteSectionEntry(head, {type, 1, 0, static_cast<uint32_t>(data), 0});
+  }
   WriteGroupHeader(head, {0, static_cast<int32_t>(models.size()), static_cast<uint32_t>(data),
                           static_cast<int32_t>(entries + modelBytes)});
   uint64_t offset = entries;

@@ -97,7 +97,9 @@ Pieces MdlxModel(std::string_view name, const std::vector<std::string>& textures
                  uint64_t geometryBytes);
 
 // A compiler-style library file of models given as pieces: the header, the section table at
-// 0x38 with one Model section, its group table, the 24-byte entries and the models back to back.
-Pieces PiecesLibrary(const std::vector<std::pair<Guid, Pieces>>& models);
+// 0x38 with one Model section (then a section without groups of each of moreSections' type
+// codes), the Model section's group table, the 24-byte entries and the models back to back.
+Pieces PiecesLibrary(const std::vector<std::pair<Guid, Pieces>>& models,
+                     const std::vector<uint32_t>& moreSections = {});
 
 }  // namespace tarnwick::fixture
