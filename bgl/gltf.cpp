@@ -276,11 +276,15 @@ uint32_t Le32(std::span<const uint8_t> bytes, size_t at) {
 }  // namespace
 
 ModelInfo ReadModelInfo(std::span<const uint8_t> xml) {
+  ModelInfo info;
+  if (xml.empty()) {  // no bytes, and perhaps no pointer to them
+    info.Whole = true;
+    return info;
+  }
   const auto* bytes = reinterpret_cast<const char*>(xml.data());
   const void* zero = std::memchr(bytes, '\0', xml.size());
   const size_t length =
       zero != nullptr ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : xml.size();
-  ModelInfo info;
   bool named = false;
   info.Whole = XmlScan(std::string_view(bytes, length))
                    .Run([&](std::string_view element, const std::vector<Attribute>& attributes) {
@@ -309,6 +313,7 @@ GlbJson ReadGlbHead(std::span<const uint8_t> head, int64_t glbSize) {
 
 bool ReadImageUris(std::span<const uint8_t> json,
                    const std::function<bool(std::string_view)>& keep) {
+  if (json.empty()) return false;  // no text is no JSON
   const auto* text = reinterpret_cast<const char*>(json.data());
   size_t length = json.size();
   while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\0')) --length;

@@ -100,6 +100,13 @@ TEST(GltfModelInfo, NameAndLodFilesOrWhatWasReadBeforeAFault) {
   }
 }
 
+TEST(GltfModelInfo, NoBytesAtAll) {
+  const gltf::ModelInfo info = gltf::ReadModelInfo({});
+  EXPECT_EQ(info.Name, "");
+  EXPECT_TRUE(info.Whole);
+  EXPECT_FALSE(gltf::ReadImageUris({}, [](std::string_view) { return true; }));
+}
+
 TEST(GltfModelInfo, DeepNestingIsAFault) {
   std::string xml = "<ModelInfo name=\"deep\">";
   for (int i = 0; i < 100000; ++i) xml += "<a>";
