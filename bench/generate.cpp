@@ -505,7 +505,7 @@ class MsfsGenerator {
       }
       counts_.TextureReferences += textures.size();
       models.emplace_back(RandomGuid(random),
-                          fixture::MdlxModel("harbour_" + Number(m, 3), textures, 80000));
+                          fixture::MdlxModel("harbour_" + Number(m, 3), textures, 84000));
     }
     const fixture::Pieces library = fixture::PiecesLibrary(models);
     ++counts_.LibraryFiles;
