@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,36 @@ TEST_F(LargeFile, LibraryOfSixtyFourMiB) {
   }
   EXPECT_LT(bgl.FileBytesRead, int64_t{2} << 20);
   EXPECT_LT(bgl.FileReads, 200);
+}
+
+// Past 2 GiB, a group's data offset is read as the unsigned value it is: the models of a group
+// whose data lies there are found (a sparse file).
+TEST_F(LargeFile, ModelsPastTwoGiB) {
+  constexpr uint32_t kDataAt = 0x80000010;
+  const std::vector<uint8_t> mdl = SimpleModel(10, "far", {"far.dds"});
+  ByteWriter head;
+  WriteHeader(head, {});
+  head.PadTo(kCompilerTableOffset);
+  WriteSectionEntry(head, {kTypeModel, 1, 1, kCompilerTableOffset + 20, 16});
+  WriteGroupHeader(head, {0, 1, kDataAt, static_cast<int32_t>(32 + mdl.size())});
+  ByteWriter data;
+  WriteModelEntry(data, NumberedGuid(3), 32, static_cast<uint32_t>(mdl.size()));
+  data.Zeros(8).Bytes(mdl);
+  const std::string path = scratch_.Path("far.bgl");
+  {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(head.Bytes().data()),
+               static_cast<std::streamsize>(head.Size()));
+    file.seekp(kDataAt);
+    file.write(reinterpret_cast<const char*>(data.Bytes().data()),
+               static_cast<std::streamsize>(data.Size()));
+    if (!file) GTEST_SKIP() << "no sparse file of 2 GiB here";
+  }
+  TNewBGL* bgl = nullptr;
+  const std::string text = LoadPath(path, {TBGLSectionKind::Model}, LoadOptions{}, &bgl);
+  EXPECT_NE(text.find("model 10 'far' t:far.dds"), std::string::npos) << text;
+  EXPECT_LT(bgl->FileBytesRead, 4 * FilePages::kPageSize);
+  std::filesystem::remove(path);
 }
 
 // A file's allowance counts its first 720,896 bytes, whatever its length.
