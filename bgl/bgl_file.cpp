@@ -27,24 +27,6 @@ BglImage ReadFileImage(platform::InputFile& input, int64_t length, int64_t limit
 
 constexpr int64_t kFreeSectionEntries = allowance::kCountedBytes / kBglSectionEntrySize + 1;
 
-LoadOptions NoticesAndReading(platform::Notifier& notifier, const BglReading& reading) {
-  LoadOptions options;
-  options.Reading = reading;
-  options.Notifier = &notifier;
-  return options;
-}
-
-LoadOptions IntoBuffer(ImageBuffer& buffer) {
-  LoadOptions options;
-  options.Buffer = &buffer;
-  return options;
-}
-
-LoadOptions WithFloor(LoadOptions options, int64_t floor) {
-  options.AllowanceFloor = floor;
-  return options;
-}
-
 platform::Notifier& NotifierOf(const LoadOptions& options) {
   return options.Notifier != nullptr ? *options.Notifier : platform::HostNotifier();
 }
@@ -96,17 +78,18 @@ TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds 
 
 TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
                  platform::Notifier& notifier, const BglReading& reading)
-    : TNewBGL(fileName, result, kinds, NoticesAndReading(notifier, reading)) {}
+    : TNewBGL(fileName, result, kinds, LoadOptions{.Reading = reading, .Notifier = &notifier}) {}
 
 TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
                  ImageBuffer& buffer)
-    : TNewBGL(fileName, result, kinds, IntoBuffer(buffer)) {}
+    : TNewBGL(fileName, result, kinds, LoadOptions{.Buffer = &buffer}) {}
 
 TNewBGL::TNewBGL(const std::string& fileName, std::vector<uint8_t> bytes, int32_t& result,
                  TBGLSectionKinds kinds, platform::Notifier& notifier, int64_t allowanceFloor,
                  const BglReading& reading)
     : TNewBGL(fileName, std::move(bytes), result, kinds,
-              WithFloor(NoticesAndReading(notifier, reading), allowanceFloor)) {}
+              LoadOptions{
+                  .Reading = reading, .Notifier = &notifier, .AllowanceFloor = allowanceFloor}) {}
 
 TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
                  const LoadOptions& options)
