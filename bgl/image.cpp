@@ -82,6 +82,7 @@ BglImage& BglImage::operator=(BglImage&& other) noexcept {
   bytes_ = owned ? std::span<const uint8_t>(owned_) : bytes;
   pages_ = other.pages_;
   viewed_ = std::move(other.viewed_);
+  staging_ = std::move(other.staging_);
   floor_ = other.floor_;
   position_ = other.position_;
   spent_ = other.spent_;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <memory_resource>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -136,6 +137,8 @@ class BglImage {
   // What the load reads beyond the two versions' format.
   const BglReading& Reading() const { return reading_; }
   void UseReading(const BglReading& reading) { reading_ = reading; }
+  // Bytes a record's reading stages while it reads, reused from record to record of the load.
+  std::string& Staging() { return staging_; }
   int64_t Allowance() const { return allowance::OfFile(Length(), floor_); }
   int64_t Unspent() const { return Allowance() - spent_; }
 
@@ -151,6 +154,7 @@ class BglImage {
   int64_t drawn_ = 0;
   std::pmr::memory_resource* memory_ = std::pmr::new_delete_resource();
   BglReading reading_;
+  std::string staging_;
 };
 
 // One read of a little-endian integer field at the current position. The delivered bytes replace

@@ -1,7 +1,10 @@
 #include "bgl/model.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstring>
+#include <memory_resource>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,10 +38,15 @@ constexpr uint32_t kTagGlb = ChunkTag(std::string_view("GLB\0", 4));
 // ends the walk, keeping what was gathered before it, so sizes and counts that point past the end
 // of the file stop there. Running counts are 64-bit, so no size can wrap them. Each chunk header
 // and each kept name draws on the load's allowance, which ends the walk as well once spent: many
-// entries may point at the same model data. What the model keeps is copied into it as it is read.
+// entries may point at the same model data. What the model keeps is copied as it is read, into
+// the load's staging bytes (BglImage::Staging), which the record takes in one piece at the end:
+// no name views bytes of the file that a later read may replace.
 class ModelChunkWalk {
  public:
-  ModelChunkWalk(BglImage& file, TModelBGLItem& model) : file_(file), model_(model) {}
+  ModelChunkWalk(BglImage& file, TModelBGLItem& model)
+      : file_(file), model_(model), staged_(file.Staging()) {
+    staged_.clear();
+  }
 
   void Run() {
     uint32_t tag = 0;
@@ -72,7 +80,7 @@ class ModelChunkWalk {
   }
 
   // Points the model's views at the names the walk kept.
-  void Finish() { model_.ViewNames(name_, textures_, lods_); }
+  void Finish() { model_.KeepNames(staged_, name_, textures_, lods_); }
 
  private:
   int32_t VersionOfForm(uint32_t form) const {
@@ -107,11 +115,7 @@ class ModelChunkWalk {
         if (!Field(ignored16) || !Field(n) || !Field(ignored32)) return false;
         ReserveTextures(n, kFs9TextureEntry);
         for (uint16_t i = 0; i < n; ++i) {
-          uint8_t head[kBglFs9TextureEntryHead];
-          if (file_.Read(head, kBglFs9TextureEntryHead) != kBglFs9TextureEntryHead ||
-              !TextureName()) {
-            return false;
-          }
+          if (!Whole(kBglFs9TextureEntryHead) || !TextureName()) return false;
         }
         if (!Field(ignored16)) return false;
         inner += static_cast<uint64_t>(kFs9TextureEntry * n + kFs9TextureListFrame);
@@ -138,9 +142,10 @@ class ModelChunkWalk {
       return false;
     }
     // Whole, as tested above; an empty one takes no byte.
-    const TModelBGLItem::NameAt name = model_.Extend(size);
-    file_.Read(model_.names_.data() + name.At, size);
-    name_ = {name.At, size == 0 ? 0 : size - 1u};
+    const size_t at = staged_.size();
+    staged_.resize(at + size);
+    file_.Read(staged_.data() + at, size);
+    name_ = {at, size == 0 ? 0 : size - 1u};
     return true;
   }
 
@@ -150,18 +155,19 @@ class ModelChunkWalk {
     const int64_t left = file_.Length() - file_.Position();
     const uint64_t fit = left > 0 ? static_cast<uint64_t>(left / entryBytes) : 0;
     const auto payable = static_cast<uint64_t>(file_.Unspent() / allowance::kStringObject);
-    textures_.reserve(textures_.size() + static_cast<size_t>(std::min({n, fit, payable})));
+    const auto names = static_cast<size_t>(std::min({n, fit, payable}));
+    textures_.reserve(textures_.size() + names);
   }
 
   // A 64-byte name field; the name ends at its first zero byte.
   bool TextureName() {
-    char field[kBglTextureNameWidth];
-    if (file_.Read(field, kBglTextureNameWidth) != kBglTextureNameWidth) return false;
+    const char* field = Whole(kBglTextureNameWidth);
+    if (field == nullptr) return false;
     const void* end = std::memchr(field, '\0', kBglTextureNameWidth);
     const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - field)
                               : static_cast<size_t>(kBglTextureNameWidth);
     if (!file_.Spend(allowance::kStringObject + allowance::TextBlock(length))) return false;
-    textures_.push_back(model_.Keep(std::string_view(field, length)));
+    textures_.push_back(Stage(std::string_view(field, length)));
     return true;
   }
 
@@ -217,14 +223,28 @@ class ModelChunkWalk {
   bool Texture(std::string_view uri) {
     if (!seen_.insert(platform::AsciiLower(uri)).second) return true;
     if (!file_.Spend(allowance::kStringObject + allowance::TextBlock(uri.size()))) return false;
-    textures_.push_back(model_.Keep(uri));
+    textures_.push_back(Stage(uri));
     return true;
   }
 
   bool KeepName(std::string_view text, TModelBGLItem::NameAt& name) {
     if (!file_.Spend(allowance::kStringObject + allowance::TextBlock(text.size()))) return false;
-    name = model_.Keep(text);
+    name = Stage(text);
     return true;
+  }
+
+  // The next count bytes (count > 0), viewed until the next read: the caller stages what it
+  // keeps. None, as a read that comes back short, when fewer bytes are left.
+  const char* Whole(int64_t count) {
+    const std::span<const uint8_t> view = file_.View(count);
+    if (static_cast<int64_t>(view.size()) != count) return nullptr;
+    return reinterpret_cast<const char*>(view.data());
+  }
+
+  TModelBGLItem::NameAt Stage(std::string_view name) {
+    const TModelBGLItem::NameAt staged{staged_.size(), name.size()};
+    staged_.append(name);
+    return staged;
   }
 
   bool ChunkHeader(uint32_t& tag, uint32_t& size) {
@@ -237,9 +257,13 @@ class ModelChunkWalk {
 
   BglImage& file_;
   TModelBGLItem& model_;
+  std::string& staged_;
   TModelBGLItem::NameAt name_;
-  std::vector<TModelBGLItem::NameAt> textures_;
-  std::vector<TModelBGLItem::NameAt> lods_;
+  // Where the names lie until the walk ends: on the stack for the many models of a few names.
+  std::array<std::byte, 1024> placesOnStack_;
+  std::pmr::monotonic_buffer_resource places_{placesOnStack_.data(), placesOnStack_.size()};
+  std::pmr::vector<TModelBGLItem::NameAt> textures_{&places_};
+  std::pmr::vector<TModelBGLItem::NameAt> lods_{&places_};
   std::unordered_set<std::string> seen_;  // a glTF model's textures, in lower case
 };
 
@@ -249,20 +273,11 @@ bool TModelBGLItem::SetupData() {
   return true;
 }
 
-TModelBGLItem::NameAt TModelBGLItem::Extend(size_t length) {
-  const NameAt name{names_.size(), length};
-  names_.resize(names_.size() + length);
-  return name;
-}
-
-TModelBGLItem::NameAt TModelBGLItem::Keep(std::string_view name) {
-  const NameAt kept{names_.size(), name.size()};
-  names_.append(name);
-  return kept;
-}
-
-void TModelBGLItem::ViewNames(NameAt name, const std::vector<NameAt>& textures,
-                              const std::vector<NameAt>& lods) {
+void TModelBGLItem::KeepNames(std::string_view staged, NameAt name,
+                              const std::pmr::vector<NameAt>& textures,
+                              const std::pmr::vector<NameAt>& lods) {
+  names_.reserve(staged.size());
+  names_.assign(staged);
   const std::string_view all(names_);
   ModelName = all.substr(name.At, name.Length);
   Textures.clear();

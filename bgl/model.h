@@ -46,18 +46,15 @@ class TModelBGLItem final : public TNewBGLItem {
  private:
   friend class ModelChunkWalk;
 
-  // Where the walk keeps a name: its place in names_, which grows while the walk reads, and
-  // which the views are pointed at once it is done.
+  // Where the walk put a name: its place among the bytes it staged while it read.
   struct NameAt {
     size_t At = 0;
     size_t Length = 0;
   };
-  // Appends a name to names_.
-  NameAt Keep(std::string_view name);
-  // Makes room for length bytes at the end of names_ and returns where they are.
-  NameAt Extend(size_t length);
-  // Points ModelName, Textures and LodFiles at names_.
-  void ViewNames(NameAt name, const std::vector<NameAt>& textures, const std::vector<NameAt>& lods);
+  // Copies the staged bytes into names_ in one piece and points ModelName, Textures and LodFiles
+  // at the copy.
+  void KeepNames(std::string_view staged, NameAt name, const std::pmr::vector<NameAt>& textures,
+                 const std::pmr::vector<NameAt>& lods);
 
   std::pmr::string names_{Memory()};
 };
