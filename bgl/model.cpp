@@ -80,7 +80,13 @@ class ModelChunkWalk {
   }
 
   // Points the model's views at the names the walk kept.
-  void Finish() { model_.KeepNames(staged_, name_, textures_, lods_); }
+  void Finish() {
+    model_.KeepNames(staged_, name_, textures_, lods_);
+    // A damaged model can stage as much as the allowance pays for: its bytes go now, not with
+    // the load.
+    constexpr size_t kKeptStaging = size_t{1} << 20;
+    if (staged_.capacity() > kKeptStaging) std::string().swap(staged_);
+  }
 
  private:
   int32_t VersionOfForm(uint32_t form) const {
