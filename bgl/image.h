@@ -118,8 +118,6 @@ class BglImage {
   int64_t Length() const {
     return pages_ != nullptr ? pages_->Length() : static_cast<int64_t>(bytes_.size());
   }
-  // Whether the bytes are read in pages as they are asked for.
-  bool Paged() const { return pages_ != nullptr; }
 
   // Everything a load builds or walks from the image is drawn from one allowance (allowance.h):
   // allowance::kUnitsPerByte for each of the image's first allowance::kCountedBytes bytes plus the

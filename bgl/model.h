@@ -26,8 +26,9 @@ class TModelBGLItem final : public TNewBGLItem {
   // In walk order. An MDL model's keep repeats and empty names; a glTF model's are the images of
   // its LODs, in LOD order, each name once (without regard to ASCII letter case, the first
   // spelling kept). The names, ModelName and LodFiles view the record's own copy of the bytes,
-  // made as the walk reads them, which lives as long as the record: nothing of them views the
-  // file's bytes, which the next read or file may replace.
+  // which lives as long as the record: the walk copies each name as it reads it, and the record
+  // takes them in one piece when the walk ends, so nothing of them views the file's bytes, which
+  // the next read or file may replace.
   std::pmr::vector<std::string_view> Textures{Memory()};
   std::string_view ModelName;
   // A glTF model's LOD files, as its XML names them, in order; empty for every other form.
