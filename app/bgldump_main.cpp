@@ -35,7 +35,7 @@ constexpr int kExitLoadFailed = 1;
 constexpr int kExitUsage = 2;
 
 constexpr const char* kUsage[] = {
-    "usage: bgldump [--kinds LIST] [--fs9 | --sections | --models] FILE",
+    "usage: bgldump [--kinds LIST] [--fs9 | --sections | --models | --lods] FILE",
     "",
     "Loads the BGL file FILE and writes the text of every loaded record to the standard output.",
     "",
@@ -50,6 +50,8 @@ constexpr const char* kUsage[] = {
     "                (with what the reader does with it) and the groups",
     "  --models      instead of the records: each listed model with its GUID, format, name",
     "                and textures, as tarnwick.csv lists them (without the presence test)",
+    "  --lods        instead of the records: each listed model as --models lists it, with the",
+    "                LOD files its XML names (glTF models) in place of its textures",
     "  --help        this text",
     "  --version     the version",
     "",
@@ -58,7 +60,7 @@ constexpr const char* kUsage[] = {
 };
 
 // What is written of the loaded file.
-enum class Output { Records, Sections, Models };
+enum class Output { Records, Sections, Models, Lods };
 
 struct Arguments {
   bool help = false;
@@ -112,12 +114,16 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
       parsed.kindsGiven = true;
     } else if (arg == "--fs9") {
       parsed.earlier = true;
-    } else if (arg == "--sections" || arg == "--models") {
+    } else if (arg == "--sections" || arg == "--models" || arg == "--lods") {
       if (parsed.output != Output::Records) {
-        error = "--sections and --models cannot be combined";
+        error = arg == "--lods" || parsed.output == Output::Lods
+                    ? "--lods cannot be combined with --sections or --models"
+                    : "--sections and --models cannot be combined";
         return std::nullopt;
       }
-      parsed.output = arg == "--sections" ? Output::Sections : Output::Models;
+      parsed.output = arg == "--sections" ? Output::Sections
+                      : arg == "--models" ? Output::Models
+                                          : Output::Lods;
     } else if (arg.size() > 1 && arg[0] == '-') {
       error = "unknown option \"" + arg + "\"";
       return std::nullopt;
@@ -133,9 +139,11 @@ std::optional<Arguments> ParseArguments(const std::vector<std::string>& args, st
     error = "no FILE given";
     return std::nullopt;
   }
-  if (parsed.output == Output::Models) {
+  if (parsed.output == Output::Models || parsed.output == Output::Lods) {
     if (parsed.kindsGiven) {
-      error = "--models loads the model data alone and takes no --kinds";
+      error = parsed.output == Output::Models
+                  ? "--models loads the model data alone and takes no --kinds"
+                  : "--lods loads the model data alone and takes no --kinds";
       return std::nullopt;
     }
     parsed.kinds = TBGLSectionKinds{TBGLSectionKind::Model};
@@ -217,9 +225,20 @@ std::string EntryFate(const TBGLTableEntry& entry, const TNewBGL& bgl) {
   return walked ? "walked" : "kept, not walked";
 }
 
+// The kind of an entry's type code, or what the newest simulators' files keep in the types the
+// reader does not map.
 std::string EntryKind(const TBGLTableEntry& entry) {
-  if (!IsMappedSectionType(entry.TypeCode)) return "unknown type";
-  return std::string(KindName(SectionKindOfType(entry.TypeCode)));
+  if (IsMappedSectionType(entry.TypeCode)) {
+    return std::string(KindName(SectionKindOfType(entry.TypeCode)));
+  }
+  switch (entry.TypeCode) {
+    case kBglTypeModelBounds:
+      return "model bounds (not read)";
+    case kBglTypeTerrainVectors:
+      return "terrain vectors (not read)";
+    default:
+      return "unknown type";
+  }
 }
 
 // The header's figures, every entry of the section table with what the reader did with it, then
@@ -252,19 +271,20 @@ void WriteSections(const TNewBGL& bgl, int32_t result, bool earlier, platform::T
   }
 }
 
-// The file's block as tarnwick.csv lists it, each texture line without its presence test; as
-// earlier versions wrote it, nothing quoted. False, writing nothing, for a file without a
-// model-data section.
-bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, NameForm form,
+// The file's block as tarnwick.csv lists it, each texture line without its presence test (or,
+// for lods, each LOD file under "LOD files:"); as earlier versions wrote it, nothing quoted.
+// False, writing nothing, for a file without a model-data section.
+bool WriteModels(const TNewBGL& bgl, const std::string& shownPath, NameForm form, bool lods,
                  platform::TextFile& out) {
   if (!bgl.LoadedKinds.Contains(TBGLSectionKind::Model)) return false;
   WriteFileLine(out, shownPath, form);
   return ForEachListedModel(bgl, [&](const TModelBGLItem& model) {
     WriteModelLine(out, ModelGuidText(model), model, form);
-    if (model.Textures.empty()) return;
-    out.WriteLine(kTexturesHeading);
-    for (const std::string_view texture : model.Textures) {
-      WriteNameAs(out, texture, form);
+    const auto& names = lods ? model.LodFiles : model.Textures;
+    if (names.empty()) return;
+    out.WriteLine(lods ? "LOD files:" : kTexturesHeading);
+    for (const std::string_view name : names) {
+      WriteNameAs(out, name, form);
       out.WriteLine();
     }
   });
@@ -356,8 +376,10 @@ int Run(const std::vector<std::string>& args) {
       WriteSections(bgl, result, earlier, out);
       break;
     case Output::Models:
+    case Output::Lods:
       if (result == kBglOk &&
-          !WriteModels(bgl, shown, earlier ? NameForm::AsEarlier : NameForm::Field, out)) {
+          !WriteModels(bgl, shown, earlier ? NameForm::AsEarlier : NameForm::Field,
+                       parsed->output == Output::Lods, out)) {
         platform::ErrorWriteLine("bgldump: " + shown + ": no model-data section");
       }
       break;

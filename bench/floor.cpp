@@ -1,9 +1,10 @@
 // The floor of the scan: only the work that no program doing the same job can avoid, on the same
 // tree. It lists every folder once (texture folders included, as they lie in the tree), enters
 // subfolders not beginning with ".", and reads every file matching *.bgl (any letter case) that
-// is shorter than 720,896 bytes, whole, in one read. No parsing, no reports.
+// is shorter than 720,896 bytes, whole, in one read; with --any-size, every such file whole, a
+// larger one in reads of 720,896 bytes. No parsing, no reports.
 //
-//   tarnwick_floor [--threads N] FOLDER
+//   tarnwick_floor [--any-size] [--threads N] FOLDER
 //
 // Without --threads, one thread walks the tree depth first. With --threads N, N threads share the
 // same work through a queue of folders (each thread lists a folder, reads its files and queues
@@ -52,13 +53,19 @@ bool IsBglName(const char* name) {
   return length >= 4 && strcasecmp(name + length - 4, ".bgl") == 0;
 }
 
-void ReadFile(int folder, const char* name, unsigned char* buffer, Counts& counts) {
+void ReadFile(int folder, const char* name, unsigned char* buffer, bool anySize, Counts& counts) {
   const int fd = openat(folder, name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return;
   struct stat info;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size < kSizeLimit) {
     const ssize_t got = read(fd, buffer, static_cast<size_t>(info.st_size));
     if (got > 0) counts.Bytes += static_cast<uint64_t>(got);
+    ++counts.FilesRead;
+  } else if (anySize && S_ISREG(info.st_mode)) {
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, static_cast<size_t>(kSizeLimit))) > 0) {
+      counts.Bytes += static_cast<uint64_t>(got);
+    }
     ++counts.FilesRead;
   } else {
     ++counts.FilesSkipped;
@@ -68,7 +75,7 @@ void ReadFile(int folder, const char* name, unsigned char* buffer, Counts& count
 
 // Lists one folder, reads its library files and hands each subfolder to `enter`.
 template <typename EnterFolder>
-void ListFolder(int parent, const char* name, unsigned char* buffer, Counts& counts,
+void ListFolder(int parent, const char* name, unsigned char* buffer, bool anySize, Counts& counts,
                 EnterFolder&& enter) {
   const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
@@ -88,15 +95,15 @@ void ListFolder(int parent, const char* name, unsigned char* buffer, Counts& cou
     if (type == DT_DIR) {
       if (entry->d_name[0] != '.') enter(fd, entry->d_name);
     } else if (IsBglName(entry->d_name)) {
-      ReadFile(fd, entry->d_name, buffer, counts);
+      ReadFile(fd, entry->d_name, buffer, anySize, counts);
     }
   }
   closedir(dir);
 }
 
-void Walk(int parent, const char* name, unsigned char* buffer, Counts& counts) {
-  ListFolder(parent, name, buffer, counts,
-             [&](int folder, const char* sub) { Walk(folder, sub, buffer, counts); });
+void Walk(int parent, const char* name, unsigned char* buffer, bool anySize, Counts& counts) {
+  ListFolder(parent, name, buffer, anySize, counts,
+             [&](int folder, const char* sub) { Walk(folder, sub, buffer, anySize, counts); });
 }
 
 // Folders still to list, by path. A folder counts as pending from being queued until it has been
@@ -141,12 +148,12 @@ class FolderQueue {
   size_t pending_ = 1;
 };
 
-void Work(FolderQueue& queue, Counts& counts) {
+void Work(FolderQueue& queue, bool anySize, Counts& counts) {
   const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kSizeLimit);
   std::string path;
   std::vector<std::string> found;
   while (queue.Take(path)) {
-    ListFolder(AT_FDCWD, path.c_str(), buffer.get(), counts,
+    ListFolder(AT_FDCWD, path.c_str(), buffer.get(), anySize, counts,
                [&](int, const char* sub) { found.push_back(path + '/' + sub); });
     // Subfolders are queued before this folder stops pending, so the count never touches zero
     // while work remains.
@@ -155,12 +162,12 @@ void Work(FolderQueue& queue, Counts& counts) {
   }
 }
 
-Counts WalkInParallel(const char* root, unsigned threads) {
+Counts WalkInParallel(const char* root, unsigned threads, bool anySize) {
   FolderQueue queue(root);
   std::vector<Counts> counts(threads);
   std::vector<std::thread> workers;
   for (unsigned i = 0; i < threads; ++i) {
-    workers.emplace_back(Work, std::ref(queue), std::ref(counts[i]));
+    workers.emplace_back(Work, std::ref(queue), anySize, std::ref(counts[i]));
   }
   Counts total;
   for (unsigned i = 0; i < threads; ++i) {
@@ -171,13 +178,18 @@ Counts WalkInParallel(const char* root, unsigned threads) {
 }
 
 int Usage() {
-  std::fprintf(stderr, "usage: tarnwick_floor [--threads N] FOLDER\n");
+  std::fprintf(stderr, "usage: tarnwick_floor [--any-size] [--threads N] FOLDER\n");
   return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  const bool anySize = argc > 1 && std::strcmp(argv[1], "--any-size") == 0;
+  if (anySize) {
+    --argc;
+    ++argv;
+  }
   unsigned threads = 0;
   if (argc == 4 && std::strcmp(argv[1], "--threads") == 0) {
     char* end = nullptr;
@@ -191,9 +203,9 @@ int main(int argc, char** argv) {
   Counts counts;
   if (threads == 0) {
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(kSizeLimit);
-    Walk(AT_FDCWD, root, buffer.get(), counts);
+    Walk(AT_FDCWD, root, buffer.get(), anySize, counts);
   } else {
-    counts = WalkInParallel(root, threads);
+    counts = WalkInParallel(root, threads, anySize);
   }
   std::printf("folders %llu\nfiles_read %llu\nfiles_skipped %llu\nbytes_read %llu\n",
               static_cast<unsigned long long>(counts.Folders),

@@ -5,8 +5,9 @@
 //
 //   tarnwick_bench_gen PRESET OUTPUT_FOLDER
 //
-// PRESET is small, large, textures (large with ten times its texture files), or scale1, scale2,
-// scale4, scale8 (1x to 8x one base size). The tree
+// PRESET is small, large, textures (large with ten times its texture files), scale1, scale2,
+// scale4, scale8 (1x to 8x one base size), or msfs (eight glTF libraries of 64 MiB and one MDLX
+// library of 8 MiB, as the newest simulators' packages lay them out). The tree
 // goes to OUTPUT_FOLDER/tree; OUTPUT_FOLDER/manifest holds its counts as "key value" lines.
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "tests/support/bgl_builder.h"
+#include "tests/support/gltf_builder.h"
 #include "tests/support/mdl_builder.h"
 
 namespace tarnwick::bench {
@@ -59,7 +61,7 @@ struct Preset {
   uint32_t LocalNamesPerArea = 0;  // texture names of an area's own
   uint32_t GlobalNames = 0;        // texture names shared by every area
   uint32_t SharedGuids = 0;        // library objects that recur across files
-  uint32_t OversizedFiles = 0;     // sparse files of 720,896 bytes or more
+  uint32_t OversizedFiles = 0;     // sparse terrain files of 720,896 bytes or more
   uint32_t Variants = 0;           // files beside each texture file that no model names
 };
 
@@ -335,15 +337,17 @@ class Generator {
     return Write(path, bytes);
   }
 
-  // Files that are skipped: oversized photo and terrain files (sparse), the older format, zero
-  // filled and cut-short files, and a file with no model section.
+  // Files that are skipped: large photo and terrain files without model data (sparse), the older
+  // format, zero filled and cut-short files, and a file with no model section.
   bool Oddities(uint32_t area, const fs::path& scenery, Random& random) {
     const uint32_t oversized = preset_.OversizedFiles / preset_.Areas +
                                (area < preset_.OversizedFiles % preset_.Areas ? 1 : 0);
     for (uint32_t i = 0; i < oversized; ++i) {
-      std::vector<ModelLayout> models{{RandomGuid(random), 10, "photo", {"photo.dds"}, {}}};
+      // A photo or terrain file: a section of terrain data and no model data.
+      fixture::BglLayout terrain;
+      terrain.Sections.push_back(fixture::Section(0x65, {fixture::RecordGroup({})}));
       const fs::path path = scenery / ("photo_" + Number(area, 4) + "_" + Number(i, 2) + ".bgl");
-      if (!Write(path, fixture::LibraryFile(models))) return false;
+      if (!Write(path, fixture::BuildBgl(terrain))) return false;
       std::error_code error;
       fs::resize_file(path, 0xB0000 + random.Below(4u << 20), error);  // a hole, no blocks
       if (error) return Fail(path, error.message());
@@ -416,6 +420,118 @@ class Generator {
   Counts counts_;
 };
 
+// msfs: the packages of the newest simulators. Eight glTF libraries of 64 MiB, each in its
+// package's scenery folder beside its TEXTURE folder, and one MDLX library of 8 MiB in an add-on
+// area of the older layout. The geometry is most of every file, as in the real ones.
+class MsfsGenerator {
+ public:
+  explicit MsfsGenerator(fs::path root) : root_(std::move(root)) {}
+
+  bool Run() {
+    Random random(0x3A5F'0000'2020'2024ull);
+    for (uint32_t package = 0; package < 8; ++package) {
+      if (!Package(package, random)) return false;
+    }
+    return Harbour(random);
+  }
+
+  const Counts& Totals() const { return counts_; }
+
+ private:
+  static constexpr uint32_t kModelsPerLibrary = 48;
+  static constexpr uint64_t kLibraryBytes = uint64_t{64} << 20;
+
+  bool Package(uint32_t package, Random& random) {
+    const std::string code = AreaCode(package * 37 + 11);
+    const std::string name = Lower(code) + "-assets";
+    const fs::path folder = root_ / "Community" / (Lower(code) + "-airport") / "scenery" / name;
+    const fs::path textures = folder / "TEXTURE";
+    std::error_code error;
+    fs::create_directories(textures, error);
+    if (error) return Fail(folder, error.message());
+    std::vector<std::string> pool;
+    for (uint32_t i = 0; i < 60; ++i) {
+      pool.push_back(Upper(code + "_" + Word(random) + "_" + Word(random) + Number(i, 3)) +
+                     (random.Chance(0.5) ? "_ALBD.PNG.DDS" : "_COMP.PNG.DDS"));
+      // Most are in the package; a few are missing.
+      if (random.Chance(0.95)) {
+        if (!Touch(textures / pool.back()) || !Touch(textures / (pool.back() + ".json"))) {
+          return false;
+        }
+      }
+    }
+    std::vector<std::pair<fixture::Guid, fixture::Pieces>> models;
+    const uint64_t geometryPerModel = kLibraryBytes / kModelsPerLibrary;
+    for (uint32_t m = 0; m < kModelsPerLibrary; ++m) {
+      const uint32_t lods = 1 + random.Below(3);
+      std::vector<std::vector<std::string>> images;
+      for (uint32_t l = 0; l < lods; ++l) {
+        images.emplace_back();
+        const uint32_t count = 3 + random.Below(6);
+        for (uint32_t i = 0; i < count; ++i) {
+          images.back().push_back(pool[random.Below(static_cast<uint32_t>(pool.size()))]);
+        }
+        counts_.TextureReferences += count;
+        for (const std::string& image : images.back()) counts_.Names.insert(Lower(image));
+      }
+      const Guid guid = RandomGuid(random);
+      models.emplace_back(
+          guid, fixture::SimpleGltfModel(guid, Lower(code) + "-" + Word(random) + Number(m, 2),
+                                         images, geometryPerModel / lods));
+    }
+    const fixture::Pieces library = fixture::PiecesLibrary(models, {0x30});
+    ++counts_.LibraryFiles;
+    counts_.Models += models.size();
+    counts_.LibraryBytes += library.Size();
+    if (!library.WriteTo((folder / (Upper(name) + ".BGL")).string()))
+      return Fail(folder, "cannot write");
+    return true;
+  }
+
+  bool Harbour(Random& random) {
+    const fs::path area = root_ / "Addon Scenery" / "Harbour";
+    std::error_code error;
+    fs::create_directories(area / "scenery", error);
+    fs::create_directories(area / "texture", error);
+    if (error) return Fail(area, error.message());
+    std::vector<std::pair<fixture::Guid, fixture::Pieces>> models;
+    for (uint32_t m = 0; m < 100; ++m) {
+      std::vector<std::string> textures;
+      for (uint32_t i = 0; i < 4; ++i)
+        textures.push_back(std::string(Word(random)) + Number(i, 2) + ".dds");
+      for (const std::string& texture : textures) {
+        counts_.Names.insert(Lower(texture));
+        if (!Touch(area / "texture" / texture)) return false;
+      }
+      counts_.TextureReferences += textures.size();
+      models.emplace_back(RandomGuid(random),
+                          fixture::MdlxModel("harbour_" + Number(m, 3), textures, 84000));
+    }
+    const fixture::Pieces library = fixture::PiecesLibrary(models);
+    ++counts_.LibraryFiles;
+    counts_.Models += models.size();
+    counts_.LibraryBytes += library.Size();
+    if (!library.WriteTo((area / "scenery" / "harbour_objects.bgl").string()))
+      return Fail(area, "cannot write");
+    return true;
+  }
+
+  bool Touch(const fs::path& path) {
+    if (fs::exists(path)) return true;
+    ++counts_.TextureFiles;
+    if (!fixture::WriteFileBytes(path.string(), {})) return Fail(path, "cannot write");
+    return true;
+  }
+
+  static bool Fail(const fs::path& path, const std::string& why) {
+    std::fprintf(stderr, "%s: %s\n", path.string().c_str(), why.c_str());
+    return false;
+  }
+
+  fs::path root_;
+  Counts counts_;
+};
+
 bool WriteManifest(const fs::path& path, const Counts& counts) {
   uint64_t sharedAcrossUses = 0;
   uint64_t sharedGuids = 0;
@@ -441,15 +557,21 @@ bool WriteManifest(const fs::path& path, const Counts& counts) {
 
 int Main(int argc, char** argv) {
   Preset preset;
-  if (argc != 3 || !FindPreset(argv[1], preset)) {
+  const bool msfs = argc == 3 && std::string_view(argv[1]) == "msfs";
+  if (argc != 3 || (!msfs && !FindPreset(argv[1], preset))) {
     std::fprintf(
         stderr,
-        "usage: tarnwick_bench_gen small|large|textures|scale1|scale2|scale4|scale8 FOLDER\n");
+        "usage: tarnwick_bench_gen small|large|textures|scale1|scale2|scale4|scale8|msfs FOLDER\n");
     return 2;
   }
   const fs::path output = argv[2];
   std::error_code error;
   fs::remove_all(output, error);
+  if (msfs) {
+    MsfsGenerator generator(output / "tree");
+    if (!generator.Run()) return 1;
+    return WriteManifest(output / "manifest", generator.Totals()) ? 0 : 1;
+  }
   Generator generator(preset, output / "tree");
   if (!generator.Run()) return 1;
   return WriteManifest(output / "manifest", generator.Totals()) ? 0 : 1;

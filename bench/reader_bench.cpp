@@ -1,14 +1,17 @@
 // The reader's speed over a model library file already in memory, in bytes per second: the
-// in-memory constructor runs the same steps as a load from disk, without the file system.
+// in-memory constructor runs the same steps as a load from disk, without the file system. And a
+// glTF library of 64 MiB loaded from disk as the scan loads it, in pages.
 
 #include <benchmark/benchmark.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bgl/bgl_file.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/placement_bytes.h"
+#include "tests/support/gltf_builder.h"
 #include "tests/support/recording_notifier.h"
 
 namespace tarnwick {
@@ -82,6 +85,45 @@ void LoadAirportPlacements(benchmark::State& state) {
   state.counters["placements"] = static_cast<double>(state.range(0));
 }
 BENCHMARK(LoadAirportPlacements)->ArgsProduct({{375, 5000}, {0, 1}});
+
+// A library of 48 glTF models of one to three LODs and 64 MiB of geometry, written to the temporary
+// folder, loaded as the scan loads it (one buffer kept from load to load): the file's bytes per
+// second, of which only the pages that hold the headers, the XML and the JSON are read.
+void LoadLargeGltfLibrary(benchmark::State& state) {
+  std::vector<std::pair<fixture::Guid, fixture::Pieces>> models;
+  for (uint32_t i = 0; i < 48; ++i) {
+    std::vector<std::vector<std::string>> lods(1 + i % 3);
+    for (auto& images : lods) {
+      for (uint32_t t = 0; t < 6; ++t)
+        images.push_back("LSZF_" + std::to_string((i + t) % 60) + ".PNG.DDS");
+    }
+    models.emplace_back(
+        fixture::NumberedGuid(i),
+        fixture::SimpleGltfModel(fixture::NumberedGuid(i), "hangar" + std::to_string(i), lods,
+                                 (uint64_t{64} << 20) / 48 / lods.size()));
+  }
+  const fixture::Pieces library = fixture::PiecesLibrary(models, {0x30});
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "tarnwick-bench-gltf-library.bgl").string();
+  if (!library.WriteTo(path)) {
+    state.SkipWithError("cannot write the library");
+    return;
+  }
+  ImageBuffer buffer;
+  int64_t reads = 0;
+  for (auto _ : state) {
+    int32_t result = -1;
+    TNewBGL file(path, result, {TBGLSectionKind::Model}, buffer);
+    benchmark::DoNotOptimize(result);
+    reads = file.FileReads;
+  }
+  std::filesystem::remove(path);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
+                          static_cast<int64_t>(library.Size()));
+  state.counters["file_bytes"] = static_cast<double>(library.Size());
+  state.counters["reads"] = static_cast<double>(reads);
+}
+BENCHMARK(LoadLargeGltfLibrary);
 
 }  // namespace
 }  // namespace tarnwick

@@ -11,19 +11,25 @@ namespace tarnwick {
 
 namespace {
 
-// The file's bytes as the reader needs them: the whole file when it is short enough to be
-// accepted, else only the header, which decides every result up to and including the size test,
-// so a huge file is never read whole. When the length cannot be taken, as many bytes as an
-// accepted file can have are read, and an image that fills them counts as too large.
-// The file's bytes read into buffer, as an image of what was delivered.
-BglImage ReadFileImage(platform::InputFile& input, int64_t length, ImageBuffer& buffer) {
-  int64_t wanted = kBglSizeLimit;
-  if (length >= kBglSizeLimit) wanted = kBglHeaderSize;
-  if (length >= 0 && length < kBglSizeLimit) wanted = length;
+// The bytes of a file read whole into buffer, as an image of what was delivered: the whole file
+// when it is shorter than limit, else only the header, which decides every result up to and
+// including the size test. When the length cannot be taken, as many bytes as the earlier
+// reading accepts are read, and an image that fills them counts as too large.
+BglImage ReadFileImage(platform::InputFile& input, int64_t length, int64_t limit,
+                       ImageBuffer& buffer, int64_t floor) {
+  int64_t wanted = kBglEarlierSizeLimit;
+  if (length >= limit) wanted = kBglHeaderSize;
+  if (length >= 0 && length < limit) wanted = length;
   uint8_t* bytes = buffer.StorageFor(static_cast<size_t>(wanted));
   const int64_t delivered = input.Read(bytes, wanted);
   return BglImage(
-      std::span<const uint8_t>(bytes, static_cast<size_t>(delivered > 0 ? delivered : 0)));
+      std::span<const uint8_t>(bytes, static_cast<size_t>(delivered > 0 ? delivered : 0)), floor);
+}
+
+constexpr int64_t kFreeSectionEntries = allowance::kCountedBytes / kBglSectionEntrySize + 1;
+
+platform::Notifier& NotifierOf(const LoadOptions& options) {
+  return options.Notifier != nullptr ? *options.Notifier : platform::HostNotifier();
 }
 
 // The cell at position in cells, or none when the position lies outside them.
@@ -69,54 +75,78 @@ const char* BglResultText(int32_t result) {
 }
 
 TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds)
-    : TNewBGL(fileName, result, kinds, platform::HostNotifier()) {}
+    : TNewBGL(fileName, result, kinds, LoadOptions{}) {}
 
 TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
                  platform::Notifier& notifier, const BglReading& reading)
-    : Reading(reading) {
-  ImageBuffer buffer;
-  Open(fileName, result, kinds, notifier, buffer);
-}
+    : TNewBGL(fileName, result, kinds, LoadOptions{.Reading = reading, .Notifier = &notifier}) {}
 
 TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
                  ImageBuffer& buffer, const BglReading& reading)
-    : Reading(reading) {
-  Open(fileName, result, kinds, platform::HostNotifier(), buffer);
-}
-
-void TNewBGL::Open(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
-                   platform::Notifier& notifier, ImageBuffer& buffer) {
-  FileName = fileName;
-  RequestedKinds = kinds;
-  // The file is held only here; everything after the read is served from memory.
-  BglImage image;
-  {
-    std::unique_ptr<platform::InputFile> input;
-    if (!platform::InputFile::Open(fileName, input, OpenError)) {
-      // As a read from a handle that failed to open: nothing delivered, the marker test fails.
-      Position = -1;
-      result = kBglBadMarker;
-      return;
-    }
-    const int64_t length = input->Seek(0, platform::SeekOrigin::End);
-    FileSize = length >= 0 ? length + 1 : 0;
-    Position = static_cast<int32_t>(input->Seek(0, platform::SeekOrigin::Begin));
-    image = ReadFileImage(*input, length, buffer);
-  }
-  result = Load(image, notifier);
-}
+    : TNewBGL(fileName, result, kinds, LoadOptions{.Reading = reading, .Buffer = &buffer}) {}
 
 TNewBGL::TNewBGL(const std::string& fileName, std::vector<uint8_t> bytes, int32_t& result,
                  TBGLSectionKinds kinds, platform::Notifier& notifier, int64_t allowanceFloor,
                  const BglReading& reading)
-    : FileName(fileName), RequestedKinds(kinds), Reading(reading) {
-  BglImage image(std::move(bytes), allowanceFloor);
-  FileSize = image.Length() + 1;
-  Position = static_cast<int32_t>(image.Seek(0, SeekFrom::Begin));
-  result = Load(image, notifier);
+    : TNewBGL(fileName, std::move(bytes), result, kinds,
+              LoadOptions{
+                  .Reading = reading, .Notifier = &notifier, .AllowanceFloor = allowanceFloor}) {}
+
+TNewBGL::TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
+                 const LoadOptions& options)
+    : Reading(options.Reading) {
+  if (options.Buffer != nullptr) {
+    Open(fileName, result, kinds, options);
+    return;
+  }
+  ImageBuffer buffer;
+  LoadOptions own = options;
+  own.Buffer = &buffer;
+  Open(fileName, result, kinds, own);
 }
 
-int32_t TNewBGL::Load(BglImage& file, platform::Notifier& notifier) {
+TNewBGL::TNewBGL(const std::string& fileName, std::vector<uint8_t> bytes, int32_t& result,
+                 TBGLSectionKinds kinds, const LoadOptions& options)
+    : FileName(fileName), RequestedKinds(kinds), Reading(options.Reading) {
+  BglImage image(std::move(bytes), options.AllowanceFloor);
+  FileSize = image.Length() + 1;
+  Position = static_cast<int32_t>(image.Seek(0, SeekFrom::Begin));
+  result = Load(image, options);
+}
+
+void TNewBGL::Open(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
+                   const LoadOptions& options) {
+  FileName = fileName;
+  RequestedKinds = kinds;
+  // The file is held only here.
+  std::unique_ptr<platform::InputFile> input;
+  if (!platform::InputFile::Open(fileName, input, OpenError)) {
+    // As a read from a handle that failed to open: nothing delivered, the marker test fails.
+    Position = -1;
+    result = kBglBadMarker;
+    return;
+  }
+  const int64_t length = input->Seek(0, platform::SeekOrigin::End);
+  FileSize = length >= 0 ? length + 1 : 0;
+  Position = static_cast<int32_t>(input->Seek(0, platform::SeekOrigin::Begin));
+  if (length >= options.WholeFileLimit && length < SizeLimitOf(Reading)) {
+    FilePages pages(*input, length, options.Buffer->StorageFor(FilePages::kStorage));
+    BglImage image(pages, options.AllowanceFloor);
+    result = Load(image, options);
+    FileReads = pages.SystemReads();
+    FileBytesRead = pages.BytesRead();
+    return;
+  }
+  // Everything after this one read is served from memory.
+  const int64_t limit = std::min(options.WholeFileLimit, SizeLimitOf(Reading));
+  BglImage image = ReadFileImage(*input, length, limit, *options.Buffer, options.AllowanceFloor);
+  input.reset();
+  FileReads = 1;
+  FileBytesRead = image.Length();
+  result = Load(image, options);
+}
+
+int32_t TNewBGL::Load(BglImage& file, const LoadOptions& options) {
   // The arena's first block is the image's size, which holds the records of most files (their
   // fixed parts and names are copies of some of its bytes), from 4 KiB to 64 KiB: a larger first
   // block would be a fresh mapping for every big file, where blocks that double reuse the heap.
@@ -124,9 +154,12 @@ int32_t TNewBGL::Load(BglImage& file, platform::Notifier& notifier) {
   memory_.emplace(std::clamp(static_cast<size_t>(file.Length()), kSmallestBlock, size_t{64} << 10));
   file.UseMemory(&*memory_);
   file.UseReading(Reading);
+  file.UseBudget(options.Budget);
   int32_t result = ReadHeader(file);
   if (result == kBglOk) result = ReadSectionTable(file);
-  if (result == kBglOk) result = LoadSections(file, notifier);
+  if (result == kBglOk) result = LoadSections(file, NotifierOf(options));
+  BudgetDrawn = file.Drawn();
+  AllowanceSpent = file.Allowance() - file.Unspent();
   return result;
 }
 
@@ -148,19 +181,31 @@ int32_t TNewBGL::ReadHeader(BglImage& file) {
   if (landed == -1 || Position != static_cast<int64_t>(SectionTableOffset) || SectionCount < 1) {
     return kBglBadSectionTable;
   }
-  // Tested last, so a large file with a bad marker or table still reports that. The length is
-  // 64-bit, so no file is too large to be refused here.
-  if (FileSize > kBglSizeLimit || file.Length() >= kBglSizeLimit) return kBglTooLarge;
+  // Tested last, so a large file with a bad marker or table still reports that.
+  if (TooLarge(file)) return kBglTooLarge;
   return kBglOk;
 }
 
+// The length is 64-bit, so no file is too large to be refused here. A file whose length could
+// not be taken is too large when it filled what was read of it.
+bool TNewBGL::TooLarge(const BglImage& file) const {
+  if (FileSize == 0) return file.Length() >= kBglEarlierSizeLimit;
+  return FileSize > SizeLimitOf(Reading);
+}
+
 int32_t TNewBGL::ReadSectionTable(BglImage& file) {
-  // No table the file can hold has more entries than its length allows.
+  // No table the file can hold has more entries than its length allows; a long table grows as it
+  // is read.
+  constexpr int64_t kReserved = 4096;
   TableEntries.reserve(static_cast<size_t>(
-      std::min<int64_t>(SectionCount, file.Length() / kBglSectionEntrySize + 1)));
+      std::min({int64_t{SectionCount}, file.Length() / kBglSectionEntrySize + 1, kReserved})));
   int64_t delivered = 0;
   for (int32_t i = 0; i < SectionCount; ++i) {
     const int64_t before = delivered;
+    // A large file can hold millions of entries. Those that a file of the allowance's counted
+    // bytes could hold are paid for by them; past those, each draws on the allowance, and once it
+    // is spent the table counts as cut short.
+    if (i >= kFreeSectionEntries && !file.Spend(allowance::kSection)) break;
     auto section = std::make_unique<TNewBGLSection>(file, delivered);
     TBGLTableEntry& entry = TableEntries.emplace_back(
         TBGLTableEntry{section->TypeCode, section->GroupCount, section->GroupTableOffset,

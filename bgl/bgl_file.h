@@ -1,5 +1,13 @@
 #pragma once
 // The root of the reader: one BGL file, loaded whole by the constructor.
+//
+// A file shorter than LoadOptions::WholeFileLimit (720,896 bytes) is read in one read into the
+// caller's ImageBuffer and every field is served from there. A longer one is read in pieces
+// (FilePages): the header, the section table, the group tables, the model index and, in each
+// model, the chunk headers and the chunks that hold names and texture names, each by a positioned
+// read of the pages that hold it, a few pages kept; the geometry is passed over. Memory per file
+// is thus bounded whatever its length, and a load of either kind gives the same result and
+// records.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +32,27 @@ namespace platform {
 class Notifier;
 }
 
+// Files shorter than this are read whole, in one read; longer ones in pieces.
+inline constexpr int64_t kBglWholeFileLimit = 0xB0000;
+
+// How a load is done, beside what it reads.
+struct LoadOptions {
+  BglReading Reading{};
+  // Where the reader's notices go; the host's (platform::HostNotifier) when null.
+  platform::Notifier* Notifier = nullptr;
+  // Where the file's bytes are read to: a caller that loads file after file keeps one, so that
+  // every file is read into the same bytes. The records hold nothing of it. A buffer of the
+  // load's own when null.
+  ImageBuffer* Buffer = nullptr;
+  // The budget the load draws its units from beyond its own allowance; none when null.
+  LoadBudget* Budget = nullptr;
+  // The fixed part of the load's allowance (allowance.h): tests and fuzz targets that drive loads
+  // into it may give a smaller one than a file's.
+  int64_t AllowanceFloor = allowance::kFloor;
+  // Files of this many bytes or more are read in pieces.
+  int64_t WholeFileLimit = kBglWholeFileLimit;
+};
+
 class TNewBGL {
   // The file's arena, released in one step with the file: every record object, its fixed part
   // (Data), and a model's texture list and the copy of its names. The rest is on the heap: the
@@ -47,6 +76,11 @@ class TNewBGL {
   TNewBGL(const std::string& fileName, std::vector<uint8_t> image, int32_t& result,
           TBGLSectionKinds kinds, platform::Notifier& notifier,
           int64_t allowanceFloor = allowance::kFloor, const BglReading& reading = {});
+  // The same loads, with every choice in options.
+  TNewBGL(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
+          const LoadOptions& options);
+  TNewBGL(const std::string& fileName, std::vector<uint8_t> image, int32_t& result,
+          TBGLSectionKinds kinds, const LoadOptions& options);
   TNewBGL(const TNewBGL&) = delete;
   TNewBGL& operator=(const TNewBGL&) = delete;
 
@@ -64,7 +98,7 @@ class TNewBGL {
   NameLinkList NameLinks;
   int64_t FileSize = 0;  // length + 1; 0 when the length cannot be taken
   int32_t Position = 0;
-  BglReading Reading;
+  BglReading Reading{};
   // What a caller can tell of a file that did not load: the header's marker as read (0 when
   // nothing was), and the host's reason when the file could not be opened.
   uint16_t Marker = 0;
@@ -75,6 +109,15 @@ class TNewBGL {
   // per placement, in the file's arena. Filled only when the reading asks for it
   // (BglReading::PlacedGuids) and the load returns kBglOk.
   std::pmr::vector<GuidBytes> PlacedGuids;
+  // The units the load drew from its budget (LoadOptions::Budget), for its caller to give back
+  // once it lets the file go.
+  int64_t BudgetDrawn = 0;
+  // The units the load spent of its allowance.
+  int64_t AllowanceSpent = 0;
+  // The reads made of the file and their bytes: one for a file read whole, none for bytes given
+  // in memory.
+  int64_t FileReads = 0;
+  int64_t FileBytesRead = 0;
 
   // The first section of that kind, or null.
   TNewBGLSection* FindSection(TBGLSectionKind kind) const;
@@ -87,11 +130,12 @@ class TNewBGL {
 
  private:
   void Open(const std::string& fileName, int32_t& result, TBGLSectionKinds kinds,
-            platform::Notifier& notifier, ImageBuffer& buffer);
-  int32_t Load(BglImage& file, platform::Notifier& notifier);
+            const LoadOptions& options);
+  int32_t Load(BglImage& file, const LoadOptions& options);
   int32_t ReadHeader(BglImage& file);
   int32_t ReadSectionTable(BglImage& file);
   int32_t LoadSections(BglImage& file, platform::Notifier& notifier);
+  bool TooLarge(const BglImage& file) const;
   void ChargeLinkedNames(BglImage& file);
   void ListPlacements(BglImage& file);
 };

@@ -10,8 +10,11 @@
 namespace tarnwick {
 
 // ---- The file -------------------------------------------------------------------------------
-// Files of this many bytes or more are refused.
-inline constexpr int64_t kBglSizeLimit = 0xB0000;
+// Files of this many bytes or more are refused: the format's offsets are 32-bit, so they reach
+// no further.
+inline constexpr int64_t kBglSizeLimit = int64_t{1} << 32;
+// The earlier reading (kEarlierReading) refuses files of this many bytes or more.
+inline constexpr int64_t kBglEarlierSizeLimit = 0xB0000;
 // The marker of a file of this format, and that of the older format, which is not read.
 inline constexpr uint16_t kBglMarker = 0x0201;
 inline constexpr uint16_t kBglOlderMarker = 0x0001;
@@ -36,6 +39,9 @@ inline constexpr uint32_t kBglTypeNamelist = 0x27;
 inline constexpr uint32_t kBglTypeModel = 0x2B;
 inline constexpr uint32_t kBglTypeAddApt = 0x2C;
 inline constexpr uint32_t kBglTypeExclusion = 0x2E;
+// Types of the newest simulators' files the reader does not map: bgldump names them.
+inline constexpr uint32_t kBglTypeModelBounds = 0x30;  // beside 0x2B: each model's bounds
+inline constexpr uint32_t kBglTypeTerrainVectors = 0x65;
 
 // ---- Records --------------------------------------------------------------------------------
 // A record's header: its ID (16 bits) and its size (32 bits); a Scenery record's size is 16-bit.

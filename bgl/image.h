@@ -1,13 +1,16 @@
 #pragma once
-// A BGL file's bytes in memory with a file position: every field read of the reader is served
-// from here with the semantics of a read from the file handle (bytes delivered, fewer at the end,
-// none past it, destination unchanged where nothing was delivered).
+// A BGL file's bytes with a file position: every field read of the reader is served from here
+// with the semantics of a read from the file handle (bytes delivered, fewer at the end, none past
+// it, destination unchanged where nothing was delivered). The bytes are in memory, the whole file
+// read at once, or, for a file too large to hold, in the pages of FilePages, read as the reader
+// asks for them: the reader cannot tell the two apart.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <span>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -15,6 +18,10 @@
 #include "bgl/reading.h"
 
 namespace tarnwick {
+
+namespace platform {
+class InputFile;
+}
 
 enum class SeekFrom { Begin, Current, End };
 
@@ -30,6 +37,54 @@ class ImageBuffer {
   size_t capacity_ = 0;
 };
 
+// The bytes of a file too large to hold whole, read by positioned reads of the pages that hold what
+// is asked for. A few pages are kept, the one used least recently replaced, so the reads of one
+// place (a group's model index, a model's chunk headers) are served from memory; a read of a page
+// or more goes to its destination directly. Only what the reader asks for is read, give or take
+// the rest of its pages: never a model's geometry, which the walk passes over. A read that fails
+// counts as the end of the file.
+class FilePages {
+ public:
+  static constexpr int64_t kPageSize = int64_t{16} << 10;
+  static constexpr int kPageCount = 8;
+  // The bytes the pages take.
+  static constexpr size_t kStorage = static_cast<size_t>(kPageSize) * kPageCount;
+
+  // input: the open file, of length bytes; storage: kStorage bytes. Both are the caller's for as
+  // long as the pages.
+  FilePages(platform::InputFile& input, int64_t length, uint8_t* storage);
+  FilePages(const FilePages&) = delete;
+  FilePages& operator=(const FilePages&) = delete;
+
+  int64_t Length() const { return length_; }
+  // Copies the bytes from at on, count of them or as many as the file holds, into dst; returns
+  // how many.
+  int64_t Read(int64_t at, uint8_t* dst, int64_t count);
+
+  // The reads made of the file, and their bytes.
+  int64_t SystemReads() const { return systemReads_; }
+  int64_t BytesRead() const { return bytesRead_; }
+
+ private:
+  struct Page {
+    int64_t index = -1;  // the page's number in the file; -1: holds nothing
+    int64_t filled = 0;  // bytes read into it
+    uint64_t lastUse = 0;
+  };
+  // The page of that number, read now unless it is held; null when nothing of it could be read.
+  const Page* Fetch(int64_t index);
+  int64_t ReadFile(int64_t at, uint8_t* dst, int64_t count);
+  const uint8_t* Bytes(const Page& page) const;
+
+  platform::InputFile& input_;
+  int64_t length_;
+  uint8_t* storage_;
+  Page pages_[kPageCount];
+  uint64_t uses_ = 0;
+  int64_t systemReads_ = 0;
+  int64_t bytesRead_ = 0;
+};
+
 class BglImage {
  public:
   BglImage() = default;
@@ -40,13 +95,17 @@ class BglImage {
   // An image of bytes that the caller holds for as long as the image and what is read from it.
   explicit BglImage(std::span<const uint8_t> bytes, int64_t floor = allowance::kFloor)
       : bytes_(bytes), floor_(floor) {}
+  // An image of a file read in pages, which the caller holds for as long as the image.
+  explicit BglImage(FilePages& pages, int64_t floor = allowance::kFloor)
+      : pages_(&pages), floor_(floor) {}
   BglImage(BglImage&& other) noexcept { *this = std::move(other); }
   BglImage& operator=(BglImage&& other) noexcept;
   BglImage(const BglImage&) = delete;
   BglImage& operator=(const BglImage&) = delete;
 
-  // The one bounded read: the next min(count, bytes left) bytes in place, none at or past the end
-  // or for a count of 0 or less; the position moves past them.
+  // The one bounded read: the next min(count, bytes left) bytes, none at or past the end or for a
+  // count of 0 or less; the position moves past them. In memory they are viewed in place, for as
+  // long as the image; read in pages, they are a copy that the next View replaces.
   std::span<const uint8_t> View(int64_t count);
   // Copies what View(count) gives into dst and returns its size. A read from memory cannot fail:
   // unlike a file handle's read, it never returns -1, so no caller tests for that.
@@ -56,12 +115,18 @@ class BglImage {
   int64_t Seek(int64_t offset, SeekFrom origin);
 
   int64_t Position() const { return position_; }
-  int64_t Length() const { return static_cast<int64_t>(bytes_.size()); }
+  int64_t Length() const {
+    return pages_ != nullptr ? pages_->Length() : static_cast<int64_t>(bytes_.size());
+  }
 
   // Everything a load builds or walks from the image is drawn from one allowance (allowance.h):
-  // allowance::kUnitsPerByte for each byte of the image plus the floor. False, spending nothing,
-  // once the units would exceed what is left.
+  // allowance::kUnitsPerByte for each of the image's first allowance::kCountedBytes bytes plus the
+  // floor. False, spending nothing, once the units would exceed what is left. With a budget, the
+  // units are drawn from it before they are spent.
   bool Spend(int64_t units);
+  void UseBudget(LoadBudget* budget) { budget_ = budget; }
+  // The units drawn from the budget.
+  int64_t Drawn() const { return drawn_; }
 
   // Where the records made from the image take their memory: a load gives its file's arena; an
   // image of its own takes it from the heap.
@@ -70,17 +135,24 @@ class BglImage {
   // What the load reads beyond the two versions' format.
   const BglReading& Reading() const { return reading_; }
   void UseReading(const BglReading& reading) { reading_ = reading; }
-  int64_t Allowance() const { return allowance::kUnitsPerByte * Length() + floor_; }
+  // Bytes a record's reading stages while it reads, reused from record to record of the load.
+  std::string& Staging() { return staging_; }
+  int64_t Allowance() const { return allowance::OfFile(Length(), floor_); }
   int64_t Unspent() const { return Allowance() - spent_; }
 
  private:
   std::vector<uint8_t> owned_;      // the bytes when the image holds them itself
   std::span<const uint8_t> bytes_;  // owned_ or the caller's
+  FilePages* pages_ = nullptr;      // instead of bytes_, for a file read in pages
+  std::vector<uint8_t> viewed_;     // what View gave last, read from pages_
   int64_t floor_ = allowance::kFloor;
   int64_t position_ = 0;
   int64_t spent_ = 0;
+  LoadBudget* budget_ = nullptr;
+  int64_t drawn_ = 0;
   std::pmr::memory_resource* memory_ = std::pmr::new_delete_resource();
   BglReading reading_;
+  std::string staging_;
 };
 
 // One read of a little-endian integer field at the current position. The delivered bytes replace

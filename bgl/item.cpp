@@ -38,8 +38,10 @@ TNewBGLItem::TNewBGLItem(Passkey, uint16_t id, int32_t size, int nesting,
 void TNewBGLItem::RunCreation(BglImage& file, int32_t& result) {
   // Guards for damaged files: nesting is bounded so that no file can exhaust the stack, and no
   // record may claim more bytes than the whole file holds, so no fixed part is ever allocated at
-  // a size the file could not supply.
-  if (Nesting > kMaxNesting || Size > file.Length()) {
+  // a size the file could not supply; in a file longer than the allowance counts, nor more than
+  // the allowance has left, so that the fixed part of a record of a large file is paid for.
+  if (Nesting > kMaxNesting || Size > file.Length() ||
+      (Size > allowance::kCountedBytes && Size > file.Unspent())) {
     result = kBglBadRecord;
     return;
   }

@@ -1,5 +1,6 @@
 #include "bgl/namelist.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "bgl/format.h"
@@ -66,7 +67,8 @@ bool ReadNameTables(TNamelistBGLItem& list, BglImage& file, int64_t recordStart)
     const int64_t namesAt = tableAt + 4 * count;
     for (int64_t i = 0; i < count; ++i) {
       file.Seek(namesAt + LoadU32(offsets, 4 * i), SeekFrom::Begin);
-      budget -= ReadNameInto(file, budget, name);
+      // A name is kept only when the allowance pays for it: none is read longer than that.
+      budget -= ReadNameInto(file, std::min(budget, file.Unspent()), name);
       if (!file.Spend(allowance::kStringObject + allowance::TextBlock(name.size()))) {
         return false;
       }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/bgl_builder.h"
+#include "tests/support/gltf_builder.h"
 #include "tests/support/mdl_builder.h"
 #include "tests/support/placement_bytes.h"
 #include "tests/support/record_bytes.h"
@@ -404,6 +405,64 @@ void DamagedFiles(Seeds& seeds) {
   }
 }
 
+// glTF libraries of the newest simulators, sound and damaged: the model's XML, each LOD's binary
+// glTF and its JSON.
+void GltfModels(Seeds& seeds) {
+  const auto library = [](Pieces model) {
+    return PiecesLibrary({{NumberedGuid(5), model}}).Flat();
+  };
+  const auto lod = [](std::string json) { return Glb({.Json = std::move(json), .BinBytes = 12}); };
+  const std::string xml =
+      ModelInfoXml("{0a1b}", "hangar", {"hangar_LOD0.gltf", "hangar_LOD1.gltf"});
+  seeds.emplace_back(
+      "gltf_two_lods",
+      PiecesLibrary(
+          {{NumberedGuid(1), SimpleGltfModel(NumberedGuid(1), "hangar",
+                                             {{"Roof.PNG.DDS", "wall.dds"}, {"ROOF.png.dds"}})},
+           {NumberedGuid(2), Pieces(SimpleModel(10, "tree", {"bark.dds"}))}},
+          {0x30})
+          .Flat());
+  seeds.emplace_back(
+      "gltf_padding_zeros",
+      library(GltfModel(
+          {.Xml = xml,
+           .XmlZeros = 2,
+           .Lods = {Glb({.Json = ImagesJson({"a.dds"}), .JsonPadding = '\0', .BinBytes = 5})}})));
+  seeds.emplace_back("gltf_xml_broken",
+                     library(GltfModel({.Xml = "<ModelInfo name=\"h&amp;<LOD ModelFile=",
+                                        .Lods = {lod(ImagesJson({"a.dds"}))}})));
+  seeds.emplace_back(
+      "gltf_xml_unnamed",
+      library(GltfModel(
+          {.Xml = "<?xml version='1.0'?><!--c--><ModelInfo><LODS/></ModelInfo>", .Lods = {}})));
+  seeds.emplace_back("gltf_json_broken",
+                     library(GltfModel({.Xml = xml,
+                                        .Lods = {lod("{\"images\":[{\"uri\":\"a.dds\"},]"),
+                                                 lod("{\"images\":[{\"uri\":7}]}")}})));
+  seeds.emplace_back(
+      "gltf_json_deep",
+      library(GltfModel({.Xml = xml,
+                         .Lods = {lod("{\"images\":[{\"uri\":\"a\\u00e9.dds\"}],\"x\":" +
+                                      std::string(80, '[') + std::string(80, ']') + "}")}})));
+  const std::vector<uint8_t> glb = lod(ImagesJson({"a.dds", "b.dds"})).Flat();
+  seeds.emplace_back(
+      "gltf_glb_cut",
+      library(GltfModel({.Xml = xml,
+                         .Lods = {Pieces(std::vector<uint8_t>(glb.begin(), glb.begin() + 17)),
+                                  Pieces(std::vector<uint8_t>(glb.begin(), glb.begin() + 60))}})));
+  seeds.emplace_back(
+      "gltf_glb_version_1",
+      library(
+          GltfModel({.Xml = xml, .Lods = {Glb({.Json = ImagesJson({"a.dds"}), .Version = 1})}})));
+  seeds.emplace_back(
+      "gltf_glb_length_huge",
+      library(GltfModel(
+          {.Xml = xml, .Lods = {Glb({.Json = ImagesJson({"a.dds"}), .Length = 0xFFFFFFF0})}})));
+  std::vector<uint8_t> cut = library(SimpleGltfModel(NumberedGuid(6), "cut", {{"c.dds"}}));
+  cut.resize(cut.size() - 30);
+  seeds.emplace_back("gltf_model_cut", cut);
+}
+
 }  // namespace
 }  // namespace tarnwick::fixture
 
@@ -419,6 +478,7 @@ int main(int argc, char** argv) {
   Seeds seeds;
   RecordFamilies(seeds);
   DamagedFiles(seeds);
+  GltfModels(seeds);
   for (const auto& [name, bytes] : seeds) {
     if (!WriteFileBytes((folder / (name + ".bgl")).string(), bytes)) {
       std::fprintf(stderr, "fuzz_make_seeds: cannot write %s\n", name.c_str());

@@ -34,7 +34,7 @@ std::string LoadFailureText(const TNewBGL& bgl, int32_t result) {
       return MarkerText(bgl.Marker);
     case kBglTooLarge: {
       const std::string limit =
-          "files of " + GroupedCount(kBglSizeLimit) + " bytes or more are not read";
+          "files of " + GroupedCount(SizeLimitOf(bgl.Reading)) + " bytes or more are not read";
       if (length < 0) return "file too large: " + limit;
       return "file too large: " + GroupedCount(static_cast<uint64_t>(length)) + " bytes, and " +
              limit;
@@ -69,6 +69,7 @@ std::string ModelGuidText(const TModelBGLItem& model) {
 
 std::string ModelFormatText(const TModelBGLItem& model) {
   if (model.ModelVersion == kModelVersionP3d) return "P3D";
+  if (model.ModelVersion == kModelVersionMsfs) return "MSFS";
   return "FS" + std::to_string(model.ModelVersion);
 }
 

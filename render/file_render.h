@@ -52,7 +52,8 @@ bool ForEachListedModel(const TNewBGL& bgl, Visit&& visit) {
 std::array<uint8_t, 16> ModelGuidBytes(const TModelBGLItem& model);
 // The registry text form of that GUID.
 std::string ModelGuidText(const TModelBGLItem& model);
-// The format a model line shows: "P3D" for a Prepar3D model, else "FS" and the model version.
+// The format a model line shows: "P3D" for a Prepar3D model, "MSFS" for a glTF model, else "FS"
+// and the model version.
 std::string ModelFormatText(const TModelBGLItem& model);
 
 // The first field of a file's line, and the heading before a model's texture lines.

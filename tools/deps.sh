@@ -3,7 +3,7 @@
 # updated only then.
 # Usage: tools/deps.sh [native|windows|clang|fuzz|bench|format|package|spreadsheet]...
 set -euo pipefail
-packages=(cmake ninja-build g++ libgtest-dev)
+packages=(cmake ninja-build g++ libgtest-dev nlohmann-json3-dev)
 german_locale=0
 for leg in "$@"; do
   case "$leg" in

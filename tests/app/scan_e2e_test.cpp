@@ -86,7 +86,7 @@ TEST(ScanEndToEndTest, SummarySaysWhatWasPassedOverAndWhy) {
           {" 12 BGL files met, 3 library files reported with 3 models; texture references: "
            "0 found, 0 missing.",
            " Passed over: 8 files.",
-           "   1 is 720,896 bytes or more, which are not read: " + q("large.bgl"),
+           "   1 is 4,294,967,296 bytes or more, which are not read: " + q("large.bgl"),
            "   1 is of the older format (marker 0x0001), which is not read: " + q("old format.bgl"),
            "   2 are not of this format: " + q("empty.bgl") + ", " + q("text.bgl"),
            "   1 failed to load (records do not add up to their group): " + q("bad sum.bgl"),

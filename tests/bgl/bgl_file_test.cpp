@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 using namespace fixture;
 
 using test_support::LoadBytes;
+using test_support::LoadEarlier;
 using test_support::Loaded;
 
 constexpr TBGLSectionKinds kEvery = test_support::kEveryKind;
@@ -93,18 +94,26 @@ TEST(BglResult, EachHeaderAndTableFailureHasItsCode) {
   }
 }
 
-TEST(BglResult, SizeLimitIsTestedLastAt720896Bytes) {
+// The earlier reading refuses files of 720,896 bytes or more, after the header's own tests; the
+// reading by default takes them.
+TEST(BglResult, EarlierSizeLimitIsTestedLastAt720896Bytes) {
   constexpr size_t kLimit = 720896;
   HeaderFields badMarker;
   badMarker.Marker = 0x0001;
   HeaderFields noCount;
   noCount.SectionCount = 0;
 
-  EXPECT_EQ(LoadBytes(Padded(SmallFile(), kLimit - 1)).result, kBglOk);
-  EXPECT_EQ(LoadBytes(Padded(SmallFile(), kLimit)).result, kBglTooLarge);
-  EXPECT_EQ(LoadBytes(Padded(SmallFile(), 3 * kLimit)).result, kBglTooLarge);
-  EXPECT_EQ(LoadBytes(Padded(HeaderOnly(badMarker), kLimit)).result, kBglBadMarker);
-  EXPECT_EQ(LoadBytes(Padded(HeaderOnly(noCount), kLimit)).result, kBglBadSectionTable);
+  EXPECT_EQ(LoadEarlier(Padded(SmallFile(), kLimit - 1)).result, kBglOk);
+  EXPECT_EQ(LoadEarlier(Padded(SmallFile(), kLimit)).result, kBglTooLarge);
+  EXPECT_EQ(LoadEarlier(Padded(SmallFile(), 3 * kLimit)).result, kBglTooLarge);
+  EXPECT_EQ(LoadEarlier(Padded(HeaderOnly(badMarker), kLimit)).result, kBglBadMarker);
+  EXPECT_EQ(LoadEarlier(Padded(HeaderOnly(noCount), kLimit)).result, kBglBadSectionTable);
+
+  for (const size_t length : {kLimit, 3 * kLimit}) {
+    Loaded loaded = LoadBytes(Padded(SmallFile(), length));
+    EXPECT_EQ(loaded.result, kBglOk) << length;
+    EXPECT_EQ(loaded.Items(), 1u) << length;
+  }
 }
 
 TEST(BglResult, FailedHeaderLeavesNoSections) {
@@ -112,8 +121,8 @@ TEST(BglResult, FailedHeaderLeavesNoSections) {
     std::vector<uint8_t> bytes = SmallFile();
     if (expected == kBglBadMarker) bytes[0] = 0;
     if (expected == kBglBadSectionTable) bytes[20] = 0;
-    if (expected == kBglTooLarge) bytes.resize(kBglSizeLimit);
-    Loaded loaded = LoadBytes(bytes);
+    if (expected == kBglTooLarge) bytes.resize(kBglEarlierSizeLimit);
+    Loaded loaded = LoadEarlier(bytes);
     EXPECT_EQ(loaded.result, expected);
     EXPECT_TRUE(loaded.bgl->Sections.empty());
     EXPECT_EQ(loaded.bgl->LoadedKinds.Bits, 0);
@@ -320,10 +329,11 @@ class BglFileOnDisk : public ::testing::Test {
     return path;
   }
 
-  Loaded LoadPath(const std::string& path, TBGLSectionKinds kinds = kEvery) {
+  Loaded LoadPath(const std::string& path, TBGLSectionKinds kinds = kEvery,
+                  const BglReading& reading = {}) {
     RecordingNotifier notifier;
     Loaded loaded;
-    loaded.bgl = std::make_unique<TNewBGL>(path, loaded.result, kinds, notifier);
+    loaded.bgl = std::make_unique<TNewBGL>(path, loaded.result, kinds, notifier, reading);
     return loaded;
   }
 
@@ -376,21 +386,37 @@ TEST_F(BglFileOnDisk, MissingFileOrFolderFailsLikeABadMarker) {
 
 TEST_F(BglFileOnDisk, ShortFilesAndTheSizeLimit) {
   EXPECT_EQ(LoadPath(Write("one.bgl", {0x01})).result, kBglBadMarker);
-  EXPECT_EQ(LoadPath(Write("limit-1.bgl", Padded(SmallFile(), 720895))).result, kBglOk);
-  EXPECT_EQ(LoadPath(Write("limit.bgl", Padded(SmallFile(), 720896))).result, kBglTooLarge);
+  const std::string below = Write("limit-1.bgl", Padded(SmallFile(), 720895));
+  const std::string at = Write("limit.bgl", Padded(SmallFile(), 720896));
+  EXPECT_EQ(LoadPath(below, kEvery, kEarlierReading).result, kBglOk);
+  EXPECT_EQ(LoadPath(at, kEvery, kEarlierReading).result, kBglTooLarge);
+  EXPECT_EQ(LoadPath(below).result, kBglOk);
+  EXPECT_EQ(LoadPath(at).result, kBglOk);
 }
 
 // Files of 2 GiB and 4 GiB and more: the length is taken in 64 bits, so it cannot wrap to a small
-// size, and only the header is read. Sparse files keep this cheap.
-TEST_F(BglFileOnDisk, HugeFilesAreRefusedWithoutBeingRead) {
-  for (uint64_t length : {(uint64_t{1} << 31) + 5, (uint64_t{1} << 32) + 100}) {
+// size. One of 2 GiB is read in a few pages; one of 4 GiB or more is refused after its header.
+// Sparse files keep this cheap.
+TEST_F(BglFileOnDisk, HugeFilesAreReadInPagesOrRefused) {
+  const struct {
+    uint64_t length;
+    int32_t result;
+  } rows[] = {{(uint64_t{1} << 31) + 5, kBglOk},
+              {(uint64_t{1} << 32) - 1, kBglOk},
+              {uint64_t{1} << 32, kBglTooLarge},
+              {(uint64_t{1} << 32) + 100, kBglTooLarge}};
+  for (const auto& row : rows) {
     const std::string path = Write("huge.bgl", SmallFile());
     std::error_code error;
-    fs::resize_file(path, length, error);
-    if (error) GTEST_SKIP() << "no sparse file of " << length << " bytes here";
+    fs::resize_file(path, row.length, error);
+    if (error) GTEST_SKIP() << "no sparse file of " << row.length << " bytes here";
     Loaded loaded = LoadPath(path);
-    EXPECT_EQ(loaded.result, kBglTooLarge) << length;
-    EXPECT_EQ(loaded.bgl->FileSize, static_cast<int64_t>(length) + 1);
+    EXPECT_EQ(loaded.result, row.result) << row.length;
+    EXPECT_EQ(loaded.bgl->FileSize, static_cast<int64_t>(row.length) + 1);
+    EXPECT_LE(loaded.bgl->FileBytesRead, 2 * FilePages::kPageSize) << row.length;
+    if (row.result == kBglOk) {
+      EXPECT_EQ(loaded.Items(), 1u);
+    }
     fs::remove(path);
   }
 }

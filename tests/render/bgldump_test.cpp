@@ -17,6 +17,7 @@
 #include "tests/app/program_runner.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/placement_bytes.h"
+#include "tests/support/gltf_builder.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/temp_folder.h"
 
@@ -297,9 +298,6 @@ TEST_F(BgldumpTest, UnreadableFiles) {
       {"older.bgl", older.Take(), "-1: marker 0x0001: an older format, which is not read",
        kNotBglFile},
       {"short.bgl", std::vector<uint8_t>{0x01}, "-1: too short for a BGL file", kNotBglFile},
-      {"big.bgl", BuildBgl(big),
-       "-99: file too large: 800,000 bytes, and files of 720,896 bytes or more are not read",
-       tooLarge},
       {"missing.bgl", std::nullopt, "-1: cannot be opened: ", kNotBglFile},
   };
   for (const Case& c : cases) {
@@ -317,6 +315,26 @@ TEST_F(BgldumpTest, UnreadableFiles) {
     EXPECT_EQ(Run({"--fs9", file}), 1) << c.name;
     EXPECT_EQ(stderr_, "bgldump: " + file + c.earlier) << c.name;
   }
+
+  // A file of 720,896 bytes or more is read, and refused as earlier versions did with --fs9.
+  const std::string file = WriteFile("big.bgl", BuildBgl(big));
+  EXPECT_EQ(Run({"--models", file}), 0);
+  EXPECT_EQ(stdout_, "BGL file:," + file + "\r\n");
+  EXPECT_EQ(stderr_, "");
+  EXPECT_EQ(Run({"--fs9", file}), 1);
+  EXPECT_EQ(stdout_, "");
+  EXPECT_EQ(stderr_, "bgldump: " + file + tooLarge);
+  // Past what the format's offsets reach, a file is refused either way (a sparse file).
+  std::error_code error;
+  fs::resize_file(file, uint64_t{1} << 32, error);
+  if (error) GTEST_SKIP() << "no sparse file of 4 GiB here";
+  EXPECT_EQ(Run({file}), 1);
+  EXPECT_EQ(stderr_, "bgldump: " + file +
+                         ": result -99: file too large: 4,294,967,296 bytes, and files of "
+                         "4,294,967,296 bytes or more are not read\r\n");
+  EXPECT_EQ(Run({"--fs9", file}), 1);
+  EXPECT_EQ(stderr_, "bgldump: " + file + tooLarge);
+  fs::remove(file);
 }
 
 // Each argument reaches the program as it was given, whatever blanks, quotes and backslashes it
@@ -461,9 +479,12 @@ TEST_F(BgldumpTest, UnknownSectionTypesArePassedOver) {
   EXPECT_EQ(stderr_, "");
 
   EXPECT_EQ(Run({"--sections", file}), 0);
-  const std::string fates[] = {"unknown type, type 0x65", "Airport, type 0x03",
-                               "unknown type, type 0x2A", "Namelist, type 0x27",
-                               "Airport, type 0x03",      "unknown type, type 0x30"};
+  const std::string fates[] = {"terrain vectors (not read), type 0x65",
+                               "Airport, type 0x03",
+                               "unknown type, type 0x2A",
+                               "Namelist, type 0x27",
+                               "Airport, type 0x03",
+                               "model bounds (not read), type 0x30"};
   const char* const ends[] = {"passed over", "walked",      "passed over",
                               "walked",      "passed over", "passed over"};
   for (size_t i = 0; i < std::size(fates); ++i) {
@@ -657,10 +678,59 @@ TEST_F(BgldumpTest, SaysWhenNothingIsDrawn) {
   }
 }
 
+// A library of the newest simulators: glTF models listed as the scan lists them, their LOD files,
+// the model bounds beside the model data, and a file of any size; earlier versions' reading keeps
+// its text.
+TEST_F(BgldumpTest, GltfModelsTheirLodFilesAndLargeFiles) {
+  const std::string hangar = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E80B}";
+  // The model bounds' section beside the model data, as the newest files have it.
+  const std::vector<uint8_t> bytes =
+      PiecesLibrary(
+          {{GuidFromText(hangar),
+            SimpleGltfModel(GuidFromText(hangar), "lszf-hangar4",
+                            {{"ROOF.PNG.DDS", "sub/wall.dds"}, {"roof.png.dds"}}, 1 << 20)}},
+          {0x30})
+          .Flat();
+  ASSERT_GT(bytes.size(), 720896u);
+  const std::string file = WriteFile("LSZF-assets.BGL", bytes);
+  const std::string fileLine = "BGL file:," + file + "\r\n";
+
+  EXPECT_EQ(Run({"--models", file}), 0);
+  EXPECT_EQ(stdout_, fileLine + hangar +
+                         ",MSFS,lszf-hangar4\r\nrequired textures:\r\nROOF.PNG.DDS\r\n"
+                         "sub/wall.dds\r\n");
+  EXPECT_EQ(stderr_, "");
+  EXPECT_EQ(Run({"--lods", file}), 0);
+  EXPECT_EQ(stdout_, fileLine + hangar +
+                         ",MSFS,lszf-hangar4\r\nLOD files:\r\nlszf-hangar4_LOD0.gltf\r\n"
+                         "lszf-hangar4_LOD1.gltf\r\n");
+  EXPECT_EQ(Run({"--sections", file}), 0);
+  EXPECT_NE(stdout_.find("section 1: model bounds (not read), type 0x30"), std::string::npos)
+      << stdout_;
+  EXPECT_EQ(Run({file}), 0);
+  EXPECT_EQ(stdout_, "");
+
+  // Earlier versions refuse the file for its size, and read no glTF model.
+  const std::string tooLarge = ": result -99: file too large\r\n";
+  for (const Arguments& arguments :
+       {Arguments{"--fs9", "--models", file}, Arguments{"--fs9", file}}) {
+    EXPECT_EQ(Run(arguments), 1);
+    EXPECT_EQ(stdout_, "");
+    EXPECT_EQ(stderr_, "bgldump: " + file + tooLarge);
+  }
+  const std::string small = WriteFile(
+      "small.bgl", PiecesLibrary({{GuidFromText(hangar),
+                                   SimpleGltfModel(GuidFromText(hangar), "h", {{"a.dds"}})}})
+                       .Flat());
+  EXPECT_EQ(Run({"--fs9", "--models", small}), 0);
+  EXPECT_EQ(stdout_, "BGL file:," + small + "\r\n" + hangar + ",FS-1,\r\n");
+}
+
 TEST_F(BgldumpTest, HelpAndBadArguments) {
   EXPECT_EQ(Run({"--help"}), 0);
   EXPECT_EQ(
-      stdout_.rfind("usage: bgldump [--kinds LIST] [--fs9 | --sections | --models] FILE\r\n", 0),
+      stdout_.rfind(
+          "usage: bgldump [--kinds LIST] [--fs9 | --sections | --models | --lods] FILE\r\n", 0),
       0u);
   EXPECT_EQ(stderr_, "");
   // The version, from project(), wherever the option stands; nothing is loaded.
@@ -684,6 +754,8 @@ TEST_F(BgldumpTest, HelpAndBadArguments) {
       {"--verbose", file},                     // unknown option
       {"--sections", "--models", file},        // two outputs
       {"--models", "--kinds", "Model", file},  // the models load model data alone
+      {"--lods", "--models", file},            // two outputs
+      {"--lods", "--kinds", "Model", file},    // the LOD files likewise
   };
   for (const Arguments& arguments : bad) {
     const std::string shown = ::testing::PrintToString(arguments);

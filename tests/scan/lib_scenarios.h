@@ -282,7 +282,7 @@ inline void BuildSkipped(const fs::path& tree, const fs::path&) {
   GroupLayout unaccounted;  // no records, yet 5 bytes of data
   unaccounted.Data = Pattern(5);
   PutBytes(folder / "bad sum.bgl", ModelSectionFile({unaccounted}));
-  PutSized(folder / "large.bgl", library, static_cast<uintmax_t>(720896));
+  PutSized(folder / "large.bgl", library, uintmax_t{1} << 32);
   BglLayout airport;
   airport.Sections.push_back(Section(kTypeAirport, {RecordGroup({Record6(0x3, Pattern(40))})}));
   PutBytes(folder / "airport.bgl", BuildBgl(airport));

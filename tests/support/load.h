@@ -79,6 +79,25 @@ inline Loaded LoadBytes(std::vector<uint8_t> bytes, TBGLSectionKinds kinds = kEv
   return loaded;
 }
 
+// bytes loaded with those options (their notifier replaced by one that records).
+inline Loaded LoadWith(std::vector<uint8_t> bytes, TBGLSectionKinds kinds, LoadOptions options) {
+  fixture::RecordingNotifier notifier;
+  options.Notifier = &notifier;
+  Loaded loaded;
+  loaded.fileSize = bytes.size();
+  loaded.bgl =
+      std::make_unique<TNewBGL>("test.bgl", std::move(bytes), loaded.result, kinds, options);
+  loaded.notices = std::move(notifier.Notices);
+  return loaded;
+}
+
+// bytes as the earlier reading (kEarlierReading) loads them.
+inline Loaded LoadEarlier(std::vector<uint8_t> bytes, TBGLSectionKinds kinds = kEveryKind) {
+  LoadOptions options;
+  options.Reading = kEarlierReading;
+  return LoadWith(std::move(bytes), kinds, options);
+}
+
 inline Loaded LoadLayout(const fixture::BglLayout& layout, TBGLSectionKinds kinds = kEveryKind,
                          int64_t floor = allowance::kFloor) {
   return LoadBytes(fixture::BuildBgl(layout), kinds, floor);
