@@ -106,15 +106,21 @@ void BlockMaker::Form(const FileJob& job, const TNewBGL& bgl, Worker& worker,
     WriteModelLine(block.Lines, std::string_view(text.data(), text.size()), model);
     if (model.Textures.empty()) return;
     block.Lines.WriteLine(kTexturesHeading);
+    // A glTF model's images may lie below the package's texture folder.
+    const bool inPackage = model.ModelVersion == kModelVersionMsfs;
+    if (inPackage) worker.Package.UseLibrary(job.Path);
     for (const std::string_view texture : model.Textures) {
-      AddTextureLine(texture, job, worker, block);
+      AddTextureLine(texture, inPackage, job, worker, block);
     }
   });
+  worker.Package.Release();
 }
 
-void BlockMaker::AddTextureLine(std::string_view texture, const FileJob& job, Worker& worker,
-                                FileBlock& block) const {
-  const TextureLookup::Answer answer = worker.Lookup.Look(texture, *job.Local, *job.Global);
+void BlockMaker::AddTextureLine(std::string_view texture, bool inPackage, const FileJob& job,
+                                Worker& worker, FileBlock& block) const {
+  const TextureLookup::Answer answer =
+      inPackage ? worker.Lookup.LookInPackage(texture, worker.Package, *job.Local, *job.Global)
+                : worker.Lookup.Look(texture, *job.Local, *job.Global);
   block.AddTexture(texture, answer.Found);
   if (answer.UnknownIn != nullptr) {
     if (block.Facts.Unchecked++ == 0) {

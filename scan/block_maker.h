@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "scan/file_block.h"
 #include "scan/file_job.h"
+#include "scan/package_textures.h"
 #include "scan/spelling_claims.h"
 #include "scan/tagged_table.h"
 #include "scan/texture_lookup.h"
@@ -25,8 +26,9 @@ struct Worker {
   // claims: where the worker tells which block first holds a texture spelling, shared by every
   // worker; null for the one worker that makes every block in walk order (the pipeline run inline),
   // whose lookup then knows which spellings are new.
-  explicit Worker(SpellingClaims* claims)
+  Worker(SpellingClaims* claims, platform::PresenceService& presence)
       : Lookup(claims ? TextureLookup::Keep::ForTheArea : TextureLookup::Keep::ForTheRun),
+        Package(presence),
         Claims(claims) {}
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
@@ -35,6 +37,7 @@ struct Worker {
   // A file's placed GUIDs by GUID, to count each once per block: emptied for every file.
   TaggedTable PlacedIndex;
   TextureLookup Lookup;
+  PackageTextures Package;          // the TEXTURE folder of the library file in hand
   platform::TextComparer Comparer;  // the texture list's sort keys
   SpellingClaims* const Claims;
 };
@@ -51,7 +54,7 @@ class BlockMaker {
  private:
   // The block of a file loaded without error that has a model-data section.
   void Form(const FileJob& job, const TNewBGL& bgl, Worker& worker, FileBlock& block) const;
-  void AddTextureLine(std::string_view texture, const FileJob& job, Worker& worker,
+  void AddTextureLine(std::string_view texture, bool inPackage, const FileJob& job, Worker& worker,
                       FileBlock& block) const;
   // The file's placements, each GUID once with its count.
   void CountPlacements(const TNewBGL& bgl, Worker& worker, FileBlock& block) const;

@@ -35,11 +35,12 @@ Spin DefaultSpin(unsigned) {
 // committing thread use the other members, so it is stopped and joined before they go.
 class TLibSearch::Work {
  public:
-  Work(const ScanOptions& options, const std::string& root, std::unique_ptr<Committer> committer)
+  Work(const ScanOptions& options, const std::string& root, std::unique_ptr<Committer> committer,
+       platform::PresenceService& presence)
       : committer_(std::move(committer)),
         maker_(root, options.ShownRoot),
         spin_(options.IdleSpin.value_or(DefaultSpin(options.Threads))),
-        workers_(MakeWorkers(options.Threads > 1 ? options.Threads : 0, claims_)),
+        workers_(MakeWorkers(options.Threads > 1 ? options.Threads : 0, claims_, presence)),
         pipeline_(
             options.Threads > 1 ? options.Threads : 0, size_t{4} * options.Threads,
             [this](size_t worker, FileJob& job, FileBlock& block) {
@@ -67,11 +68,13 @@ class TLibSearch::Work {
 
  private:
   // One worker per thread; the pipeline run inline has one, which makes every block in order.
-  static std::vector<std::unique_ptr<Worker>> MakeWorkers(unsigned threads,
-                                                          SpellingClaims& claims) {
+  static std::vector<std::unique_ptr<Worker>> MakeWorkers(unsigned threads, SpellingClaims& claims,
+                                                          platform::PresenceService& presence) {
     std::vector<std::unique_ptr<Worker>> workers;
-    if (threads == 0) workers.push_back(std::make_unique<Worker>(nullptr));
-    for (unsigned i = 0; i < threads; ++i) workers.push_back(std::make_unique<Worker>(&claims));
+    if (threads == 0) workers.push_back(std::make_unique<Worker>(nullptr, presence));
+    for (unsigned i = 0; i < threads; ++i) {
+      workers.push_back(std::make_unique<Worker>(&claims, presence));
+    }
     return workers;
   }
 
@@ -101,7 +104,7 @@ const ScanSummary& TLibSearch::Scan(const std::string& root) {
   root_ = root;
   textureRoot_ = options_.TextureRoot.empty() ? root + "texture" + platform::kPathSeparator
                                               : options_.TextureRoot;
-  work_ = std::make_unique<Work>(options_, root, std::move(committer_));
+  work_ = std::make_unique<Work>(options_, root, std::move(committer_), *presence_);
   SearchTree(root, "*.bgl");
   const Spin spin = work_->IdleSpin();
   const bool threadsShort = work_->ThreadsShort();

@@ -34,14 +34,42 @@ void TextureLookup::SetHostName(std::string_view texture) {
 TextureLookup::Answer TextureLookup::Look(std::string_view texture,
                                           const platform::PresenceFolder& local,
                                           const platform::PresenceFolder& global) {
-  using platform::Presence;
   StartEpochsWhenFoldersChange(local.Serial(), global.Serial());
   // Most names recur: one lookup by spelling serves both presence tests.
   Answer answer;
   PresenceAnswer& state = answers_.Find(texture, answer.FirstMet);
   if (answer.FirstMet) state.Plain = IsPlainFileName(texture);
   // The name comes from the file: one that could steer the lookup elsewhere is never looked up.
-  if (!state.Plain) return answer;
+  if (state.Plain) AskFolders(texture, state, answer, local, global);
+  return answer;
+}
+
+TextureLookup::Answer TextureLookup::LookInPackage(std::string_view uri, PackageTextures& package,
+                                                   const platform::PresenceFolder& local,
+                                                   const platform::PresenceFolder& global) {
+  StartEpochsWhenFoldersChange(local.Serial(), global.Serial());
+  Answer answer;
+  PresenceAnswer& state = answers_.Find(uri, answer.FirstMet);
+  if (answer.FirstMet) state.Plain = IsPlainFileName(uri);
+  if (!IsSafeUri(uri)) return answer;
+  // The package changes with the file: its answers are not kept.
+  const platform::PresenceFolder* unknownIn = nullptr;
+  if (package.Holds(uri, unknownIn) == platform::Presence::Present) {
+    answer.Found = true;
+    return answer;
+  }
+  if (state.Plain) AskFolders(uri, state, answer, local, global);
+  if (!answer.Found && answer.UnknownIn == nullptr && unknownIn != nullptr) {
+    answer.UnknownIn = unknownIn;
+    answer.SameStem = false;
+  }
+  return answer;
+}
+
+void TextureLookup::AskFolders(std::string_view texture, PresenceAnswer& state, Answer& answer,
+                               const platform::PresenceFolder& local,
+                               const platform::PresenceFolder& global) {
+  using platform::Presence;
   const bool askLocal = state.LocalEpoch != localEpoch_;
   const bool askGlobal = state.GlobalEpoch != globalEpoch_;
   if (askLocal || (!state.FoundLocally && askGlobal)) SetHostName(texture);
@@ -71,9 +99,9 @@ TextureLookup::Answer TextureLookup::Look(std::string_view texture,
   answer.Found = foundLocally || foundGlobally;
   if (answer.Found) {
     answer.UnknownIn = nullptr;  // found where it could be asked
-    return answer;
+    return;
   }
-  if (answer.UnknownIn != nullptr) return answer;
+  if (answer.UnknownIn != nullptr) return;
   if (state.StemLocalEpoch != localEpoch_ || state.StemGlobalEpoch != globalEpoch_) {
     SetHostName(texture);
     state.SameStem = !local.SameStem(hostName_).empty() || !global.SameStem(hostName_).empty();
@@ -81,7 +109,6 @@ TextureLookup::Answer TextureLookup::Look(std::string_view texture,
     state.StemGlobalEpoch = globalEpoch_;
   }
   answer.SameStem = state.SameStem;
-  return answer;
 }
 
 std::string TextureLookup::SameStemFile(std::string_view texture,

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/presence.h"
+#include "scan/package_textures.h"
 #include "scan/presence_answers.h"
 
 namespace tarnwick {
@@ -45,6 +46,12 @@ class TextureLookup {
   // spelling is known.
   Answer Look(std::string_view texture, const platform::PresenceFolder& local,
               const platform::PresenceFolder& global);
+  // The same for a glTF model's image, whose uri may name a file below the package's texture
+  // folder (PackageTextures): found there first, then, for a plain file name, in the local and the
+  // global folder. A uri that is not safe (IsSafeUri) is never looked up and counts as missing.
+  Answer LookInPackage(std::string_view uri, PackageTextures& package,
+                       const platform::PresenceFolder& local,
+                       const platform::PresenceFolder& global);
   // For a missing texture whose answer said SameStem: the file of the same stem, as the host
   // spells it; empty when there is none.
   std::string SameStemFile(std::string_view texture, const platform::PresenceFolder& local,
@@ -57,6 +64,10 @@ class TextureLookup {
   void StartEpochsWhenFoldersChange(uint64_t localSerial, uint64_t globalSerial);
   // texture's host spelling into hostName_.
   void SetHostName(std::string_view texture);
+  // The presence tests of a plain name in the local and the global folder, kept by epoch, and the
+  // same-stem test of a missing one.
+  void AskFolders(std::string_view texture, PresenceAnswer& state, Answer& answer,
+                  const platform::PresenceFolder& local, const platform::PresenceFolder& global);
   Keep keep_ = Keep::ForTheRun;
   PresenceAnswers answers_;
   uint64_t localSerial_ = 0;  // serials start at 1

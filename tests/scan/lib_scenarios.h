@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/dir.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/gltf_builder.h"
 #include "tests/support/placement_bytes.h"
 
 namespace tarnwick::scan_scenarios {
@@ -34,6 +36,15 @@ struct Reports {
   std::string Placements = PlacementReport({});
   bool operator==(const Reports&) const = default;
 };
+
+// For a failing test: the four texts.
+inline void PrintTo(const Reports& reports, std::ostream* out) {
+  *out << "{\n"
+       << reports.Report << "---\n"
+       << reports.Guids << "---\n"
+       << reports.Textures << "---\n"
+       << reports.Placements << "}";
+}
 
 // Each text followed by CR LF.
 inline std::string Lines(std::initializer_list<std::string> lines) {
@@ -490,6 +501,56 @@ inline Reports ExpectPlacements(const ScanPaths& p) {
                            kUnheldGuid + ",1,0," + airport})};
 }
 
+// A library of the newest simulators: glTF models named by their XML, their textures the images
+// of every LOD once each (letter case aside, the first spelling kept), found below the package's
+// TEXTURE folder beside the library (in any letter case, in a folder below it too), else a plain
+// name in the area's or the global texture folder. A path that could lead out of the folder is
+// never looked up.
+inline const std::string kHangar = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E80B}";
+inline const std::string kShed = "{0A1B2C3D-4E5F-4061-8293-A4B5C6D7E80C}";
+
+inline void BuildGltfPackage(const fs::path& tree, const fs::path&) {
+  const fs::path assets = tree / "pkg" / "scenery" / "LSZF-Assets";
+  const std::vector<std::pair<fixture::Guid, fixture::Pieces>> models = {
+      {fixture::GuidFromText(kHangar),
+       fixture::SimpleGltfModel(fixture::GuidFromText(kHangar), "lszf-hangar4",
+                                {{"ROOF.PNG.DDS", "roofs/Tile.dds", "moss.dds"},
+                                 {"roof.png.dds", "grass.dds", "lost.dds"}},
+                                uint64_t{1} << 20)},
+      {fixture::GuidFromText(kShed),
+       fixture::SimpleGltfModel(
+           fixture::GuidFromText(kShed), "shed",
+           {{"../escape.dds", "/abs.dds", "C:/drive.dds", "a\\b.dds", "roofs/../escape.dds"}})},
+  };
+  // Both libraries are larger than the whole-file read of small files.
+  PutBytes(assets / "LSZF-assets.BGL", fixture::PiecesLibrary(models, {0x30}).Flat());
+  PutBytes(tree / "pkg" / "scenery" / "older.bgl",
+           fixture::PiecesLibrary({{fixture::GuidFromText(kGuid3),
+                                    fixture::MdlxModel("big and old", {"moss.dds"}, 800000)}})
+               .Flat());
+  PutTexture(assets / "Texture" / "roof.png.DDS");
+  PutTexture(assets / "Texture" / "ROOFS" / "TILE.DDS");
+  PutTexture(assets / "escape.dds");
+  PutTexture(assets / "abs.dds");
+  PutTexture(tree / "pkg" / "texture" / "moss.dds");
+  PutTexture(tree / "texture" / "grass.dds");
+}
+
+inline Reports ExpectGltfPackage(const ScanPaths& p) {
+  const std::string file = p("pkg/scenery/LSZF-Assets/LSZF-assets.BGL");
+  const std::string older = p("pkg/scenery/older.bgl");
+  return {Lines({"BGL file:," + older, kGuid3 + ",FS10,big and old", "required textures:",
+                 "moss.dds,found", "BGL file:," + file, kHangar + ",MSFS,lszf-hangar4",
+                 "required textures:", "ROOF.PNG.DDS,found", "roofs/Tile.dds,found",
+                 "moss.dds,found", "grass.dds,found", "lost.dds,missing", kShed + ",MSFS,shed",
+                 "required textures:", "../escape.dds,missing", "/abs.dds,missing",
+                 "C:/drive.dds,missing", "a\\b.dds,missing", "roofs/../escape.dds,missing"}),
+          GuidReport({kGuid3 + ",1," + older, kHangar + ",1," + file, kShed + ",1," + file}),
+          TextureReport({"../escape.dds", "/abs.dds", "a\\b.dds", "C:/drive.dds", "grass.dds",
+                         "lost.dds", "moss.dds", "ROOF.PNG.DDS", "roofs/../escape.dds",
+                         "roofs/Tile.dds"})};
+}
+
 // A name in Windows-1252, as BGL files and the reports hold it, as a path of the host's file
 // system: its characters in UTF-16 on Windows (a narrow path there would be read as Latin-1), in
 // UTF-8 on POSIX. Knows ASCII, the Latin-1 letters and the euro sign, which the scenarios use.
@@ -650,6 +711,8 @@ inline const std::vector<Scenario>& Scenarios() {
       {"names that are the report's headings", BuildHeadingNames, 1, ExpectHeadingNames},
       {"names outside ASCII", BuildNonAscii, 6, ExpectNonAscii},
       {"placed objects and the libraries that hold them", BuildPlacements, 2, ExpectPlacements},
+      {"glTF models, the package's TEXTURE folder and large libraries", BuildGltfPackage, 2,
+       ExpectGltfPackage},
   };
   return scenarios;
 }
