@@ -10,8 +10,8 @@
 
 #include "bgl/bgl_file.h"
 #include "tests/support/bgl_builder.h"
-#include "tests/support/placement_bytes.h"
 #include "tests/support/gltf_builder.h"
+#include "tests/support/placement_bytes.h"
 #include "tests/support/recording_notifier.h"
 
 namespace tarnwick {

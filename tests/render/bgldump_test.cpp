@@ -16,8 +16,8 @@
 #include "render/file_render.h"
 #include "tests/app/program_runner.h"
 #include "tests/support/bgl_builder.h"
-#include "tests/support/placement_bytes.h"
 #include "tests/support/gltf_builder.h"
+#include "tests/support/placement_bytes.h"
 #include "tests/support/record_bytes.h"
 #include "tests/support/temp_folder.h"
 
