@@ -17,7 +17,8 @@ for leg in "$@"; do
     # llvm-14 brings the symbolizer that puts source lines into sanitizer and fuzzer reports.
     clang|fuzz) packages+=(clang-14 libclang-rt-14-dev llvm-14) ;;
     bench) packages+=(libbenchmark-dev) ;;
-    format) packages+=(clang-format-14) ;;
+    # The files to check are those git tracks; .ci/run also clones the checkout with it.
+    format) packages+=(clang-format-14 git) ;;
     # CPackDeb needs file to find the dependencies of the programs.
     package) packages+=(dpkg-dev file man-db) ;;
     # LibreOffice Calc without its desktop, to open the reports as a spreadsheet does.
