@@ -84,7 +84,9 @@ update_lists() {
 }
 if [ ${#missing[@]} -gt 0 ]; then
   step "updating the package lists" update_lists
-  step "installing ${#missing[@]} packages: ${missing[*]}" \
+  count="${#missing[@]} packages"
+  [ ${#missing[@]} -gt 1 ] || count="1 package"
+  step "installing $count: ${missing[*]}" \
     "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
 fi
 if [ "$need_locale" -eq 1 ]; then
