@@ -77,8 +77,12 @@ echo "package: installing $deb"
 export DEBIAN_FRONTEND=noninteractive
 quiet apt-get -o DPkg::Lock::Timeout=300 install -y -qq --reinstall --no-install-recommends "$deb"
 for program in "${programs[@]}"; do
-  [ "$(command -v "$program")" = "/usr/bin/$program" ] || {
-    echo "package: $program is not installed in /usr/bin" >&2; exit 1; }
+  found=$(command -v "$program" || true)
+  [ "$found" = "/usr/bin/$program" ] || {
+    echo "package: $program is not the package's /usr/bin/$program but ${found:-nowhere} on PATH" \
+      "(an install below /usr/local shadows it: README, Install)" >&2
+    exit 1
+  }
 done
 version=$(dpkg-query -W -f='${Version}' tarnwick)
 [ "$(bgldump --version)" = "bgldump (Tarnwick) $version"$'\r' ] || {
