@@ -8,9 +8,11 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh" format
 cd "$root"
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-  git ls-files -z -- '*.cpp' '*.h' | xargs -0 clang-format-14 --dry-run -Werror
+  mapfile -d '' files < <(git ls-files -z -- '*.cpp' '*.h')
 else
-  find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
-    xargs -0 clang-format-14 --dry-run -Werror
+  # Not a checkout (an unpacked copy): every C++ file outside the build folders.
+  mapfile -d '' files < <(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0)
 fi
-echo "format: $(git ls-files -- '*.cpp' '*.h' 2>/dev/null | wc -l) C++ files as clang-format-14 writes them"
+[ ${#files[@]} -gt 0 ] || { echo "format: no C++ file found below $root" >&2; exit 1; }
+clang-format-14 --dry-run -Werror "${files[@]}"
+echo "format: ${#files[@]} C++ files as clang-format-14 writes them"

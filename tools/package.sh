@@ -1,21 +1,27 @@
 #!/usr/bin/env bash
 # The packages: a Debian package of a native Release build (build/package, without the tests) and
 # a ZIP of the Windows cross-build (build/windows as tools/windows.sh leaves it; configured and
-# built here only when it is missing), each in its build's packages/ folder.
+# built here only when it is missing), each in its build's packages/ folder. With --deb, the Debian
+# package alone: no cross-build, nor the packages it needs.
 # With --check (as root; CI does this) it then installs the Debian package, scans the sample with
 # the installed tarnwick from a folder outside the tree, compares the console output and the
 # reports with those of the tree's own build (build/debug), and formats both manual pages with
 # man's warnings on, failing on any warning. A package it installed is removed again at the end.
-# Usage: tools/package.sh [--check]
+# Usage: tools/package.sh [--deb] [--check]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-check=0
-case "${1:-}" in
-  "") ;;
-  --check) check=1 ;;
-  *) echo "usage: tools/package.sh [--check]" >&2; exit 2 ;;
-esac
-"$root/tools/deps.sh" native windows package
+check=0 windows_zip=1
+for option in "$@"; do
+  case "$option" in
+    --deb) windows_zip=0 ;;
+    --check) check=1 ;;
+    *) echo "usage: tools/package.sh [--deb] [--check]" >&2; exit 2 ;;
+  esac
+done
+legs=(package)
+[ "$check" -eq 0 ] || legs+=(native)
+[ "$windows_zip" -eq 0 ] || legs+=(windows)
+"$root/tools/deps.sh" "${legs[@]}"
 programs=(tarnwick bgldump)
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -28,27 +34,30 @@ cmake --build "$native" --target "${programs[@]}"
 rm -rf "$native/packages"
 (cd "$native" && quiet cpack)
 
-windows="$root/build/windows"
-if [ ! -f "$windows/build.ninja" ]; then
-  cmake -S "$root" -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
-fi
-cmake --build "$windows" --target "${programs[@]}"
-rm -rf "$windows/packages"
-(cd "$windows" && quiet cpack)
-
 deb=$(echo "$native"/packages/tarnwick_*.deb)
-zip=$(echo "$windows"/packages/tarnwick-*-win64.zip)
-[ -f "$deb" ] && [ -f "$zip" ] || { echo "package: a package is missing" >&2; exit 1; }
+[ -f "$deb" ] || { echo "package: the Debian package is missing" >&2; exit 1; }
 echo "package: $deb"
 dpkg-deb --field "$deb" Package Version Architecture Depends | sed 's/^/  /'
 dpkg-deb --contents "$deb" | awk '$NF !~ /\/$/ {print "  " $NF}'
-echo "package: $zip"
-top=$(basename "$zip" .zip)
-listing=$(cd "$windows/packages" && cmake -E tar tf "$(basename "$zip")" | grep -v '/$' | sort)
-expected=$(printf '%s\n' "$top/README.txt" "$top/bgldump.exe" "$top/tarnwick.exe")
-echo "$listing" | sed 's/^/  /'
-[ "$listing" = "$expected" ] || { echo "package: the ZIP should hold $expected" >&2; exit 1; }
+
+if [ "$windows_zip" -eq 1 ]; then
+  windows="$root/build/windows"
+  if [ ! -f "$windows/build.ninja" ]; then
+    cmake -S "$root" -B "$windows" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" >/dev/null
+  fi
+  cmake --build "$windows" --target "${programs[@]}"
+  rm -rf "$windows/packages"
+  (cd "$windows" && quiet cpack)
+  zip=$(echo "$windows"/packages/tarnwick-*-win64.zip)
+  [ -f "$zip" ] || { echo "package: the Windows ZIP is missing" >&2; exit 1; }
+  echo "package: $zip"
+  top=$(basename "$zip" .zip)
+  listing=$(cd "$windows/packages" && cmake -E tar tf "$(basename "$zip")" | grep -v '/$' | sort)
+  expected=$(printf '%s\n' "$top/README.txt" "$top/bgldump.exe" "$top/tarnwick.exe")
+  echo "$listing" | sed 's/^/  /'
+  [ "$listing" = "$expected" ] || { echo "package: the ZIP should hold $expected" >&2; exit 1; }
+fi
 [ "$check" -eq 1 ] || exit 0
 
 # The check: one at a time on this machine, since it installs into the system.
@@ -68,8 +77,12 @@ echo "package: installing $deb"
 export DEBIAN_FRONTEND=noninteractive
 quiet apt-get -o DPkg::Lock::Timeout=300 install -y -qq --reinstall --no-install-recommends "$deb"
 for program in "${programs[@]}"; do
-  [ "$(command -v "$program")" = "/usr/bin/$program" ] || {
-    echo "package: $program is not installed in /usr/bin" >&2; exit 1; }
+  found=$(command -v "$program" || true)
+  [ "$found" = "/usr/bin/$program" ] || {
+    echo "package: $program is not the package's /usr/bin/$program but ${found:-nowhere} on PATH" \
+      "(an install below /usr/local shadows it: README, Install)" >&2
+    exit 1
+  }
 done
 version=$(dpkg-query -W -f='${Version}' tarnwick)
 [ "$(bgldump --version)" = "bgldump (Tarnwick) $version"$'\r' ] || {

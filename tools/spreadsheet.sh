@@ -12,6 +12,8 @@ cmake --build "$build" --target tarnwick make_sample >/dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The folder names below are UTF-8: LibreOffice and Python read the paths in the locale's encoding.
+export LC_ALL=C.UTF-8
 tree="$work/Müller Straße/Café €uro/sim"
 mkdir -p "$work/cwd" "$work/calc"
 "$build/tools/make_sample" "$tree" >/dev/null

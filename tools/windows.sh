@@ -12,6 +12,9 @@ cmake --build "$build"
 
 work=$(mktemp -d)
 trap 'wineserver_kill; rm -rf "$work"' EXIT
+# Wine names files in the locale's encoding: UTF-8, as a POSIX user's files are, whatever locale
+# the caller has (none at all on a bare machine), so that the tests' non-ASCII names reach the disk.
+export LC_ALL=C.UTF-8
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver_kill() { [ -d "$WINEPREFIX" ] && WINEPREFIX="$WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 "$wine" wineboot --init >/dev/null 2>&1 || true

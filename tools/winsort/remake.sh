@@ -14,6 +14,9 @@ cmake --build "$build" --target winsort_dump
 
 work=$(mktemp -d)
 trap 'wineserver_kill; rm -rf "$work"' EXIT
+# Wine takes its user locale from the POSIX one: the same as the Windows leg's (tools/windows.sh),
+# whatever the caller's, so that the tables are those the tests meet.
+export LC_ALL=C.UTF-8
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 wineserver_kill() { [ -d "$WINEPREFIX" ] && WINEPREFIX="$WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 "$wine" wineboot --init >/dev/null 2>&1 || true
