@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/dir.h"
 #include "platform/locale.h"
+#include "platform/memory.h"
 #include "platform/registry.h"
 #include "platform/report_set.h"
 #include "platform/textfile.h"
@@ -165,6 +166,8 @@ int NothingScanned(const std::string& why) {
 
 int Run(const std::vector<std::string>& arguments) {
   SetDecimalSeparator(platform::ReadDecimalSeparator());
+  // The workers' large blocks go back when freed: N threads need little more than one.
+  platform::ReturnLargeBlocksToTheHost();
 
   platform::ConsoleWriteLine(kBanner);
   platform::ConsoleWriteLine();

@@ -116,6 +116,10 @@ class TextBuffer {
   const std::string& Text() const { return text_; }
   // Empties the text, keeping its memory.
   void Clear() { text_.clear(); }
+  // Gives the memory back when it holds more than bytes.
+  void LetGoAbove(size_t bytes) {
+    if (text_.capacity() > bytes) std::string().swap(text_);
+  }
   bool operator==(const TextBuffer&) const = default;
 
  private:

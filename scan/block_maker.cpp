@@ -20,10 +20,12 @@ namespace {
 // can make a load ask for more than the host gives, which is the file's fault, not the run's. The
 // memory the load took goes with it.
 std::unique_ptr<const TNewBGL> LoadModels(const std::string& path, int32_t& result,
-                                          ImageBuffer& images) {
+                                          ImageBuffer& images, LoadBudget& budget) {
   try {
-    return std::make_unique<const TNewBGL>(path, result, TBGLSectionKinds{TBGLSectionKind::Model},
-                                           images, BglReading{.PlacedGuids = true});
+    return std::make_unique<const TNewBGL>(
+        path, result, TBGLSectionKinds{TBGLSectionKind::Model},
+        LoadOptions{
+            .Reading = BglReading{.PlacedGuids = true}, .Buffer = &images, .Budget = &budget});
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -46,9 +48,18 @@ void BlockMaker::Make(const FileJob& job, Worker& worker, FileBlock& block) cons
     block.Facts.Why = {ScanSummary::Reason::FolderNotListed, 0, job.NotListed};
     return;
   }
+  // The units the load draws stay drawn until the block is committed: the block's lines grow with
+  // what the load made.
+  ScanBudget::Account account(worker.Budget, job.Number);
+  Load(job, worker, account, block);
+  block.Facts.BudgetHeld = account.Held();
+}
+
+void BlockMaker::Load(const FileJob& job, Worker& worker, LoadBudget& budget,
+                      FileBlock& block) const {
   int32_t result = 0;
   // Everything read from the file lives only in this scope, whatever the result.
-  const std::unique_ptr<const TNewBGL> bgl = LoadModels(job.Path, result, worker.Images);
+  const std::unique_ptr<const TNewBGL> bgl = LoadModels(job.Path, result, worker.Images, budget);
   if (!bgl) {
     block.Facts.Why = {ScanSummary::Reason::OutOfMemory, 0, {}};
     return;

@@ -12,6 +12,7 @@
 #include "platform/text.h"
 #include "scan/file_block.h"
 #include "scan/file_job.h"
+#include "scan/load_budget.h"
 #include "scan/package_textures.h"
 #include "scan/spelling_claims.h"
 #include "scan/tagged_table.h"
@@ -26,10 +27,12 @@ struct Worker {
   // claims: where the worker tells which block first holds a texture spelling, shared by every
   // worker; null for the one worker that makes every block in walk order (the pipeline run inline),
   // whose lookup then knows which spellings are new.
-  Worker(SpellingClaims* claims, platform::PresenceService& presence)
+  // budget: the scan's memory budget, shared by every worker.
+  Worker(SpellingClaims* claims, platform::PresenceService& presence, ScanBudget& budget)
       : Lookup(claims ? TextureLookup::Keep::ForTheArea : TextureLookup::Keep::ForTheRun),
         Package(presence),
-        Claims(claims) {}
+        Claims(claims),
+        Budget(budget) {}
   Worker(const Worker&) = delete;
   Worker& operator=(const Worker&) = delete;
 
@@ -40,6 +43,7 @@ struct Worker {
   PackageTextures Package;          // the TEXTURE folder of the library file in hand
   platform::TextComparer Comparer;  // the texture list's sort keys
   SpellingClaims* const Claims;
+  ScanBudget& Budget;
 };
 
 class BlockMaker {
@@ -52,6 +56,8 @@ class BlockMaker {
   void Make(const FileJob& job, Worker& worker, FileBlock& block) const;
 
  private:
+  // Loads the job's file, its units drawn from budget, and makes its block.
+  void Load(const FileJob& job, Worker& worker, LoadBudget& budget, FileBlock& block) const;
   // The block of a file loaded without error that has a model-data section.
   void Form(const FileJob& job, const TNewBGL& bgl, Worker& worker, FileBlock& block) const;
   void AddTextureLine(std::string_view texture, bool inPackage, const FileJob& job, Worker& worker,

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/textfile.h"
+#include "scan/give_back.h"
 #include "scan/scan_summary.h"
 #include "scan/spelling_claims.h"
 
@@ -45,6 +46,8 @@ struct FileBlock {
     // same stem and another extension beside them.
     uint64_t Unchecked = 0;
     uint64_t SameStem = 0;
+    // What the file's load drew from the scan's budget (ScanBudget), given back at the commit.
+    int64_t BudgetHeld = 0;
     bool operator==(const BlockFacts&) const = default;
   };
 
@@ -87,6 +90,16 @@ struct FileBlock {
     StemMissing.clear();
     StemPresent.clear();
   }
+  // Gives back the memory of buffers that hold more than bytes, so that a slot keeps no more
+  // than that of a large file it once held.
+  void LetGoAbove(size_t bytes) {
+    Lines.LetGoAbove(bytes);
+    LetGoAbove(Guids, bytes);
+    LetGoAbove(Placements, bytes);
+    LetGoAbove(Textures, bytes);
+    LetGoAbove(TextureNames, bytes);
+    LetGoAbove(Keys, bytes);
+  }
   bool operator==(const FileBlock&) const = default;
 
   std::string_view TextureName(const Texture& texture) const {
@@ -94,6 +107,10 @@ struct FileBlock {
   }
   std::string_view Key(const Texture& texture) const {
     return std::string_view(Keys).substr(texture.KeyAt, texture.KeyLength);
+  }
+  template <class Buffer>
+  static void LetGoAbove(Buffer& buffer, size_t bytes) {
+    if (buffer.capacity() * sizeof(buffer[0]) > bytes) GiveBack(buffer);
   }
   void AddTexture(std::string_view name, bool found) {
     Textures.push_back({static_cast<uint32_t>(TextureNames.size()),

@@ -5,6 +5,7 @@
 
 #include "platform/ascii.h"
 #include "platform/guid.h"
+#include "scan/give_back.h"
 #include "scan/guid_digits.h"
 #include "scan/ordered_work.h"
 
@@ -187,12 +188,11 @@ void GuidTally::WriteEntries(platform::TextFile& out, unsigned threads, Spin spi
 }
 
 void GuidTally::Clear() {
-  // Swapped out rather than cleared, so that the memory is given back.
-  entries_ = {};
+  GiveBack(entries_);
   slots_.Clear();
-  links_ = {};
-  spellings_ = {};
-  others_ = {};
+  GiveBack(links_);
+  GiveBack(spellings_);
+  GiveBack(others_);
   paths_.Clear();
 }
 

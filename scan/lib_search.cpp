@@ -31,6 +31,10 @@ Spin DefaultSpin(unsigned) {
   return Spin{kSpin};
 }
 
+// What a slot of the work keeps of each of a block's buffers from file to file: a large file's
+// block would otherwise hold its memory in its slot for the rest of the scan.
+constexpr size_t kBlockMemoryKept = size_t{1} << 20;
+
 // The committer and the threads that feed it, for one scan. The pipeline's workers and its
 // committing thread use the other members, so it is stopped and joined before they go.
 class TLibSearch::Work {
@@ -40,7 +44,9 @@ class TLibSearch::Work {
       : committer_(std::move(committer)),
         maker_(root, options.ShownRoot),
         spin_(options.IdleSpin.value_or(DefaultSpin(options.Threads))),
-        workers_(MakeWorkers(options.Threads > 1 ? options.Threads : 0, claims_, presence)),
+        budget_(ScanBudget::kPerWorker * std::max(options.Threads, 1u)),
+        workers_(
+            MakeWorkers(options.Threads > 1 ? options.Threads : 0, claims_, presence, budget_)),
         pipeline_(
             options.Threads > 1 ? options.Threads : 0, size_t{4} * options.Threads,
             [this](size_t worker, FileJob& job, FileBlock& block) {
@@ -48,8 +54,18 @@ class TLibSearch::Work {
               job.Local.reset();  // the area's listing goes as soon as its last file is made
               job.Global.reset();
             },
-            [this](FileJob& job, FileBlock& block) { committer_->Commit(job, block); }, spin_) {}
-  ~Work() { pipeline_.Stop(); }
+            [this](FileJob& job, FileBlock& block) {
+              committer_->Commit(job, block);
+              budget_.Committed(job.Number, block.Facts.BudgetHeld);
+              // A slot keeps the memory of the blocks it holds, but not of a large one.
+              block.LetGoAbove(kBlockMemoryKept);
+            },
+            spin_) {}
+  // A worker may wait for the budget: the budget lets it go before the threads are joined.
+  ~Work() {
+    budget_.Stop();
+    pipeline_.Stop();
+  }
   Work(const Work&) = delete;
   Work& operator=(const Work&) = delete;
 
@@ -69,11 +85,12 @@ class TLibSearch::Work {
  private:
   // One worker per thread; the pipeline run inline has one, which makes every block in order.
   static std::vector<std::unique_ptr<Worker>> MakeWorkers(unsigned threads, SpellingClaims& claims,
-                                                          platform::PresenceService& presence) {
+                                                          platform::PresenceService& presence,
+                                                          ScanBudget& budget) {
     std::vector<std::unique_ptr<Worker>> workers;
-    if (threads == 0) workers.push_back(std::make_unique<Worker>(nullptr, presence));
+    if (threads == 0) workers.push_back(std::make_unique<Worker>(nullptr, presence, budget));
     for (unsigned i = 0; i < threads; ++i) {
-      workers.push_back(std::make_unique<Worker>(&claims, presence));
+      workers.push_back(std::make_unique<Worker>(&claims, presence, budget));
     }
     return workers;
   }
@@ -82,6 +99,7 @@ class TLibSearch::Work {
   const BlockMaker maker_;
   const Spin spin_;
   SpellingClaims claims_;  // shared by the workers; made for threads
+  ScanBudget budget_;      // shared by the workers' loads
   std::vector<std::unique_ptr<Worker>> workers_;
   OrderedWork<FileJob, FileBlock> pipeline_;
 };

@@ -14,23 +14,26 @@
 #include <cstdint>
 #include <mutex>
 
-namespace tarnwick {
+#include "bgl/allowance.h"
 
-class LoadBudget;
+namespace tarnwick {
 
 class ScanBudget {
  public:
+  // What each worker adds to a scan's budget: some files' worth of records, so that small files
+  // never wait.
+  static constexpr int64_t kPerWorker = int64_t{16} << 20;
   // units: what the loads of jobs other than the oldest may hold at once.
   explicit ScanBudget(int64_t units) : capacity_(units) {}
   ScanBudget(const ScanBudget&) = delete;
   ScanBudget& operator=(const ScanBudget&) = delete;
 
   // What one job's load draws (on its worker's thread); give its Held units back at the commit.
-  class Account {
+  class Account : public LoadBudget {
    public:
     Account(ScanBudget& budget, uint64_t job) : budget_(budget), job_(job) {}
     // Waits, unless the job is the oldest, until the budget has units for it; then holds them.
-    void Draw(int64_t units) { held_ += budget_.Draw(job_, units); }
+    void Draw(int64_t units) override { held_ += budget_.Draw(job_, units); }
     int64_t Held() const { return held_; }
 
    private:

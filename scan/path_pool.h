@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/textfile.h"
+#include "scan/give_back.h"
 
 namespace tarnwick {
 
@@ -36,11 +37,10 @@ class PathPool {
   }
   bool NeedsQuotes(uint32_t index) const { return quoted_[index]; }
   void Clear() {
-    // Swapped out rather than cleared, so that the memory is given back.
-    text_ = {};
-    ends_ = {};
-    quoted_ = {};
-    last_ = {};
+    GiveBack(text_);
+    GiveBack(ends_);
+    GiveBack(quoted_);
+    GiveBack(last_);
   }
 
   // Calls append(piece) with the pieces of a list field of the paths that forEach(visit) visits

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "scan/give_back.h"
 #include "scan/guid_tally.h"
 
 namespace tarnwick {
@@ -64,9 +65,9 @@ void PlacementTally::WriteEntries(platform::TextFile& out, const GuidTally& libr
 }
 
 void PlacementTally::Clear() {
-  entries_ = {};
+  GiveBack(entries_);
   slots_.Clear();
-  links_ = {};
+  GiveBack(links_);
   paths_.Clear();
   placements_ = 0;
 }

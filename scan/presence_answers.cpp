@@ -1,4 +1,5 @@
 #include "scan/presence_answers.h"
+#include "scan/give_back.h"
 
 #include <algorithm>
 #include <cstring>
@@ -57,8 +58,8 @@ void PresenceAnswers::Forget() {
 }
 
 void PresenceAnswers::Clear() {
-  records_ = {};
-  long_ = {};
+  GiveBack(records_);
+  GiveBack(long_);
   all_.Clear();
   near_.Clear();
 }

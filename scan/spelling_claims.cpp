@@ -1,4 +1,5 @@
 #include "scan/spelling_claims.h"
+#include "scan/give_back.h"
 
 #include <cstring>
 #include <functional>
@@ -34,7 +35,7 @@ void SpellingClaims::Clear() {
   for (Shard& shard : shards_) {
     const std::lock_guard<std::mutex> held(shard.lock);
     std::deque<Claim>().swap(shard.claims);
-    shard.pool = {};
+    GiveBack(shard.pool);
     shard.index.Clear();
   }
 }

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "scan/give_back.h"
 namespace tarnwick {
 
 class TaggedTable {
@@ -59,7 +60,7 @@ class TaggedTable {
     used_ = 0;
   }
   void Clear() {
-    slots_ = {};
+    GiveBack(slots_);
     used_ = 0;
   }
 

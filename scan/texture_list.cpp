@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/ascii.h"
+#include "scan/give_back.h"
 
 namespace tarnwick {
 
@@ -71,9 +72,9 @@ void TextureList::WriteEntries(platform::TextFile& out) const {
 }
 
 void TextureList::Clear() {
-  pool_ = {};
-  entries_ = {};
-  folds_ = {};
+  GiveBack(pool_);
+  GiveBack(entries_);
+  GiveBack(folds_);
   byKey_.Clear();
   byFold_.Clear();
 }

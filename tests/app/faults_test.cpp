@@ -926,6 +926,46 @@ TEST(HostFaultTest, ThreadsTheHostCannotStartAreDoneWithout) {
   EXPECT_NE(said.find("): the scan went on with "), std::string::npos) << said;
 }
 
+// Files whose loads and blocks are large (150 entries sharing a model of 1,300 textures with long
+// names: some 25 MB of records and 15 MB of lines each). The scan's threads share one memory
+// budget, and a slot keeps nothing of a large block, so under a limit on the address space that one
+// thread passes, four pass too, with the bytes of one: the summary and the reports are the same at
+// every count under the limit as without it.
+TEST(HostFaultTest, EveryThreadCountScansLargeBlocksUnderTheLimitOfOne) {
+  if (kSanitized) GTEST_SKIP() << "a sanitizer needs more address space than the limit";
+  Sandbox box;
+  std::vector<std::string> textures;
+  for (int i = 0; i < 1300; ++i) {
+    textures.push_back("a texture with a long name, as real ones have, number " +
+                       std::to_string(i) + ".dds");
+  }
+  for (int f = 0; f < 12; ++f) {
+    fixture::BglLayout layout;
+    layout.Sections.push_back(fixture::Section(
+        fixture::kTypeModel,
+        {fixture::SharedModelGroup(fixture::SimpleModel(10, "shared" + std::to_string(f), textures),
+                                   150)}));
+    ASSERT_TRUE(fixture::WriteFileBytes(
+        (box.Tree() / ("heavy" + std::to_string(f) + ".bgl")).string(), fixture::BuildBgl(layout)));
+  }
+  const auto scan = [&box](unsigned threads) {
+    app_test::RunOptions options;
+    options.AddressSpaceLimit = uint64_t{500} << 20;
+    options.Env.push_back({"TARNWICK_THREADS", std::to_string(threads)});
+    const RunResult run = box.Run(options);
+    return std::pair(run, box.ReadReports());
+  };
+  const auto [one, reports] = scan(1);
+  ASSERT_NE(one.ExitCode, 123) << "the limit could not be set";
+  ASSERT_EQ(one.ExitCode, 0) << one.Err;
+  ASSERT_EQ(one.Out, scan_scenarios::ConsoleOfScan(12));
+  const auto [four, fourReports] = scan(4);
+  EXPECT_EQ(four.ExitCode, 0) << four.Err;
+  EXPECT_EQ(four.Out, one.Out);
+  EXPECT_EQ(four.Err, one.Err);
+  EXPECT_TRUE(fourReports == reports);
+}
+
 // ---- A tree deeper than the path limit ---------------------------------------------------------
 
 // A chain of folders "d/d/d/..." below parent, made and removed by steps relative to an open
