@@ -192,11 +192,15 @@ TEST_F(TextureLookupTest, MissingNameWithTheSameStemBesideIt) {
 // A folder that cannot be listed for want of file handles: the answer names it and is not kept,
 // so the next lookup, once handles are free, finds the file.
 TEST_F(TextureLookupTest, AnswerAFolderCouldNotGiveIsAskedAgain) {
+  // The folder objects are made before the handles run out, as a scan makes them as it walks:
+  // only their listings meet the want.
+  const platform::PresenceFolder& local = held_.Of(held_.local, Local());
+  const platform::PresenceFolder& global = held_.Of(held_.global, Global());
   TextureLookup::Answer starved;
   {
     const test_support::OpenFilesExhausted exhausted;
     ASSERT_TRUE(exhausted.Exhausted());
-    starved = Look("local.dds", Local(), Global());
+    starved = lookup_.Look("local.dds", local, global);
   }
   EXPECT_FALSE(starved.Found);
   ASSERT_NE(starved.UnknownIn, nullptr);
