@@ -38,6 +38,7 @@
 #include "platform/staging.h"
 #include "platform/textfile.h"
 #include "scan/lib_search.h"
+#include "tests/app/blocked_scan.h"
 #include "tests/app/program_runner.h"
 #include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
@@ -403,91 +404,11 @@ TEST(HostFaultTest, SecondScanInTheSameFolderIsRefused) {
 }
 
 #ifndef _WIN32
-// A tarnwick run whose standard output is a pipe of one page, filled beforehand but for the bytes
-// of the banner, " Scanning files..." and some dots: the run blocks when it writes the next dot,
-// its walk under way and its reports begun.
-class BlockedRun {
- public:
-  BlockedRun(const Sandbox& box, size_t dots) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return;
-    out_ = ends[0];
-    fcntl(ends[1], F_SETPIPE_SZ, 4096);
-    const int capacity = fcntl(ends[1], F_GETPIPE_SZ);
-    const size_t room = ConsoleBeforeTheWalk().size() + dots;
-    if (capacity < 0 || static_cast<size_t>(capacity) <= room) return;
-    full_ = static_cast<size_t>(capacity);
-    const std::string filler(full_ - room, 'x');
-    if (write(ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) return;
-    const std::string program = app_test::ProgramPath(app_test::BinDir(), "tarnwick").string();
-    const std::string tree = box.Tree().string();
-    const std::string prefix = (box.Root() / "prefix").string();
-    const std::string cwd = box.Cwd().string();
-    child_ = fork();
-    if (child_ == 0) {
-      // As a shell starts a program: the interrupts at their default actions, none blocked.
-      for (const int signal : {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGPIPE}) {
-        ::signal(signal, SIG_DFL);
-      }
-      sigset_t none;
-      sigemptyset(&none);
-      sigprocmask(SIG_SETMASK, &none, nullptr);
-      if (dup2(ends[1], STDOUT_FILENO) < 0 || chdir(cwd.c_str()) != 0) _exit(126);
-      setenv("WINEPREFIX", prefix.c_str(), 1);
-      execl(program.c_str(), program.c_str(), tree.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ends[1]);
-  }
-  ~BlockedRun() {
-    if (child_ > 0) {
-      kill(child_, SIGKILL);
-      waitpid(child_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-  BlockedRun(const BlockedRun&) = delete;
-  BlockedRun& operator=(const BlockedRun&) = delete;
-
-  pid_t Pid() const { return child_; }
-
-  // Whether the run has filled the pipe (and so blocks on its next dot) within a minute.
-  bool Blocks() const {
-    for (int waited = 0; child_ > 0 && waited < 60000; ++waited) {
-      int held = 0;
-      if (ioctl(out_, FIONREAD, &held) == 0 && static_cast<size_t>(held) == full_) return true;
-      if (waitpid(child_, nullptr, WNOHANG) != 0) return false;
-      usleep(1000);
-    }
-    return false;
-  }
-
-  // Sends the signal and waits for the end of the run: the signal that ended it, or 0. The pipe
-  // is read only afterwards, so the run cannot go on meanwhile.
-  int Interrupt(int signal) {
-    kill(child_, signal);
-    int status = 0;
-    waitpid(child_, &status, 0);
-    child_ = -1;
-    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
-  }
-
-  // Reads the pipe until the run ends; its exit code, or -1 when a signal ended it.
-  int Finish() {
-    char buffer[4096];
-    while (read(out_, buffer, sizeof buffer) > 0) {
-    }
-    int status = 0;
-    waitpid(child_, &status, 0);
-    child_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  int out_ = -1;
-  size_t full_ = 0;
-  pid_t child_ = -1;
-};
+// A run of the sandbox's tree whose standard output blocks after dots dots.
+app_test::BlockedScan BlockedRun(const Sandbox& box, size_t dots) {
+  return app_test::BlockedScan({app_test::ProgramPath(app_test::BinDir(), "tarnwick"),
+                                box.Tree().string(), box.Cwd(), box.Root() / "prefix", dots});
+}
 
 // A scan interrupted in the middle of its walk leaves the earlier reports as they were, and with
 // them no file of its own; only a kill (which no program can answer) leaves its temporary per-file
@@ -506,7 +427,7 @@ TEST(HostFaultTest, InterruptedScanLeavesTheEarlierReports) {
   for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
     SCOPED_TRACE(strsignal(signal));
     PutEarlierReports(box.Cwd());
-    BlockedRun run(box, 3);
+    app_test::BlockedScan run = BlockedRun(box, 3);
     ASSERT_TRUE(run.Blocks()) << "the run did not block on its fourth dot";
     const std::string leftover = "tarnwick.csv." + std::to_string(run.Pid()) + ".tmp";
     EXPECT_EQ(run.Interrupt(signal), signal);
@@ -532,7 +453,7 @@ TEST(HostFaultTest, SecondScanIsRefusedWhileTheFirstIsUnderWay) {
   MakeGoodTree(box.Tree());
   const Reference reference = RunGoodTreeReference(box);
   PutEarlierReports(box.Cwd());
-  BlockedRun first(box, 1);
+  app_test::BlockedScan first = BlockedRun(box, 1);
   ASSERT_TRUE(first.Blocks()) << "the run did not block on its second dot";
   const RunResult second = box.Run();
   EXPECT_EQ(second.ExitCode, 1);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "scan/scan_reports.h"
+#include "tests/app/blocked_scan.h"
 #include "tests/app/program_runner.h"
 #include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
@@ -75,82 +76,12 @@ class Box : public app_test::TempArea {
   fs::path program_;
 };
 
-// A scan of tree as nobody whose standard output is a pipe that takes the banner and " Scanning
-// files..." and no more: the scan blocks on its first dot, its lock taken and its reports begun,
-// until the pipe is read.
-class HeldScan {
- public:
-  HeldScan(const Box& box, const char* tree) {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) != 0) return;
-    out_ = ends[0];
-    fcntl(ends[1], F_SETPIPE_SZ, 4096);
-    const int capacity = fcntl(ends[1], F_GETPIPE_SZ);
-    const std::string scan = scan_scenarios::ConsoleOfScan(0);
-    const std::string console = scan.substr(0, scan.find(" Scanning files...\r\n") + 20);
-    if (capacity <= 0 || static_cast<size_t>(capacity) <= console.size()) return;
-    full_ = static_cast<size_t>(capacity);
-    const std::string filler(full_ - console.size(), 'x');
-    if (write(ends[1], filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) return;
-    const std::string program = box.Program().string();
-    const std::string scanned = box.Tree(tree);
-    const std::string prefix = (box.Root() / "prefix").string();
-    const std::string cwd = box.Cwd().string();
-    pid_ = fork();
-    if (pid_ == 0) {
-      const int null = open("/dev/null", O_WRONLY);
-      if (dup2(ends[1], STDOUT_FILENO) < 0 || dup2(null, STDERR_FILENO) < 0 ||
-          !test_support::BecomeAnotherUser() || chdir(cwd.c_str()) != 0) {
-        _exit(126);
-      }
-      setenv("WINEPREFIX", prefix.c_str(), 1);
-      execl(program.c_str(), program.c_str(), scanned.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(ends[1]);
-  }
-  ~HeldScan() {
-    if (pid_ > 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-    if (out_ >= 0) close(out_);
-  }
-  HeldScan(const HeldScan&) = delete;
-  HeldScan& operator=(const HeldScan&) = delete;
-
-  // Whether the scan has filled the pipe within a minute.
-  bool Blocks() const {
-    for (int waited = 0; pid_ > 0 && waited < 60000; ++waited) {
-      int held = 0;
-      if (ioctl(out_, FIONREAD, &held) == 0 && static_cast<size_t>(held) == full_) return true;
-      if (waitpid(pid_, nullptr, WNOHANG) != 0) return false;
-      usleep(1000);
-    }
-    return false;
-  }
-  // Ends the scan by SIGKILL.
-  void Kill() {
-    kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
-    pid_ = -1;
-  }
-  // Reads the pipe to its end, so the scan goes on; its exit code, -1 when a signal ended it.
-  int Release() {
-    char buffer[4096];
-    while (read(out_, buffer, sizeof buffer) > 0) {
-    }
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  pid_t pid_ = -1;
-  int out_ = -1;
-  size_t full_ = 0;
-};
+// A scan of tree as nobody that blocks on its first dot, its lock taken and its reports begun,
+// until it is finished.
+app_test::BlockedScan HeldScan(const Box& box, const char* tree) {
+  return app_test::BlockedScan(
+      {box.Program(), box.Tree(tree), box.Cwd(), box.Root() / "prefix", 0, true});
+}
 
 // Two scans of different trees in a folder that can be written but not read (mode 0333): while
 // the first holds the folder's lock, the second is refused before it writes a report; the first
@@ -158,7 +89,7 @@ class HeldScan {
 TEST(ReportFolderTest, SecondScanInAFolderThatCannotBeReadIsRefused) {
   Box box;
   fs::permissions(box.Cwd(), fs::perms(0333));
-  HeldScan first(box, "a");
+  app_test::BlockedScan first = HeldScan(box, "a");
   ASSERT_TRUE(first.Blocks());
   const RunResult second = box.Scan("b", true);
   ASSERT_FALSE(second.NoUnprivilegedUser);
@@ -167,7 +98,7 @@ TEST(ReportFolderTest, SecondScanInAFolderThatCannotBeReadIsRefused) {
             std::string::npos)
       << second.Err;
   EXPECT_EQ(second.Out.find(" Scanning files..."), std::string::npos);
-  EXPECT_EQ(first.Release(), 0);
+  EXPECT_EQ(first.Finish(), 0);
   const std::string perFile = ReadBytes(box.Cwd() / "tarnwick.csv");
   EXPECT_NE(perFile.find(box.Tree("a")), std::string::npos) << perFile;
   EXPECT_EQ(perFile.find(box.Tree("b")), std::string::npos) << perFile;
@@ -265,12 +196,12 @@ TEST(ReportFolderTest, FilesOfAKilledScanGoWithTheNextScan) {
     std::sort(names.begin(), names.end());
     return names;
   };
-  HeldScan killed(box, "a");
+  app_test::BlockedScan killed = HeldScan(box, "a");
   ASSERT_TRUE(killed.Blocks());
   // Its console is out before its reports are begun: it has begun them once the per-file report's
   // temporary file is there.
   for (int waited = 0; waited < 10000 && names().size() == others.size(); ++waited) usleep(1000);
-  killed.Kill();
+  EXPECT_EQ(killed.Interrupt(SIGKILL), SIGKILL);
   ASSERT_EQ(names().size(), others.size() + 1);  // its temporary per-file report
   const RunResult next = box.Scan("b");
   EXPECT_EQ(next.ExitCode, 0) << next.Err;
