@@ -19,24 +19,6 @@ bool IsXmlSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-void AppendUtf8(std::string& out, uint32_t code) {
-  if (code < 0x80) {
-    out += static_cast<char>(code);
-  } else if (code < 0x800) {
-    out += static_cast<char>(0xC0 | (code >> 6));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else if (code < 0x10000) {
-    out += static_cast<char>(0xE0 | (code >> 12));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (code >> 18));
-    out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code & 0x3F));
-  }
-}
-
 // The code point of a character reference's digits ("#65", "#x41"); none when they are not one.
 std::optional<uint32_t> CharacterReference(std::string_view digits) {
   const bool hex = digits.size() > 1 && (digits[1] == 'x' || digits[1] == 'X');
@@ -79,7 +61,7 @@ std::optional<std::string> DecodeValue(std::string_view raw) {
     } else if (!name.empty() && name[0] == '#') {
       const std::optional<uint32_t> code = CharacterReference(name);
       if (!code) return std::nullopt;
-      AppendUtf8(value, *code);
+      platform::AppendUtf8(value, *code);
     } else {
       return std::nullopt;
     }

@@ -72,6 +72,10 @@ bool IsLow(char16_t unit) {
 
 }  // namespace
 
+void AppendUtf8(std::string& out, uint32_t codePoint) {
+  AppendCodePoint(codePoint, out);
+}
+
 std::optional<std::u16string> Utf16FromUtf8(std::string_view text) {
   std::u16string units;
   units.reserve(text.size());

@@ -7,6 +7,7 @@
 // by rules of its own (user_reg_text.h), which keep such bytes as Windows-1252 instead: a file
 // name is the host's, a hive's text may be whatever an editor left.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ std::u16string Utf16FromUtf8Replacing(std::string_view text);
 std::string Utf8FromUtf16(std::u16string_view units);
 
 std::string Utf8FromCp1252(std::string_view text);
+// The UTF-8 bytes of one code point (at most U+10FFFF, no surrogate) appended to out.
+void AppendUtf8(std::string& out, uint32_t codePoint);
 void AppendUtf8FromCp1252(std::string& out, std::string_view text);
 // Every byte below 0x80: the text reads the same in UTF-8, Windows-1252 and UTF-16 units.
 bool IsAscii(std::string_view text);
