@@ -1,6 +1,6 @@
 // Writes the bundled sample scenery: a small install-like tree with library files of both model
-// formats, textures found locally, found globally and missing, a GUID shared by two files, a file
-// without model data and two damaged files. Usage: make_sample FOLDER (created when absent).
+// formats, textures found locally, found globally and missing, a GUID shared by two files, an
+// airport file that places library objects (one that no library holds), and two damaged files. Usage: make_sample FOLDER (created when absent).
 // The bytes are the same on every run.
 
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/support/bgl_builder.h"
-#include "tests/support/record_bytes.h"
+#include "tests/support/placement_bytes.h"
 
 namespace {
 
@@ -59,38 +59,16 @@ class SampleWriter {
   bool ok_ = true;
 };
 
-// An airport-only file: the scan asks for model data alone, so it never reads these records.
-// A packed airport identifier: the letters as base-38 digits, shifted left by 5.
-uint32_t PackedIdent(std::string_view letters) {
-  uint32_t value = 0;
-  for (char c : letters) value = value * 38 + static_cast<uint32_t>(c - 'A' + 12);
-  return value << 5;
-}
+// A bollard that the harbour places, which no library of the sample holds.
+const auto kBollard = GuidFromText("{0F1E2D3C-4B5A-4978-8796-A5B4C3D2E1F0}");
 
-// The harbour's airport with one runway and its names, and an exclusion rectangle: no models.
+// The harbour's airport with one runway and its names, the library objects it places around it
+// (the crane twice, the lamp post three times, the boathouse, and the bollard twice), and an
+// exclusion rectangle: no models.
 std::vector<uint8_t> AirportFile() {
   using namespace tarnwick::fixture;
-  const uint32_t ident = PackedIdent("TNHB");
-  // 54.5 N, 3.25 W, 12.345 m, magnetic variation 1.5 degrees.
-  const AirportFields fields{
-      .Longitude = static_cast<uint32_t>((180.0 - 3.25) / 360.0 * 805306368.0),
-      .Latitude = static_cast<uint32_t>((90.0 - 54.5) / 180.0 * 536870912.0),
-      .Altitude = 12345,
-      .MagVar = 1.5f,
-      .Ident = ident};
-  const auto runway = WithFixedPart(4, 46, 0x04).Child(WithFixedPart(5, 10, 0x05));
-  NameListLayout names;
-  names.Tables[kRegions] = {"Europe"};
-  names.Tables[kCountries] = {"United Kingdom"};
-  names.Tables[kStates] = {"Cumbria"};
-  names.Tables[kCities] = {"Tarnhaven"};
-  names.Tables[kAirportNames] = {"Tarnhaven Harbour"};
-  names.Index = {{.Ident = ident}};
-
-  BglLayout layout;
-  layout.Sections.push_back(
-      Section(kTypeAirport, {RecordGroup({AirportRecord(fields).Child(runway).Bytes()})}));
-  layout.Sections.push_back(Section(kTypeNamelist, {RecordGroup({NameListRecord(names)})}));
+  BglLayout layout = AirportWithPlacements(
+      {kCrane, kCrane, kLampPost, kLampPost, kLampPost, kBoathouse, kBollard, kBollard});
   layout.Sections.push_back(Section(kTypeExclusion, {ExclusionGroup(1)}));
   return BuildBgl(layout);
 }

@@ -414,6 +414,18 @@ TEST(ScanEndToEndTest, BundledSample) {
                                            "grass.BMP", "Harbour Roof.dds", "lamp_glow.dds",
                                            "peat.bmp", "rust.dds", "stone.dds", "Thatch.dds"}));
   EXPECT_NE(reports.Guids.find("\r\n" + lampPost + ",2,"), std::string::npos) << reports.Guids;
+  // The harbour's airport places the crane, the lamp post, the boathouse and a bollard that no
+  // library of the sample holds.
+  const std::string airport = p("Addon Scenery/Harbour/scenery/HARBOUR_AP.BGL");
+  EXPECT_EQ(reports.Placements, scan_scenarios::PlacementReport(
+                                    {"{4B1C0D2E-9F3A-4E21-8C55-1A2B3C4D5E01},2,1," + airport,
+                                     lampPost + ",3,2," + airport,
+                                     "{4B1C0D2E-9F3A-4E21-8C55-1A2B3C4D5E02},1,1," + airport,
+                                     "{0F1E2D3C-4B5A-4978-8796-A5B4C3D2E1F0},2,0," + airport}));
+  EXPECT_NE(result.Err.find("\r\n Placements: 8 of 4 GUIDs; 1 of those GUIDs (2 placements) is in "
+                            "no library file of the scan: see tarnwick_p.csv.\r\n"),
+            std::string::npos)
+      << result.Err;
 }
 
 }  // namespace
