@@ -1,7 +1,7 @@
 // Writes the bundled sample scenery: a small install-like tree with library files of both model
 // formats, textures found locally, found globally and missing, a GUID shared by two files, an
-// airport file that places library objects (one that no library holds), and two damaged files. Usage: make_sample FOLDER (created when absent).
-// The bytes are the same on every run.
+// airport file that places library objects (one that no library holds), and two damaged files.
+// Usage: make_sample FOLDER (created when absent). The bytes are the same on every run.
 
 #include <cstdio>
 #include <filesystem>
