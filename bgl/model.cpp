@@ -227,7 +227,8 @@ class ModelChunkWalk {
 
   // A texture of a glTF model, kept unless the model has it already in some letter case.
   bool Texture(std::string_view uri) {
-    if (!seen_.insert(platform::AsciiLower(uri)).second) return true;
+    if (!seen_) seen_.emplace();
+    if (!seen_->insert(platform::AsciiLower(uri)).second) return true;
     if (!file_.Spend(allowance::kStringObject + allowance::TextBlock(uri.size()))) return false;
     textures_.push_back(Stage(uri));
     return true;
@@ -270,7 +271,9 @@ class ModelChunkWalk {
   std::pmr::monotonic_buffer_resource places_{placesOnStack_.data(), placesOnStack_.size()};
   std::pmr::vector<TModelBGLItem::NameAt> textures_{&places_};
   std::pmr::vector<TModelBGLItem::NameAt> lods_{&places_};
-  std::unordered_set<std::string> seen_;  // a glTF model's textures, in lower case
+  // A glTF model's textures, in lower case; made for the first, so the other forms' walks pay
+  // nothing for it.
+  std::optional<std::unordered_set<std::string>> seen_;
 };
 
 bool TModelBGLItem::SetupData() {
