@@ -5,8 +5,8 @@
 // read at once, or, for a file too large to hold, in the pages of FilePages, read as the reader
 // asks for them: the reader cannot tell the two apart.
 
-#include <cstddef>
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <memory>
