@@ -24,10 +24,16 @@ inline GuidDigits DigitsOfGuid(const std::array<uint8_t, 16>& bytes) {
   return digits;
 }
 
+// The 16 bytes, in a Windows GUID's memory layout, of the GUID of these digits.
+inline std::array<uint8_t, 16> BytesOfDigits(const GuidDigits& digits) {
+  std::array<uint8_t, 16> bytes{};
+  for (size_t i = 0; i < digits.size(); ++i) bytes[kByteOfDigits[i]] = digits[i];
+  return bytes;
+}
+
 // The registry form of the digits, upper case, by the one writer of a GUID's text.
 inline std::array<char, platform::kGuidTextSize> GuidText(const GuidDigits& digits) {
-  std::array<uint8_t, 16> bytes;
-  for (size_t i = 0; i < digits.size(); ++i) bytes[kByteOfDigits[i]] = digits[i];
+  const std::array<uint8_t, 16> bytes = BytesOfDigits(digits);
   std::array<char, platform::kGuidTextSize> text;
   platform::FormGuidText(bytes.data(), text.data());
   return text;

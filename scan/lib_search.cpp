@@ -45,8 +45,8 @@ class TLibSearch::Work {
         maker_(root, options.ShownRoot),
         spin_(options.IdleSpin.value_or(DefaultSpin(options.Threads))),
         budget_(ScanBudget::kPerWorker * std::max(options.Threads, 1u)),
-        workers_(
-            MakeWorkers(options.Threads > 1 ? options.Threads : 0, claims_, presence, budget_)),
+        workers_(MakeWorkers(options.Threads > 1 ? options.Threads : 0, claims_,
+                             committer_->Tables(), presence, budget_)),
         pipeline_(
             options.Threads > 1 ? options.Threads : 0, size_t{4} * options.Threads,
             [this](size_t worker, FileJob& job, FileBlock& block) {
@@ -85,12 +85,15 @@ class TLibSearch::Work {
  private:
   // One worker per thread; the pipeline run inline has one, which makes every block in order.
   static std::vector<std::unique_ptr<Worker>> MakeWorkers(unsigned threads, SpellingClaims& claims,
+                                                          ScanTables& tables,
                                                           platform::PresenceService& presence,
                                                           ScanBudget& budget) {
     std::vector<std::unique_ptr<Worker>> workers;
-    if (threads == 0) workers.push_back(std::make_unique<Worker>(nullptr, presence, budget));
+    if (threads == 0) {
+      workers.push_back(std::make_unique<Worker>(nullptr, tables, presence, budget));
+    }
     for (unsigned i = 0; i < threads; ++i) {
-      workers.push_back(std::make_unique<Worker>(&claims, presence, budget));
+      workers.push_back(std::make_unique<Worker>(&claims, tables, presence, budget));
     }
     return workers;
   }
@@ -152,6 +155,7 @@ void TLibSearch::WriteSummaries(Committer& committer, Spin spin) {
   // The per-file report is written out and checked first: a fatal error then always names the
   // first report that failed, and every report before it is complete.
   committer.CloseReport();
+  committer.GatherTables(options_.Threads);
   platform::TextFile guids = reports_->Create(ScanReport::Guids);
   committer.WriteGuidReport(guids, options_.Threads, spin);
   guids.Close();

@@ -3,73 +3,89 @@
 #include <string>
 
 #include "scan/give_back.h"
+#include "scan/guid_digits.h"
 #include "scan/guid_tally.h"
 
 namespace tarnwick {
 
+PlacementTally::PlacementTally(const BlockPaths* paths)
+    : paths_(paths != nullptr ? paths : &ownPaths_) {}
+
+void PlacementTally::Part::Add(uint32_t block, uint32_t index, const std::array<uint8_t, 16>& guid,
+                               uint64_t count) {
+  if (count == 0) return;
+  places_.Add(DigitsOfGuid(guid), {block, index}, count);
+}
+
+void PlacementTally::Gather(const std::vector<Part*>& parts, unsigned threads) {
+  std::vector<GuidPlaces*> places;
+  for (Part* part : parts) places.push_back(&part->places_);
+  places_.Merge(places, threads);
+  places_.Order(threads);
+  added_ = false;
+}
+
 void PlacementTally::Add(const std::array<uint8_t, 16>& guid, uint64_t count,
                          std::string_view path) {
   if (count == 0) return;
-  placements_ += count;
-  const uint32_t file = paths_.Index(path);
-  const GuidDigits digits = DigitsOfGuid(guid);
-  const uint64_t hash = HashDigits(digits);
-  TaggedTable::Slot& slot =
-      slots_.Probe(hash, [&](uint32_t entry) { return entries_[entry].Digits == digits; });
-  if (slot.Index == 0) {
-    entries_.push_back({digits, guid, count, file});
-    slots_.Take(slot, static_cast<uint32_t>(entries_.size() - 1), hash);
-    return;
+  added_ = true;
+  if (!doorStarted_ || path != doorPath_) {
+    if (doorStarted_) doorPlace_ = {doorPlace_.Block + 1, 0};
+    doorStarted_ = true;
+    doorPath_.assign(path);
+    ownPaths_.Set(doorPlace_.Block, path);
   }
-  Entry& entry = entries_[slot.Index - 1];
-  entry.Count += count;
-  links_.push_back({file, kNone});
-  const auto link = static_cast<uint32_t>(links_.size() - 1);
-  if (entry.LastLink == kNone) {
-    entry.FirstLink = link;
-  } else {
-    links_[entry.LastLink].Next = link;
-  }
-  entry.LastLink = link;
+  places_.Add(DigitsOfGuid(guid), {doorPlace_.Block, doorPlace_.Index++}, count);
+}
+
+void PlacementTally::OrderIfAdded() const {
+  if (!added_) return;
+  places_.Order();
+  added_ = false;
+}
+
+uint64_t PlacementTally::Placements() const {
+  OrderIfAdded();
+  uint64_t placements = 0;
+  for (size_t i = 0, size = places_.Size(); i < size; ++i) placements += places_.CountAt(i);
+  return placements;
 }
 
 PlacementTally::Unheld PlacementTally::NotInLibraries(const GuidTally& libraries) const {
+  OrderIfAdded();
   Unheld unheld;
-  for (const Entry& entry : entries_) {
-    if (libraries.CountOf(entry.Bytes) != 0) continue;
+  for (size_t i = 0, size = places_.Size(); i < size; ++i) {
+    if (libraries.CountOf(BytesOfDigits(places_.DigitsAt(i))) != 0) continue;
     ++unheld.Guids;
-    unheld.Placements += entry.Count;
+    unheld.Placements += places_.CountAt(i);
   }
   return unheld;
 }
 
 void PlacementTally::WriteEntries(platform::TextFile& out, const GuidTally& libraries) const {
-  for (const Entry& entry : entries_) {
-    const std::array<char, platform::kGuidTextSize> text = GuidText(entry.Digits);
+  OrderIfAdded();
+  for (size_t i = 0, size = places_.Size(); i < size; ++i) {
+    const GuidDigits& digits = places_.DigitsAt(i);
+    const std::array<char, platform::kGuidTextSize> text = GuidText(digits);
     out.Write(std::string_view(text.data(), text.size()));
     out.Write(",");
-    out.Write(std::to_string(entry.Count));
+    out.Write(std::to_string(places_.CountAt(i)));
     out.Write(",");
-    out.Write(std::to_string(libraries.CountOf(entry.Bytes)));
+    out.Write(std::to_string(libraries.CountOf(BytesOfDigits(digits))));
     out.Write(",");
-    paths_.FormList(
-        [&](auto&& visit) {
-          visit(entry.FirstFile);
-          for (uint32_t link = entry.FirstLink; link != kNone; link = links_[link].Next) {
-            visit(links_[link].Path);
-          }
-        },
-        [&out](std::string_view part) { out.Write(part); });
+    paths_->FormList([&](auto&& visit) { places_.ForEachBlock(i, visit); },
+                     [&out](std::string_view part) { out.Write(part); });
     out.WriteLine();
   }
 }
 
 void PlacementTally::Clear() {
-  GiveBack(entries_);
-  slots_.Clear();
-  GiveBack(links_);
-  paths_.Clear();
-  placements_ = 0;
+  places_.Clear();
+  ownPaths_.Clear();
+  GiveBack(doorPath_);
+  doorPlace_ = {0, 0};
+  doorStarted_ = false;
+  added_ = false;
 }
 
 }  // namespace tarnwick

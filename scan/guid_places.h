@@ -1,0 +1,111 @@
+#pragma once
+// Where the walk met each GUID: occurrences gathered in any order, and read, once all are in, in
+// the order the walk first met each GUID.
+//
+// A place is a block number (a file's place in the walk) and an index within the block (a model's
+// or a placement's). An occurrence of a GUID at a place weighs a count (one record, or a file's
+// placements of it). An entry per GUID keeps the lowest place it was met at, the sum of its
+// counts and the blocks of its other occurrences: 32 bytes an entry, 8 to 16 in its shard's
+// index, 8 for each further occurrence.
+//
+// One thread adds to one object. Threads that add at once each fill one of their own, and Merge
+// then takes them into one: the entries are split into shards by hash, the same in every object,
+// so that shards merge on threads of their own without a lock, and no thread adding meets another
+// (a lock per shard of a shared object cost more than the rest of the tally: its lines moved from
+// core to core with every GUID). Order then puts the entries in first-met order, and each entry's
+// blocks in walk order, without a comparison sort of the entries.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "scan/guid_digits.h"
+#include "scan/tagged_table.h"
+
+namespace tarnwick {
+
+// A place of the walk: a block (a file's place in the walk, from 0) and an index within it.
+struct WalkPlace {
+  uint32_t Block = 0;
+  uint32_t Index = 0;
+  bool operator<(const WalkPlace& other) const {
+    return Block != other.Block ? Block < other.Block : Index < other.Index;
+  }
+};
+
+class GuidPlaces {
+ public:
+  using Place = WalkPlace;
+
+  GuidPlaces() = default;
+  GuidPlaces(const GuidPlaces&) = delete;
+  GuidPlaces& operator=(const GuidPlaces&) = delete;
+
+  // An occurrence of the GUID of these digits at place, weighing count.
+  void Add(const GuidDigits& digits, Place place, uint64_t count);
+  // Takes in every occurrence of parts, which are left empty, the shards merged on up to threads
+  // threads.
+  void Merge(const std::vector<GuidPlaces*>& parts, unsigned threads);
+
+  size_t Size() const;
+  // The sum of the GUID's counts; 0 for a GUID never met. Once every occurrence is in.
+  uint64_t CountOf(const GuidDigits& digits) const;
+
+  // Once every occurrence is in and before the entries are read (again after further adds), on
+  // up to threads threads.
+  void Order(unsigned threads = 1);
+  // Entry i in first-met order (0: the first met), after Order. Any thread.
+  const GuidDigits& DigitsAt(size_t i) const { return EntryAt(i).Digits; }
+  uint64_t CountAt(size_t i) const { return EntryAt(i).Count; }
+  Place FirstPlaceAt(size_t i) const { return {EntryAt(i).Block, EntryAt(i).Index}; }
+  // Calls visit(block) for each occurrence of entry i, in walk order.
+  template <class Visit>
+  void ForEachBlock(size_t i, Visit&& visit) const {
+    const Shard& shard = shards_[order_[i] & kShardMask];
+    const uint32_t entry = order_[i] >> kShardBits;
+    visit(shard.Entries[entry].Block);
+    for (size_t at = FirstFurther(shard, entry);
+         at < shard.Further.size() && shard.Further[at].Entry == entry; ++at) {
+      visit(shard.Further[at].Block);
+    }
+  }
+  void Clear();
+
+ private:
+  struct Entry {
+    GuidDigits Digits{};
+    uint32_t Block = 0;  // the lowest place met
+    uint32_t Index = 0;
+    uint64_t Count = 0;
+  };
+  struct FurtherPlace {
+    uint32_t Entry = 0;
+    uint32_t Block = 0;
+  };
+  struct Shard {
+    std::vector<Entry> Entries;
+    TaggedTable Slots;                  // Entries by hash
+    std::vector<FurtherPlace> Further;  // after Order, by entry and then block
+  };
+  static constexpr unsigned kShardBits = 6;
+  static constexpr uint32_t kShardMask = (1u << kShardBits) - 1;
+
+  static uint32_t ShardOf(uint64_t hash) {
+    return static_cast<uint32_t>(hash >> (64 - kShardBits));
+  }
+  const Entry& EntryAt(size_t i) const {
+    return shards_[order_[i] & kShardMask].Entries[order_[i] >> kShardBits];
+  }
+  static size_t FirstFurther(const Shard& shard, uint32_t entry);
+  // Adds the entry of shard's number number, as of another object; what it was met at besides
+  // its lowest place is added apart, as into's further blocks. The entry's number here.
+  static uint32_t AddEntry(Shard& shard, uint64_t hash, const Entry& entry);
+  static void MergeShard(Shard& into, Shard& part);
+
+  std::array<Shard, size_t{1} << kShardBits> shards_;
+  // After Order: each entry as its entry number << kShardBits | its shard, first met first.
+  std::vector<uint32_t> order_;
+};
+
+}  // namespace tarnwick
