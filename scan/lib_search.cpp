@@ -23,6 +23,11 @@ unsigned DefaultThreadCount(unsigned hardwareThreads) {
   return std::clamp(hardwareThreads, 1u, kMostByDefault);
 }
 
+unsigned ReadAheadThreads(unsigned workers) {
+  // A folder's listing takes a few tens of microseconds: a few threads keep ahead of 8 workers.
+  return std::clamp(workers / 2, 1u, 4u);
+}
+
 Spin DefaultSpin(unsigned) {
   // Some tens of microseconds: at 2 and at 6 to 8 workers it spares sleeps and wakes enough to
   // save 5 to 10 % of the wall time for a few per cent more processor time (bench/README.md);
@@ -114,7 +119,20 @@ TLibSearch::TLibSearch(ScanOptions options)
           reports_->Create(ScanReport::PerFile),
           options_.OnFileHandled ? options_.OnFileHandled : [] { platform::ConsoleWrite("."); },
           ScanSummary(options_.SummaryOfEveryPath))),
-      presence_(std::make_shared<platform::PresenceService>()) {}
+      presence_(std::make_shared<platform::PresenceService>()) {
+  // A threaded scan lists the folders ahead of the walk, and beside each the texture folder its
+  // files are looked up in, so that no worker waits for that listing.
+  if (options_.Threads > 1) {
+    ReadAhead(ReadAheadThreads(options_.Threads),
+              [presence = presence_](const std::string& folder) -> std::shared_ptr<const void> {
+                const std::string local = LocalTextureFolder(folder);
+                if (local.empty()) return nullptr;
+                std::shared_ptr<const platform::PresenceFolder> textures = presence->Folder(local);
+                textures->Prepare();
+                return textures;
+              });
+  }
+}
 
 TLibSearch::~TLibSearch() {
   // The threads stop before anything they use goes.

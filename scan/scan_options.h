@@ -34,6 +34,8 @@ struct ScanOptions {
 // The threads of a scan by default on a host of that many hardware threads (0: unknown): as many,
 // at most 8.
 unsigned DefaultThreadCount(unsigned hardwareThreads);
+// The threads that list the walk's folders ahead of it, for that many workers.
+unsigned ReadAheadThreads(unsigned workers);
 // The most threads a scan takes.
 inline constexpr unsigned kMostThreads = 64;
 

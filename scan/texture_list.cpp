@@ -10,20 +10,31 @@
 namespace tarnwick {
 
 namespace {
-uint64_t HashOf(std::string_view text) {
-  return std::hash<std::string_view>{}(text);
-}
 uint64_t Packed(WalkPlace place) {
   return uint64_t{place.Block} << 32 | place.Index;
 }
 }  // namespace
 
-const TextureList::Item* TextureList::AddSpelling(std::string_view name, std::string_view key,
-                                                  WalkPlace place) {
+uint64_t TextureList::HashOf(std::string_view text) {
+  return std::hash<std::string_view>{}(text);
+}
+
+void TextureList::LowerLocked(Item& item, uint64_t hash, std::string_view name, uint64_t at) {
+  if (at >= item.Held.Place.load(std::memory_order_relaxed)) return;
+  // Met earlier in the walk than the spelling kept so far: this one is the first.
+  if (NameOf(item) != name) {
+    item.Held.Name = keys_.Keep(hash, name);
+    item.Held.Length = static_cast<uint32_t>(name.size());
+  }
+  item.Held.Place.store(at, std::memory_order_relaxed);
+}
+
+TextureList::Entry* TextureList::AddAt(std::string_view name, std::string_view key,
+                                       WalkPlace place) {
   const uint64_t hash = HashOf(key);
   const uint64_t at = Packed(place);
   // Most spellings come after the one kept: nothing to change, and no lock.
-  if (const Item* item = keys_.Find(key, hash);
+  if (Item* item = keys_.Find(key, hash);
       item != nullptr && item->Held.Place.load(std::memory_order_relaxed) <= at) {
     return item;
   }
@@ -37,19 +48,16 @@ const TextureList::Item* TextureList::AddSpelling(std::string_view name, std::st
         made.Length = static_cast<uint32_t>(name.size());
       },
       added);
-  if (!added && at < item->Held.Place.load(std::memory_order_relaxed)) {
-    // Met earlier in the walk than the spelling kept so far: this one is the first.
-    if (NameOf(*item) != name) {
-      item->Held.Name = keys_.Keep(hash, name);
-      item->Held.Length = static_cast<uint32_t>(name.size());
-    }
-    item->Held.Place.store(at, std::memory_order_relaxed);
-  }
+  if (!added) LowerLocked(*item, hash, name, at);
   return item;
 }
 
-void TextureList::AddAt(std::string_view name, std::string_view key, WalkPlace place) {
-  AddSpelling(name, key, place);
+void TextureList::AddAt(Entry& entry, std::string_view name, WalkPlace place) {
+  const uint64_t at = Packed(place);
+  if (entry.Held.Place.load(std::memory_order_relaxed) <= at) return;
+  const uint64_t hash = HashOf(entry.View());
+  const std::lock_guard<std::mutex> held(keys_.LockOf(hash));
+  LowerLocked(entry, hash, name, at);
 }
 
 void TextureList::Add(std::string_view name) {
@@ -62,10 +70,10 @@ void TextureList::Add(std::string_view name) {
   TaggedTable::Slot& fold = byFold_.Probe(hash, [this](uint32_t f) {
     return std::string_view(foldPool_.data() + folds_[f].At, folds_[f].Length) == folded_;
   });
-  if (fold.Index != 0 && comparer_.Compare(name, NameOf(*folds_[fold.Index - 1].Entry)) == 0) {
+  if (fold.Index != 0 && comparer_.Compare(name, NameOf(*folds_[fold.Index - 1].Listed)) == 0) {
     return;
   }
-  const Item* entry = AddSpelling(name, comparer_.SortKey(name), next_);
+  const Item* entry = AddAt(name, comparer_.SortKey(name), next_);
   ++next_.Index;
   if (fold.Index != 0) return;
   folds_.push_back(
@@ -75,7 +83,7 @@ void TextureList::Add(std::string_view name) {
 }
 
 void TextureList::AddWithKey(std::string_view name, std::string_view key) {
-  AddSpelling(name, key, next_);
+  AddAt(name, key, next_);
   ++next_.Index;
 }
 

@@ -24,11 +24,24 @@
 namespace tarnwick {
 
 class TextureList {
+  // A key's spelling: the one met at the lowest place added so far. The place is read without the
+  // key's lock, and written, with the name, under it.
+  struct Spelling {
+    std::atomic<uint64_t> Place{0};  // block << 32 | index
+    const char* Name = nullptr;
+    uint32_t Length = 0;
+  };
+
  public:
+  // An entry of the list: a key with its spelling. It stays where it is for the list's life.
+  using Entry = SharedTexts<Spelling>::Item;
+
   // The scan's door, from any number of threads at once: name met at place, with its sort key
   // (platform::TextComparer::SortKey). Equal keys are what the comparison takes as equal names,
-  // so the list is the same however its names came.
-  void AddAt(std::string_view name, std::string_view key, WalkPlace place);
+  // so the list is the same however its names came. The entry of the key.
+  Entry* AddAt(std::string_view name, std::string_view key, WalkPlace place);
+  // The same for a name whose key's entry an earlier AddAt of the same name gave.
+  void AddAt(Entry& entry, std::string_view name, WalkPlace place);
 
   // The door of one thread that meets the names in walk order, each call a later place. A name
   // whose letter case alone is new costs one comparison; any other new name its sort key. A caller
@@ -49,16 +62,11 @@ class TextureList {
   void Clear();
 
  private:
-  // A key's spelling: the one met at the lowest place added so far. The place is read without the
-  // key's lock, and written, with the name, under it.
-  struct Spelling {
-    std::atomic<uint64_t> Place{0};  // block << 32 | index
-    const char* Name = nullptr;
-    uint32_t Length = 0;
-  };
-  using Item = SharedTexts<Spelling>::Item;
+  using Item = Entry;
   static std::string_view NameOf(const Item& item) { return {item.Held.Name, item.Held.Length}; }
-  const Item* AddSpelling(std::string_view name, std::string_view key, WalkPlace place);
+  static uint64_t HashOf(std::string_view text);
+  // Keeps name at place when it comes before the entry's spelling; under the key's lock.
+  void LowerLocked(Item& item, uint64_t hash, std::string_view name, uint64_t at);
   // The entries in the order of their keys. The list is read once, at the end of a scan, so it
   // is put in order then rather than kept in order through every addition.
   std::vector<const Item*> Ascending() const;
@@ -71,7 +79,7 @@ class TextureList {
   struct Fold {
     uint32_t At = 0;  // in foldPool_
     uint32_t Length = 0;
-    const Item* Entry = nullptr;
+    const Item* Listed = nullptr;
   };
   platform::TextComparer comparer_;
   WalkPlace next_{0, 0};

@@ -459,6 +459,15 @@ Presence PresenceFolder::Holds(std::string_view name) const {
   return Presence::Unknown;
 }
 
+void PresenceFolder::Prepare() const {
+  uint32_t error = 0;
+  try {
+    Listed(error);  // a listing that cannot be made now is made again at the first question
+  } catch (const std::bad_alloc&) {
+    // likewise
+  }
+}
+
 std::string PresenceFolder::UnknownReason() const {
   const uint32_t error = unknownError_.load(std::memory_order_relaxed);
   return error == 0 ? std::string() : std::strerror(static_cast<int>(error));
