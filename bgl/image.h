@@ -118,6 +118,18 @@ class BglImage {
     position_ += wanted;
     return view;
   }
+  // The next count bytes when they are in memory and the image holds them all, the position moved
+  // past them; otherwise null and nothing moved, for a caller that then reads as Read does.
+  const uint8_t* Whole(int64_t count) {
+    if (pages_ != nullptr || count > static_cast<int64_t>(bytes_.size()) - position_)
+      return nullptr;
+    const uint8_t* whole = bytes_.data() + position_;
+    position_ += count;
+    return whole;
+  }
+  // Whether what View gives stays as it is for the image's life (bytes in memory), or is replaced
+  // by the next View (a file read in pages).
+  bool ViewsStay() const { return pages_ == nullptr; }
   // Copies what View(count) gives into dst and returns its size. A read from memory cannot fail:
   // unlike a file handle's read, it never returns -1, so no caller tests for that.
   int32_t Read(void* dst, int64_t count) {
@@ -197,6 +209,13 @@ class BglImage {
 template <class T>
 requires std::is_integral_v<T> int32_t ReadField(BglImage& file, T& value) {
   using Unsigned = std::make_unsigned_t<T>;
+  // A field in memory delivered whole, as nearly all are, is decoded in place.
+  if (const uint8_t* whole = file.Whole(sizeof(T))) {
+    uint64_t raw = 0;
+    for (size_t i = 0; i < sizeof(T); ++i) raw |= static_cast<uint64_t>(whole[i]) << (8 * i);
+    value = static_cast<T>(static_cast<Unsigned>(raw));
+    return sizeof(T);
+  }
   uint8_t bytes[sizeof(T)];
   const uint64_t old = static_cast<Unsigned>(value);
   for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = static_cast<uint8_t>(old >> (8 * i));
