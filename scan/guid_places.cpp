@@ -8,26 +8,32 @@
 
 namespace tarnwick {
 
-uint32_t GuidPlaces::AddEntry(Shard& shard, uint64_t hash, const Entry& added) {
+void GuidLog::Add(const GuidDigits& digits, WalkPlace place, uint64_t count) {
+  shards_[GuidPlaces::ShardOf(HashDigits(digits))].push_back(
+      {digits, place.Block, place.Index, count});
+}
+
+void GuidPlaces::AddEntry(Shard& shard, uint64_t hash, const Entry& added) {
   TaggedTable::Slot& slot = shard.Slots.Probe(
       hash, [&](uint32_t entry) { return shard.Entries[entry].Digits == added.Digits; });
   if (slot.Index == 0) {
     shard.Entries.push_back(added);
     shard.Slots.Take(slot, static_cast<uint32_t>(shard.Entries.size() - 1), hash);
-    return slot.Index - 1;
+    return;
   }
   const uint32_t number = slot.Index - 1;
   Entry& entry = shard.Entries[number];
   entry.Count += added.Count;
   // The entry keeps the lowest place; the other one's block goes with the further ones.
   uint32_t further = added.Block;
-  if (Place{added.Block, added.Index} < Place{entry.Block, entry.Index}) {
+  if (Place{added.Block, added.Index & ~kFurtherMet} <
+      Place{entry.Block, entry.Index & ~kFurtherMet}) {
     further = entry.Block;
     entry.Block = added.Block;
     entry.Index = added.Index;
   }
+  entry.Index |= kFurtherMet;
   shard.Further.push_back({number, further});
-  return number;
 }
 
 void GuidPlaces::Add(const GuidDigits& digits, Place place, uint64_t count) {
@@ -35,31 +41,16 @@ void GuidPlaces::Add(const GuidDigits& digits, Place place, uint64_t count) {
   AddEntry(shards_[ShardOf(hash)], hash, {digits, place.Block, place.Index, count});
 }
 
-void GuidPlaces::MergeShard(Shard& into, Shard& part) {
-  std::vector<uint32_t> numbers(part.Entries.size());
-  for (size_t e = 0; e < part.Entries.size(); ++e) {
-    numbers[e] = AddEntry(into, HashDigits(part.Entries[e].Digits), part.Entries[e]);
-  }
-  for (const FurtherPlace& further : part.Further) {
-    into.Further.push_back({numbers[further.Entry], further.Block});
-  }
-  GiveBack(part.Entries);
-  part.Slots.Clear();
-  GiveBack(part.Further);
-}
-
-void GuidPlaces::Merge(const std::vector<GuidPlaces*>& parts, unsigned threads) {
-  if (parts.size() == 1 && Size() == 0) {
-    // The one part becomes this: nothing to compare.
-    std::swap(shards_, parts.front()->shards_);
-    return;
-  }
+void GuidPlaces::Merge(const std::vector<GuidLog*>& logs, unsigned threads) {
   RunOnThreads(shards_.size(), threads, [&](size_t s) {
-    // Each part's shard goes once merged, so that the entries are held about once throughout.
-    size_t entries = shards_[s].Entries.size();
-    for (const GuidPlaces* part : parts) entries += part->shards_[s].Entries.size();
-    shards_[s].Entries.reserve(entries);
-    for (GuidPlaces* part : parts) MergeShard(shards_[s], part->shards_[s]);
+    // Each log's shard goes once merged, so that the occurrences are held about once throughout.
+    for (GuidLog* log : logs) {
+      std::deque<GuidLog::Occurrence>& occurrences = log->shards_[s];
+      for (const GuidLog::Occurrence& o : occurrences) {
+        AddEntry(shards_[s], HashDigits(o.Digits), {o.Digits, o.Block, o.Index, o.Count});
+      }
+      GiveBack(occurrences);
+    }
   });
 }
 
@@ -103,7 +94,7 @@ void GuidPlaces::Order(unsigned threads) {
   for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
   order_.assign(starts.back(), 0);
   for (uint32_t s = 0; s < shards_.size(); ++s) {
-    const std::vector<Entry>& entries = shards_[s].Entries;
+    const std::deque<Entry>& entries = shards_[s].Entries;
     for (uint32_t e = 0; e < entries.size(); ++e) {
       order_[starts[entries[e].Block]++] = e << kShardBits | s;
     }
@@ -112,8 +103,8 @@ void GuidPlaces::Order(unsigned threads) {
   for (uint32_t b = 0, begin = 0; b < blocks; begin = starts[b++]) {
     if (starts[b] - begin < 2) continue;
     std::sort(order_.begin() + begin, order_.begin() + starts[b], [this](uint32_t x, uint32_t y) {
-      return shards_[x & kShardMask].Entries[x >> kShardBits].Index <
-             shards_[y & kShardMask].Entries[y >> kShardBits].Index;
+      return (shards_[x & kShardMask].Entries[x >> kShardBits].Index & ~kFurtherMet) <
+             (shards_[y & kShardMask].Entries[y >> kShardBits].Index & ~kFurtherMet);
     });
   }
 }

@@ -18,6 +18,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "scan/guid_digits.h"
@@ -34,6 +35,31 @@ struct WalkPlace {
   }
 };
 
+class GuidPlaces;
+
+// One thread's occurrences of GUIDs, as they came: nothing looked up, each kept in the shard of
+// GuidPlaces that its GUID belongs to, for GuidPlaces::Merge. 32 bytes an occurrence.
+class GuidLog {
+ public:
+  GuidLog() = default;
+  GuidLog(const GuidLog&) = delete;
+  GuidLog& operator=(const GuidLog&) = delete;
+
+  // An occurrence of the GUID of these digits at place, weighing count.
+  void Add(const GuidDigits& digits, WalkPlace place, uint64_t count);
+
+ private:
+  friend class GuidPlaces;
+  struct Occurrence {
+    GuidDigits Digits{};
+    uint32_t Block = 0;
+    uint32_t Index = 0;
+    uint64_t Count = 0;
+  };
+  static constexpr unsigned kShardBits = 6;
+  std::array<std::deque<Occurrence>, size_t{1} << kShardBits> shards_;
+};
+
 class GuidPlaces {
  public:
   using Place = WalkPlace;
@@ -44,9 +70,9 @@ class GuidPlaces {
 
   // An occurrence of the GUID of these digits at place, weighing count.
   void Add(const GuidDigits& digits, Place place, uint64_t count);
-  // Takes in every occurrence of parts, which are left empty, the shards merged on up to threads
+  // Takes in every occurrence of logs, which are left empty, the shards merged on up to threads
   // threads.
-  void Merge(const std::vector<GuidPlaces*>& parts, unsigned threads);
+  void Merge(const std::vector<GuidLog*>& logs, unsigned threads);
 
   size_t Size() const;
   // The sum of the GUID's counts; 0 for a GUID never met. Once every occurrence is in.
@@ -58,13 +84,14 @@ class GuidPlaces {
   // Entry i in first-met order (0: the first met), after Order. Any thread.
   const GuidDigits& DigitsAt(size_t i) const { return EntryAt(i).Digits; }
   uint64_t CountAt(size_t i) const { return EntryAt(i).Count; }
-  Place FirstPlaceAt(size_t i) const { return {EntryAt(i).Block, EntryAt(i).Index}; }
+  Place FirstPlaceAt(size_t i) const { return {EntryAt(i).Block, EntryAt(i).Index & ~kFurtherMet}; }
   // Calls visit(block) for each occurrence of entry i, in walk order.
   template <class Visit>
   void ForEachBlock(size_t i, Visit&& visit) const {
     const Shard& shard = shards_[order_[i] & kShardMask];
     const uint32_t entry = order_[i] >> kShardBits;
     visit(shard.Entries[entry].Block);
+    if ((shard.Entries[entry].Index & kFurtherMet) == 0) return;
     for (size_t at = FirstFurther(shard, entry);
          at < shard.Further.size() && shard.Further[at].Entry == entry; ++at) {
       visit(shard.Further[at].Block);
@@ -73,10 +100,13 @@ class GuidPlaces {
   void Clear();
 
  private:
+  // An index within a block is below 2^31; the top bit of an entry's tells that it has further
+  // occurrences.
+  static constexpr uint32_t kFurtherMet = 0x80000000u;
   struct Entry {
     GuidDigits Digits{};
     uint32_t Block = 0;  // the lowest place met
-    uint32_t Index = 0;
+    uint32_t Index = 0;  // and kFurtherMet
     uint64_t Count = 0;
   };
   struct FurtherPlace {
@@ -84,13 +114,14 @@ class GuidPlaces {
     uint32_t Block = 0;
   };
   struct Shard {
-    std::vector<Entry> Entries;
+    std::deque<Entry> Entries;          // in blocks: growing never copies what is held
     TaggedTable Slots;                  // Entries by hash
     std::vector<FurtherPlace> Further;  // after Order, by entry and then block
   };
-  static constexpr unsigned kShardBits = 6;
+  static constexpr unsigned kShardBits = GuidLog::kShardBits;
   static constexpr uint32_t kShardMask = (1u << kShardBits) - 1;
 
+ public:
   static uint32_t ShardOf(uint64_t hash) {
     return static_cast<uint32_t>(hash >> (64 - kShardBits));
   }
@@ -98,10 +129,7 @@ class GuidPlaces {
     return shards_[order_[i] & kShardMask].Entries[order_[i] >> kShardBits];
   }
   static size_t FirstFurther(const Shard& shard, uint32_t entry);
-  // Adds the entry of shard's number number, as of another object; what it was met at besides
-  // its lowest place is added apart, as into's further blocks. The entry's number here.
-  static uint32_t AddEntry(Shard& shard, uint64_t hash, const Entry& entry);
-  static void MergeShard(Shard& into, Shard& part);
+  static void AddEntry(Shard& shard, uint64_t hash, const Entry& entry);
 
   std::array<Shard, size_t{1} << kShardBits> shards_;
   // After Order: each entry as its entry number << kShardBits | its shard, first met first.

@@ -60,14 +60,14 @@ GuidTally::GuidTally(const BlockPaths* paths) : paths_(paths != nullptr ? paths 
 
 void GuidTally::Part::AddBlock(uint32_t block, std::span<const std::array<uint8_t, 16>> guids) {
   for (size_t i = 0; i < guids.size(); ++i) {
-    places_.Add(DigitsOfGuid(guids[i]), {block, static_cast<uint32_t>(i)}, 1);
+    log_.Add(DigitsOfGuid(guids[i]), {block, static_cast<uint32_t>(i)}, 1);
   }
 }
 
 void GuidTally::Gather(const std::vector<Part*>& parts, unsigned threads) {
-  std::vector<GuidPlaces*> places;
-  for (Part* part : parts) places.push_back(&part->places_);
-  guids_.Merge(places, threads);
+  std::vector<GuidLog*> logs;
+  for (Part* part : parts) logs.push_back(&part->log_);
+  guids_.Merge(logs, threads);
   Order(threads);
 }
 

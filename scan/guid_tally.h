@@ -42,7 +42,7 @@ class GuidTally {
 
    private:
     friend class GuidTally;
-    GuidPlaces places_;
+    GuidLog log_;
   };
   // Once every block is in: the parts taken in (they are left empty) and the entries put in
   // first-met order, on up to threads threads, for the reads below, which may then come from any

@@ -14,13 +14,13 @@ PlacementTally::PlacementTally(const BlockPaths* paths)
 void PlacementTally::Part::Add(uint32_t block, uint32_t index, const std::array<uint8_t, 16>& guid,
                                uint64_t count) {
   if (count == 0) return;
-  places_.Add(DigitsOfGuid(guid), {block, index}, count);
+  log_.Add(DigitsOfGuid(guid), {block, index}, count);
 }
 
 void PlacementTally::Gather(const std::vector<Part*>& parts, unsigned threads) {
-  std::vector<GuidPlaces*> places;
-  for (Part* part : parts) places.push_back(&part->places_);
-  places_.Merge(places, threads);
+  std::vector<GuidLog*> logs;
+  for (Part* part : parts) logs.push_back(&part->log_);
+  places_.Merge(logs, threads);
   places_.Order(threads);
   added_ = false;
 }

@@ -41,7 +41,7 @@ class PlacementTally {
 
    private:
     friend class PlacementTally;
-    GuidPlaces places_;
+    GuidLog log_;
   };
   // Once every file is in: the parts taken in (they are left empty) and the entries put in the
   // order first placed, on up to threads threads, for the reads below.

@@ -7,7 +7,8 @@
 // and the indexes it replaced stay until Clear for look-ups still in them.
 //
 // What a value holds beyond what it was made with is the caller's to guard: atomics, or the
-// shard's lock (LockOf). Costs per text: the item, its bytes, and 16 to 32 bytes of index.
+// shard's lock (LockOf). Costs per text: the item, its bytes, and 11 to 21 bytes of index (the
+// current one and those it replaced).
 
 #include <algorithm>
 #include <array>
@@ -203,7 +204,8 @@ class SharedTexts {
   template <class Make>
   static Item* Add(Shard& shard, std::string_view text, uint64_t hash, Make& make) {
     const Index* index = shard.index.load(std::memory_order_relaxed);
-    if (index == nullptr || 2 * (shard.items + 1) > index->mask + 1) {
+    // At most three quarters full: the tags keep probes short, and the indexes replaced stay.
+    if (index == nullptr || 4 * (shard.items + 1) > 3 * (index->mask + 1)) {
       Grow(shard);
       index = shard.index.load(std::memory_order_relaxed);
     }

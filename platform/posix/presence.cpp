@@ -287,6 +287,12 @@ class StemIndex {
   void Sort() {
     std::sort(entries_.begin(), entries_.end(),
               [](const Entry& a, const Entry& b) { return a.Hash < b.Hash; });
+    // The first entry of each run of hashes that share their top bits, so that a question
+    // goes straight to its run.
+    while ((size_t{1} << bits_) < entries_.size()) ++bits_;
+    starts_.assign((size_t{1} << bits_) + 1, 0);
+    for (const Entry& entry : entries_) ++starts_[Bucket(entry.Hash) + 1];
+    for (size_t b = 1; b < starts_.size(); ++b) starts_[b] += starts_[b - 1];
   }
   std::string OtherExtension(std::string_view name) const {
     const size_t dot = name.rfind('.');
@@ -294,10 +300,12 @@ class StemIndex {
     const Folded extension(dot == std::string_view::npos ? std::string_view()
                                                          : name.substr(dot + 1));
     const auto hash = static_cast<uint32_t>(HashOf(stem.Text()));
-    auto at = std::lower_bound(entries_.begin(), entries_.end(), hash,
+    if (entries_.empty()) return {};
+    const auto end = entries_.begin() + starts_[Bucket(hash) + 1];
+    auto at = std::lower_bound(entries_.begin() + starts_[Bucket(hash)], end, hash,
                                [](const Entry& entry, uint32_t h) { return entry.Hash < h; });
     std::string_view first;
-    for (; at != entries_.end() && at->Hash == hash; ++at) {
+    for (; at != end && at->Hash == hash; ++at) {
       const std::string_view candidate = at->Folder->NameAt(at->Number);
       const size_t candidateDot = candidate.rfind('.');
       if (Folded(candidate.substr(0, candidateDot)).Text() != stem.Text() ||
@@ -316,7 +324,10 @@ class StemIndex {
     uint32_t Number = 0;
     const NameIndex* Folder = nullptr;
   };
+  size_t Bucket(uint32_t hash) const { return bits_ == 0 ? 0 : hash >> (32 - bits_); }
   std::vector<Entry> entries_;
+  unsigned bits_ = 0;
+  std::vector<uint32_t> starts_;  // of each bucket's entries, and their end
 };
 
 // What a folder's questions are answered from: the listings of the real folders that its path
