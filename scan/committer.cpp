@@ -77,10 +77,10 @@ void Committer::WriteTextureReport(platform::TextFile& out) const {
   tables_.Textures.WriteEntries(out);
 }
 
-void Committer::WritePlacementReport(platform::TextFile& out) const {
+void Committer::WritePlacementReport(platform::TextFile& out, unsigned threads, Spin spin) const {
   out.WriteLine("Tarnwick - placed library objects");
   out.WriteLine("GUID,placements,libraries,BGL files");
-  tables_.Placements.WriteEntries(out, tables_.Guids);
+  tables_.Placements.WriteEntries(out, tables_.Guids, threads, spin);
 }
 
 void Committer::SummarizePlacements() {

@@ -39,6 +39,16 @@ inline std::array<char, platform::kGuidTextSize> GuidText(const GuidDigits& digi
   return text;
 }
 
+// Two GUIDs' digits compared as two words: a table's probe compares them often.
+inline bool SameDigits(const GuidDigits& a, const GuidDigits& b) {
+  uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a.data(), 8);
+  std::memcpy(&a1, a.data() + 8, 8);
+  std::memcpy(&b0, b.data(), 8);
+  std::memcpy(&b1, b.data() + 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+}
+
 // GUIDs of tests and tools need not be random: mix every bit into the slot index.
 inline uint64_t HashDigits(const GuidDigits& digits) {
   uint64_t low = 0;

@@ -11,11 +11,12 @@ namespace tarnwick {
 void GuidLog::Add(const GuidDigits& digits, WalkPlace place, uint64_t count) {
   shards_[GuidPlaces::ShardOf(HashDigits(digits))].push_back(
       {digits, place.Block, place.Index, count});
+  ++size_;
 }
 
 void GuidPlaces::AddEntry(Shard& shard, uint64_t hash, const Entry& added) {
   TaggedTable::Slot& slot = shard.Slots.Probe(
-      hash, [&](uint32_t entry) { return shard.Entries[entry].Digits == added.Digits; });
+      hash, [&](uint32_t entry) { return SameDigits(shard.Entries[entry].Digits, added.Digits); });
   if (slot.Index == 0) {
     shard.Entries.push_back(added);
     shard.Slots.Take(slot, static_cast<uint32_t>(shard.Entries.size() - 1), hash);
@@ -41,17 +42,28 @@ void GuidPlaces::Add(const GuidDigits& digits, Place place, uint64_t count) {
   AddEntry(shards_[ShardOf(hash)], hash, {digits, place.Block, place.Index, count});
 }
 
+void GuidPlaces::TakeShard(Shard& shard, std::deque<GuidLog::Occurrence>& occurrences) {
+  if (occurrences.empty()) return;
+  const std::lock_guard<std::mutex> held(shard.Lock);
+  for (const GuidLog::Occurrence& o : occurrences) {
+    AddEntry(shard, HashDigits(o.Digits), {o.Digits, o.Block, o.Index, o.Count});
+  }
+  occurrences.clear();
+}
+
+void GuidPlaces::Take(GuidLog& log) {
+  for (size_t s = 0; s < shards_.size(); ++s) TakeShard(shards_[s], log.shards_[s]);
+  log.size_ = 0;
+}
+
 void GuidPlaces::Merge(const std::vector<GuidLog*>& logs, unsigned threads) {
   RunOnThreads(shards_.size(), threads, [&](size_t s) {
-    // Each log's shard goes once merged, so that the occurrences are held about once throughout.
     for (GuidLog* log : logs) {
-      std::deque<GuidLog::Occurrence>& occurrences = log->shards_[s];
-      for (const GuidLog::Occurrence& o : occurrences) {
-        AddEntry(shards_[s], HashDigits(o.Digits), {o.Digits, o.Block, o.Index, o.Count});
-      }
-      GiveBack(occurrences);
+      TakeShard(shards_[s], log->shards_[s]);
+      GiveBack(log->shards_[s]);
     }
   });
+  for (GuidLog* log : logs) log->size_ = 0;
 }
 
 size_t GuidPlaces::Size() const {
@@ -76,37 +88,69 @@ size_t GuidPlaces::FirstFurther(const Shard& shard, uint32_t entry) {
 }
 
 void GuidPlaces::Order(unsigned threads) {
-  RunOnThreads(shards_.size(), threads, [this](size_t s) {
-    std::vector<FurtherPlace>& further = shards_[s].Further;
-    std::sort(further.begin(), further.end(), [](const FurtherPlace& a, const FurtherPlace& b) {
-      return a.Entry != b.Entry ? a.Entry < b.Entry : a.Block < b.Block;
-    });
-  });
-  uint32_t blocks = 0;
-  for (const Shard& shard : shards_) {
-    for (const Entry& entry : shard.Entries) blocks = std::max(blocks, entry.Block + 1);
-  }
-  // The entries by block, counted and then placed; within a block by index.
-  std::vector<uint32_t> starts(blocks + size_t{1}, 0);
-  for (const Shard& shard : shards_) {
-    for (const Entry& entry : shard.Entries) ++starts[entry.Block + size_t{1}];
-  }
-  for (size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
-  order_.assign(starts.back(), 0);
-  for (uint32_t s = 0; s < shards_.size(); ++s) {
-    const std::deque<Entry>& entries = shards_[s].Entries;
-    for (uint32_t e = 0; e < entries.size(); ++e) {
-      order_[starts[entries[e].Block]++] = e << kShardBits | s;
+  // The shards in as many groups as threads: each group counts its entries by block, then places
+  // them, in the order of the blocks and, within a block, of the groups; then each block's
+  // entries are put in the order of their index.
+  const size_t groups = std::clamp<size_t>(threads, 1, shards_.size());
+  const auto shardsOf = [&](size_t group) {
+    return std::pair(group * shards_.size() / groups, (group + 1) * shards_.size() / groups);
+  };
+  std::vector<uint32_t> blocksOf(groups, 0);
+  RunOnThreads(groups, threads, [&](size_t group) {
+    const auto [begin, end] = shardsOf(group);
+    for (size_t s = begin; s < end; ++s) {
+      std::vector<FurtherPlace>& further = shards_[s].Further;
+      std::sort(further.begin(), further.end(), [](const FurtherPlace& a, const FurtherPlace& b) {
+        return a.Entry != b.Entry ? a.Entry < b.Entry : a.Block < b.Block;
+      });
+      for (const Entry& entry : shards_[s].Entries) {
+        blocksOf[group] = std::max(blocksOf[group], entry.Block + 1);
+      }
     }
+  });
+  const uint32_t blocks = *std::max_element(blocksOf.begin(), blocksOf.end());
+  // starts[group * blocks + block]: where the group's entries of the block go.
+  std::vector<uint32_t> starts(groups * size_t{blocks}, 0);
+  RunOnThreads(groups, threads, [&](size_t group) {
+    const auto [begin, end] = shardsOf(group);
+    uint32_t* counts = starts.data() + group * blocks;
+    for (size_t s = begin; s < end; ++s) {
+      for (const Entry& entry : shards_[s].Entries) ++counts[entry.Block];
+    }
+  });
+  std::vector<uint32_t> blockEnds(blocks, 0);
+  uint32_t next = 0;
+  for (uint32_t b = 0; b < blocks; ++b) {
+    for (size_t group = 0; group < groups; ++group) {
+      const uint32_t count = starts[group * blocks + b];
+      starts[group * blocks + b] = next;
+      next += count;
+    }
+    blockEnds[b] = next;
   }
-  // starts[b] now ends block b.
-  for (uint32_t b = 0, begin = 0; b < blocks; begin = starts[b++]) {
-    if (starts[b] - begin < 2) continue;
-    std::sort(order_.begin() + begin, order_.begin() + starts[b], [this](uint32_t x, uint32_t y) {
-      return (shards_[x & kShardMask].Entries[x >> kShardBits].Index & ~kFurtherMet) <
-             (shards_[y & kShardMask].Entries[y >> kShardBits].Index & ~kFurtherMet);
-    });
-  }
+  // Each entry placed with its index above it, so that a block's entries sort as plain words.
+  std::vector<uint64_t> placed(next, 0);
+  RunOnThreads(groups, threads, [&](size_t group) {
+    const auto [begin, end] = shardsOf(group);
+    uint32_t* at = starts.data() + group * blocks;
+    for (size_t s = begin; s < end; ++s) {
+      const std::deque<Entry>& entries = shards_[s].Entries;
+      for (uint32_t e = 0; e < entries.size(); ++e) {
+        placed[at[entries[e].Block]++] = uint64_t{entries[e].Index & ~kFurtherMet} << 32 |
+                                         (e << kShardBits | static_cast<uint32_t>(s));
+      }
+    }
+  });
+  order_.assign(next, 0);
+  RunOnThreads(groups, threads, [&](size_t group) {
+    const uint32_t first = static_cast<uint32_t>(group * blocks / groups);
+    const uint32_t last = static_cast<uint32_t>((group + 1) * blocks / groups);
+    for (uint32_t b = first; b < last; ++b) {
+      const uint32_t begin = b == 0 ? 0 : blockEnds[b - 1];
+      std::sort(placed.begin() + begin, placed.begin() + blockEnds[b]);
+      for (uint32_t i = begin; i < blockEnds[b]; ++i) order_[i] = static_cast<uint32_t>(placed[i]);
+    }
+  });
 }
 
 void GuidPlaces::Clear() {

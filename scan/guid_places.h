@@ -8,17 +8,18 @@
 // counts and the blocks of its other occurrences: 32 bytes an entry, 8 to 16 in its shard's
 // index, 8 for each further occurrence.
 //
-// One thread adds to one object. Threads that add at once each fill one of their own, and Merge
-// then takes them into one: the entries are split into shards by hash, the same in every object,
-// so that shards merge on threads of their own without a lock, and no thread adding meets another
-// (a lock per shard of a shared object cost more than the rest of the tally: its lines moved from
-// core to core with every GUID). Order then puts the entries in first-met order, and each entry's
-// blocks in walk order, without a comparison sort of the entries.
+// One thread adds to one object, occurrence by occurrence. Threads that add at once each keep a log
+// of their own (GuidLog), which the object takes in a few thousand occurrences at a time, shard by
+// shard, each shard behind a lock of its own: a lock per occurrence cost more than the rest of the
+// tally, as the shards' lines moved from core to core with every GUID, and a log kept whole until
+// the end held every occurrence twice. Order then puts the entries in first-met order, and each
+// entry's blocks in walk order, without a comparison sort of the entries.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <vector>
 
 #include "scan/guid_digits.h"
@@ -38,7 +39,7 @@ struct WalkPlace {
 class GuidPlaces;
 
 // One thread's occurrences of GUIDs, as they came: nothing looked up, each kept in the shard of
-// GuidPlaces that its GUID belongs to, for GuidPlaces::Merge. 32 bytes an occurrence.
+// GuidPlaces that its GUID belongs to, for GuidPlaces::Take. 32 bytes an occurrence.
 class GuidLog {
  public:
   GuidLog() = default;
@@ -47,6 +48,9 @@ class GuidLog {
 
   // An occurrence of the GUID of these digits at place, weighing count.
   void Add(const GuidDigits& digits, WalkPlace place, uint64_t count);
+  size_t Size() const { return size_; }
+  // The occurrences a log holds before its thread hands them over: a few hundred per shard.
+  static constexpr size_t kHeld = 8192;
 
  private:
   friend class GuidPlaces;
@@ -58,6 +62,7 @@ class GuidLog {
   };
   static constexpr unsigned kShardBits = 6;
   std::array<std::deque<Occurrence>, size_t{1} << kShardBits> shards_;
+  size_t size_ = 0;
 };
 
 class GuidPlaces {
@@ -70,8 +75,9 @@ class GuidPlaces {
 
   // An occurrence of the GUID of these digits at place, weighing count.
   void Add(const GuidDigits& digits, Place place, uint64_t count);
-  // Takes in every occurrence of logs, which are left empty, the shards merged on up to threads
-  // threads.
+  // Takes in every occurrence of log, which is left empty; from any number of threads at once.
+  void Take(GuidLog& log);
+  // The same for every log, the shards taken in on up to threads threads.
   void Merge(const std::vector<GuidLog*>& logs, unsigned threads);
 
   size_t Size() const;
@@ -113,10 +119,11 @@ class GuidPlaces {
     uint32_t Entry = 0;
     uint32_t Block = 0;
   };
-  struct Shard {
-    std::deque<Entry> Entries;          // in blocks: growing never copies what is held
-    TaggedTable Slots;                  // Entries by hash
-    std::vector<FurtherPlace> Further;  // after Order, by entry and then block
+  struct alignas(64) Shard {
+    std::mutex Lock;                              // for Take and Merge
+    std::deque<Entry> Entries;                    // in blocks: growing never copies what is held
+    TaggedTable Slots{TaggedTable::Fill::Dense};  // Entries by hash
+    std::vector<FurtherPlace> Further;            // after Order, by entry and then block
   };
   static constexpr unsigned kShardBits = GuidLog::kShardBits;
   static constexpr uint32_t kShardMask = (1u << kShardBits) - 1;
@@ -130,6 +137,8 @@ class GuidPlaces {
   }
   static size_t FirstFurther(const Shard& shard, uint32_t entry);
   static void AddEntry(Shard& shard, uint64_t hash, const Entry& entry);
+  // Takes in the occurrences of a log's shard, which is left empty.
+  static void TakeShard(Shard& shard, std::deque<GuidLog::Occurrence>& occurrences);
 
   std::array<Shard, size_t{1} << kShardBits> shards_;
   // After Order: each entry as its entry number << kShardBits | its shard, first met first.

@@ -7,6 +7,7 @@
 #include "platform/guid.h"
 #include "scan/give_back.h"
 #include "scan/guid_digits.h"
+#include "scan/write_in_pieces.h"
 
 namespace tarnwick {
 
@@ -62,6 +63,7 @@ void GuidTally::Part::AddBlock(uint32_t block, std::span<const std::array<uint8_
   for (size_t i = 0; i < guids.size(); ++i) {
     log_.Add(DigitsOfGuid(guids[i]), {block, static_cast<uint32_t>(i)}, 1);
   }
+  if (log_.Size() >= GuidLog::kHeld) tally_.guids_.Take(log_);
 }
 
 void GuidTally::Gather(const std::vector<Part*>& parts, unsigned threads) {
@@ -192,19 +194,13 @@ void GuidTally::WriteEntries(platform::TextFile& out, unsigned threads, Spin spi
     WriteEntries(out);
     return;
   }
-  OrderedWork<size_t, std::string> pieces(
-      threads, size_t{2} * threads,
-      [this, pieceSize, size](size_t, size_t& first, std::string& text) {
-        text.clear();
-        const size_t end = std::min(first + pieceSize, size);
-        for (size_t i = first; i < end; ++i) {
-          FormEntry(i, [&text](std::string_view part) { text.append(part); });
-          text.append("\r\n");
-        }
-      },
-      [&out](size_t&, std::string& text) { out.Write(text); }, spin);
-  for (size_t first = 0; first < size; first += pieceSize) pieces.Submit(first);
-  pieces.Finish();
+  WriteInPieces(out, size, threads, spin, pieceSize,
+                [this](size_t first, size_t end, std::string& text) {
+                  for (size_t i = first; i < end; ++i) {
+                    FormEntry(i, [&text](std::string_view part) { text.append(part); });
+                    text.append("\r\n");
+                  }
+                });
 }
 
 void GuidTally::Clear() {

@@ -32,9 +32,11 @@ class GuidTally {
   GuidTally(const GuidTally&) = delete;
   GuidTally& operator=(const GuidTally&) = delete;
 
-  // The scan's door: what one thread adds, alone.
+  // The scan's door: what one thread adds, alone, handed to the tally a few thousand at a time.
   class Part {
    public:
+    explicit Part(GuidTally& tally) : tally_(tally) {}
+
     // The GUIDs of block's listed models, in order, each by its 16 bytes (in a Windows GUID's
     // memory layout), whose text is the upper-case registry form, formed only when the report is
     // written.
@@ -42,6 +44,7 @@ class GuidTally {
 
    private:
     friend class GuidTally;
+    GuidTally& tally_;
     GuidLog log_;
   };
   // Once every block is in: the parts taken in (they are left empty) and the entries put in

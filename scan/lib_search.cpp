@@ -181,7 +181,7 @@ void TLibSearch::WriteSummaries(Committer& committer, Spin spin) {
   committer.WriteTextureReport(textures);
   textures.Close();
   platform::TextFile placements = reports_->Create(ScanReport::Placements);
-  committer.WritePlacementReport(placements);
+  committer.WritePlacementReport(placements, options_.Threads, spin);
   placements.Close();
   reports_->PutInPlace();
   committer.SummarizePlacements();

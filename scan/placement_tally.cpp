@@ -1,10 +1,13 @@
 #include "scan/placement_tally.h"
 
+#include <algorithm>
 #include <string>
 
 #include "scan/give_back.h"
 #include "scan/guid_digits.h"
 #include "scan/guid_tally.h"
+#include "scan/on_threads.h"
+#include "scan/write_in_pieces.h"
 
 namespace tarnwick {
 
@@ -15,6 +18,23 @@ void PlacementTally::Part::Add(uint32_t block, uint32_t index, const std::array<
                                uint64_t count) {
   if (count == 0) return;
   log_.Add(DigitsOfGuid(guid), {block, index}, count);
+  if (log_.Size() >= GuidLog::kHeld) tally_.places_.Take(log_);
+}
+
+void PlacementTally::CountLibraries(const GuidTally& libraries, unsigned threads) {
+  OrderIfAdded();
+  libraries_.assign(places_.Size(), 0);
+  constexpr size_t kRun = 4096;
+  RunOnThreads((libraries_.size() + kRun - 1) / kRun, threads, [&](size_t run) {
+    for (size_t i = run * kRun; i < std::min(libraries_.size(), (run + 1) * kRun); ++i) {
+      libraries_[i] = libraries.CountOf(BytesOfDigits(places_.DigitsAt(i)));
+    }
+  });
+}
+
+uint64_t PlacementTally::LibrariesOf(size_t entry, const GuidTally& libraries) const {
+  if (libraries_.size() == places_.Size()) return libraries_[entry];
+  return libraries.CountOf(BytesOfDigits(places_.DigitsAt(entry)));
 }
 
 void PlacementTally::Gather(const std::vector<Part*>& parts, unsigned threads) {
@@ -55,32 +75,37 @@ PlacementTally::Unheld PlacementTally::NotInLibraries(const GuidTally& libraries
   OrderIfAdded();
   Unheld unheld;
   for (size_t i = 0, size = places_.Size(); i < size; ++i) {
-    if (libraries.CountOf(BytesOfDigits(places_.DigitsAt(i))) != 0) continue;
+    if (LibrariesOf(i, libraries) != 0) continue;
     ++unheld.Guids;
     unheld.Placements += places_.CountAt(i);
   }
   return unheld;
 }
 
-void PlacementTally::WriteEntries(platform::TextFile& out, const GuidTally& libraries) const {
+void PlacementTally::WriteEntries(platform::TextFile& out, const GuidTally& libraries,
+                                  unsigned threads, Spin spin, size_t pieceSize) const {
   OrderIfAdded();
-  for (size_t i = 0, size = places_.Size(); i < size; ++i) {
-    const GuidDigits& digits = places_.DigitsAt(i);
-    const std::array<char, platform::kGuidTextSize> text = GuidText(digits);
-    out.Write(std::string_view(text.data(), text.size()));
-    out.Write(",");
-    out.Write(std::to_string(places_.CountAt(i)));
-    out.Write(",");
-    out.Write(std::to_string(libraries.CountOf(BytesOfDigits(digits))));
-    out.Write(",");
-    paths_->FormList([&](auto&& visit) { places_.ForEachBlock(i, visit); },
-                     [&out](std::string_view part) { out.Write(part); });
-    out.WriteLine();
-  }
+  WriteInPieces(out, places_.Size(), threads, spin, pieceSize,
+                [&](size_t first, size_t end, std::string& text) {
+                  const auto append = [&text](std::string_view part) { text.append(part); };
+                  for (size_t i = first; i < end; ++i) {
+                    const std::array<char, platform::kGuidTextSize> guid =
+                        GuidText(places_.DigitsAt(i));
+                    text.append(guid.data(), guid.size());
+                    text.append(",");
+                    text.append(std::to_string(places_.CountAt(i)));
+                    text.append(",");
+                    text.append(std::to_string(LibrariesOf(i, libraries)));
+                    text.append(",");
+                    paths_->FormList([&](auto&& visit) { places_.ForEachBlock(i, visit); }, append);
+                    text.append("\r\n");
+                  }
+                });
 }
 
 void PlacementTally::Clear() {
   places_.Clear();
+  GiveBack(libraries_);
   ownPaths_.Clear();
   GiveBack(doorPath_);
   doorPlace_ = {0, 0};

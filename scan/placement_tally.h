@@ -18,6 +18,7 @@
 #include "platform/textfile.h"
 #include "scan/block_paths.h"
 #include "scan/guid_places.h"
+#include "scan/ordered_work.h"
 
 namespace tarnwick {
 
@@ -31,9 +32,11 @@ class PlacementTally {
   PlacementTally(const PlacementTally&) = delete;
   PlacementTally& operator=(const PlacementTally&) = delete;
 
-  // The scan's door: what one thread adds, alone.
+  // The scan's door: what one thread adds, alone, handed to the tally a few thousand at a time.
   class Part {
    public:
+    explicit Part(PlacementTally& tally) : tally_(tally) {}
+
     // The file of block places the GUID (its 16 bytes in a Windows GUID's memory layout) count
     // times; index is the GUID's place among the file's GUIDs in the order first placed, each GUID
     // given once per file.
@@ -41,6 +44,7 @@ class PlacementTally {
 
    private:
     friend class PlacementTally;
+    PlacementTally& tally_;
     GuidLog log_;
   };
   // Once every file is in: the parts taken in (they are left empty) and the entries put in the
@@ -51,6 +55,9 @@ class PlacementTally {
   void Add(const std::array<uint8_t, 16>& guid, uint64_t count, std::string_view path);
 
   size_t Size() const { return places_.Size(); }
+  // Once every file is in and the libraries gathered: each entry's count in libraries, worked out
+  // once, on up to threads threads, for NotInLibraries and WriteEntries.
+  void CountLibraries(const GuidTally& libraries, unsigned threads);
   uint64_t Placements() const;
   // The GUIDs placed that no library of the scan holds (libraries: the GUID tally), and their
   // placements.
@@ -61,12 +68,16 @@ class PlacementTally {
   Unheld NotInLibraries(const GuidTally& libraries) const;
 
   // Every entry as a line of out, first placed first: GUID, placements, the GUID's count in
-  // libraries (0 when no library file holds it), the files that place it joined by ';'.
-  void WriteEntries(platform::TextFile& out, const GuidTally& libraries) const;
+  // libraries (0 when no library file holds it), the files that place it joined by ';'; the lines
+  // formed in pieces by that many threads, spinning as spin says when idle, and written in order.
+  static constexpr size_t kPiece = 1024;
+  void WriteEntries(platform::TextFile& out, const GuidTally& libraries, unsigned threads = 1,
+                    Spin spin = {}, size_t pieceSize = kPiece) const;
   void Clear();
 
  private:
   void OrderIfAdded() const;
+  uint64_t LibrariesOf(size_t entry, const GuidTally& libraries) const;
 
   BlockPaths ownPaths_;
   const BlockPaths* paths_;
@@ -78,6 +89,7 @@ class PlacementTally {
   WalkPlace doorPlace_{0, 0};
   bool doorStarted_ = false;
   mutable bool added_ = false;
+  std::vector<uint64_t> libraries_;  // by entry, when CountLibraries worked them out
 };
 
 }  // namespace tarnwick

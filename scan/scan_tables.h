@@ -23,11 +23,12 @@ struct ScanTables {
 
   // What one worker adds, alone.
   struct Part {
+    explicit Part(ScanTables& tables) : Guids(tables.Guids), Placements(tables.Placements) {}
     GuidTally::Part Guids;
     PlacementTally::Part Placements;
   };
   // A part for one more worker, the tables' until Gather.
-  Part& AddPart() { return *parts_.emplace_back(std::make_unique<Part>()); }
+  Part& AddPart() { return *parts_.emplace_back(std::make_unique<Part>(*this)); }
   // Once every block is made and committed: the parts taken in on up to threads threads, and the
   // tables in walk order.
   void Gather(unsigned threads) {
@@ -39,6 +40,7 @@ struct ScanTables {
     }
     Guids.Gather(guids, threads);
     Placements.Gather(placements, threads);
+    Placements.CountLibraries(Guids, threads);
     parts_.clear();
   }
 

@@ -101,7 +101,7 @@ class SharedTexts {
   static constexpr size_t kFirstSlots = 64;
   static constexpr size_t kChunk = 256;  // items
   static constexpr size_t kFirstTexts = size_t{1} << 10;
-  static constexpr size_t kMostTexts = size_t{64} << 10;  // bytes of one block of texts
+  static constexpr size_t kMostTexts = size_t{16} << 10;  // bytes of one block of texts
 
   // Slots hold the high half of a text's hash (its tag) and its item's number + 1 (0: free).
   struct Index {
