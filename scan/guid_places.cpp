@@ -73,10 +73,14 @@ size_t GuidPlaces::Size() const {
 }
 
 uint64_t GuidPlaces::CountOf(const GuidDigits& digits) const {
+  return CountIn(ShardOf(HashDigits(digits)), digits);
+}
+
+uint64_t GuidPlaces::CountIn(size_t s, const GuidDigits& digits) const {
   const uint64_t hash = HashDigits(digits);
-  const Shard& shard = shards_[ShardOf(hash)];
-  const std::optional<uint32_t> entry =
-      shard.Slots.Find(hash, [&](uint32_t e) { return shard.Entries[e].Digits == digits; });
+  const Shard& shard = shards_[s];
+  const std::optional<uint32_t> entry = shard.Slots.Find(
+      hash, [&](uint32_t e) { return SameDigits(shard.Entries[e].Digits, digits); });
   return entry ? shard.Entries[*entry].Count : 0;
 }
 

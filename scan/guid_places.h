@@ -84,6 +84,20 @@ class GuidPlaces {
   // The sum of the GUID's counts; 0 for a GUID never met. Once every occurrence is in.
   uint64_t CountOf(const GuidDigits& digits) const;
 
+  // The entries by shard, for a caller that visits every entry of two objects: each shard of one
+  // object holds the GUIDs that the same shard of any other holds, so the two are visited a shard
+  // at a time, each small enough to stay in the processor's cache.
+  static constexpr size_t kShards = size_t{1} << GuidLog::kShardBits;
+  size_t ShardSize(size_t shard) const { return shards_[shard].Entries.size(); }
+  const GuidDigits& DigitsIn(size_t shard, uint32_t number) const {
+    return shards_[shard].Entries[number].Digits;
+  }
+  // CountOf for a GUID of that shard.
+  uint64_t CountIn(size_t shard, const GuidDigits& digits) const;
+  // Entry i's shard and its number there, after Order.
+  size_t ShardAt(size_t i) const { return order_[i] & kShardMask; }
+  uint32_t NumberAt(size_t i) const { return order_[i] >> kShardBits; }
+
   // Once every occurrence is in and before the entries are read (again after further adds), on
   // up to threads threads.
   void Order(unsigned threads = 1);

@@ -64,6 +64,10 @@ class GuidTally {
   // The records tallied with the GUID of these bytes; 0 for a GUID never met. Once every record is
   // in.
   uint64_t CountOf(const std::array<uint8_t, 16>& bytes) const;
+  // The same for the GUID of these digits, which lies in that shard of GuidPlaces.
+  uint64_t CountIn(size_t shard, const GuidDigits& digits) const {
+    return guids_.CountIn(shard, digits);
+  }
 
   // Entry index (0 = first met) as its report line: GUID + "," + count + "," + paths joined
   // by ";". The GUID and the path list are fields: each quoted when it needs to be, the list as a

@@ -23,17 +23,23 @@ void PlacementTally::Part::Add(uint32_t block, uint32_t index, const std::array<
 
 void PlacementTally::CountLibraries(const GuidTally& libraries, unsigned threads) {
   OrderIfAdded();
-  libraries_.assign(places_.Size(), 0);
-  constexpr size_t kRun = 4096;
-  RunOnThreads((libraries_.size() + kRun - 1) / kRun, threads, [&](size_t run) {
-    for (size_t i = run * kRun; i < std::min(libraries_.size(), (run + 1) * kRun); ++i) {
-      libraries_[i] = libraries.CountOf(BytesOfDigits(places_.DigitsAt(i)));
+  // Shard by shard: each entry's GUID lies in the same shard of the libraries' tally.
+  shardStarts_.assign(GuidPlaces::kShards + 1, 0);
+  for (size_t s = 0; s < GuidPlaces::kShards; ++s) {
+    shardStarts_[s + 1] = shardStarts_[s] + places_.ShardSize(s);
+  }
+  libraries_.assign(shardStarts_.back(), 0);
+  RunOnThreads(GuidPlaces::kShards, threads, [&](size_t s) {
+    for (uint32_t n = 0; n < places_.ShardSize(s); ++n) {
+      libraries_[shardStarts_[s] + n] = libraries.CountIn(s, places_.DigitsIn(s, n));
     }
   });
 }
 
 uint64_t PlacementTally::LibrariesOf(size_t entry, const GuidTally& libraries) const {
-  if (libraries_.size() == places_.Size()) return libraries_[entry];
+  if (libraries_.size() == places_.Size()) {
+    return libraries_[shardStarts_[places_.ShardAt(entry)] + places_.NumberAt(entry)];
+  }
   return libraries.CountOf(BytesOfDigits(places_.DigitsAt(entry)));
 }
 
@@ -106,6 +112,7 @@ void PlacementTally::WriteEntries(platform::TextFile& out, const GuidTally& libr
 void PlacementTally::Clear() {
   places_.Clear();
   GiveBack(libraries_);
+  GiveBack(shardStarts_);
   ownPaths_.Clear();
   GiveBack(doorPath_);
   doorPlace_ = {0, 0};

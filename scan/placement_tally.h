@@ -89,7 +89,9 @@ class PlacementTally {
   WalkPlace doorPlace_{0, 0};
   bool doorStarted_ = false;
   mutable bool added_ = false;
-  std::vector<uint64_t> libraries_;  // by entry, when CountLibraries worked them out
+  // When CountLibraries worked them out: each entry's libraries, by shard and number there.
+  std::vector<uint64_t> libraries_;
+  std::vector<size_t> shardStarts_;
 };
 
 }  // namespace tarnwick
