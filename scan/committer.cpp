@@ -72,9 +72,9 @@ void Committer::WriteGuidReport(platform::TextFile& out, unsigned threads, Spin 
   tables_.Guids.WriteEntries(out, threads, spin);
 }
 
-void Committer::WriteTextureReport(platform::TextFile& out) const {
+void Committer::WriteTextureReport(platform::TextFile& out, unsigned threads, Spin spin) const {
   out.WriteLine("Tarnwick - texture list");
-  tables_.Textures.WriteEntries(out);
+  tables_.Textures.WriteEntries(out, threads, spin);
 }
 
 void Committer::WritePlacementReport(platform::TextFile& out, unsigned threads, Spin spin) const {

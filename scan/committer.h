@@ -39,9 +39,11 @@ class Committer {
   // Once every block is committed: the workers' parts of the tables taken in, on up to threads
   // threads, for the reports below.
   void GatherTables(unsigned threads) { tables_.Gather(threads); }
-  // The summary reports' whole text; the GUID and placement lines formed by that many threads.
+  // The texture list in order, for its report; on any one thread, also while GatherTables runs.
+  void OrderTextures() { tables_.Textures.Order(); }
+  // The summary reports' whole text, their lines formed by that many threads.
   void WriteGuidReport(platform::TextFile& out, unsigned threads, Spin spin) const;
-  void WriteTextureReport(platform::TextFile& out) const;
+  void WriteTextureReport(platform::TextFile& out, unsigned threads, Spin spin) const;
   void WritePlacementReport(platform::TextFile& out, unsigned threads, Spin spin) const;
   // Once every block is committed: the placements' line of the summary.
   void SummarizePlacements();

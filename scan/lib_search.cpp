@@ -1,6 +1,8 @@
 #include "scan/lib_search.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -173,12 +175,22 @@ void TLibSearch::WriteSummaries(Committer& committer, Spin spin) {
   // The per-file report is written out and checked first: a fatal error then always names the
   // first report that failed, and every report before it is complete.
   committer.CloseReport();
+  // The texture list is put in order on a thread of its own while the GUIDs are gathered and
+  // written (on the caller's, when no thread starts).
+  std::future<void> texturesOrdered;
+  if (options_.Threads > 1) {
+    try {
+      texturesOrdered = std::async(std::launch::async, [&committer] { committer.OrderTextures(); });
+    } catch (const std::system_error&) {
+    }
+  }
   committer.GatherTables(options_.Threads);
   platform::TextFile guids = reports_->Create(ScanReport::Guids);
   committer.WriteGuidReport(guids, options_.Threads, spin);
   guids.Close();
+  if (texturesOrdered.valid()) texturesOrdered.get();
   platform::TextFile textures = reports_->Create(ScanReport::Textures);
-  committer.WriteTextureReport(textures);
+  committer.WriteTextureReport(textures, options_.Threads, spin);
   textures.Close();
   platform::TextFile placements = reports_->Create(ScanReport::Placements);
   committer.WritePlacementReport(placements, options_.Threads, spin);

@@ -6,6 +6,7 @@
 
 #include "platform/ascii.h"
 #include "scan/give_back.h"
+#include "scan/write_in_pieces.h"
 
 namespace tarnwick {
 
@@ -88,24 +89,61 @@ void TextureList::AddWithKey(std::string_view name, std::string_view key) {
 }
 
 std::vector<const TextureList::Item*> TextureList::Ascending() const {
-  std::vector<const Item*> order;
-  order.reserve(keys_.Size());
-  keys_.ForEach([&order](const Item& item) { order.push_back(&item); });
+  // Each key's first 16 bytes beside it, as two words whose order is the bytes' order: most
+  // comparisons end there, without reaching for the key itself.
+  struct Keyed {
+    uint64_t High = 0;
+    uint64_t Low = 0;
+    const Item* Entry = nullptr;
+  };
+  const auto word = [](std::string_view key, size_t at) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      value = value << 8 | (at + i < key.size() ? static_cast<uint8_t>(key[at + i]) : 0u);
+    }
+    return value;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(keys_.Size());
+  keys_.ForEach([&](const Item& item) {
+    const std::string_view key = item.View();
+    keyed.push_back({word(key, 0), word(key, 8), &item});
+  });
   // Keys are distinct, so the order is total and the same on every run.
-  std::sort(order.begin(), order.end(),
-            [](const Item* a, const Item* b) { return a->View() < b->View(); });
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.High != b.High) return a.High < b.High;
+    if (a.Low != b.Low) return a.Low < b.Low;
+    return a.Entry->View() < b.Entry->View();
+  });
+  std::vector<const Item*> order;
+  order.reserve(keyed.size());
+  for (const Keyed& k : keyed) order.push_back(k.Entry);
   return order;
 }
 
-void TextureList::WriteEntries(platform::TextFile& out) const {
-  ForEach([&out](std::string_view name) {
-    out.WriteField(name);
-    out.WriteLine();
-  });
+void TextureList::Order() {
+  ordered_ = Ascending();
+}
+
+void TextureList::WriteEntries(platform::TextFile& out, unsigned threads, Spin spin) const {
+  const std::vector<const Item*> ascending =
+      ordered_.size() == keys_.Size() ? std::vector<const Item*>() : Ascending();
+  const std::vector<const Item*>& order = ascending.empty() ? ordered_ : ascending;
+  WriteInPieces(out, order.size(), threads, spin, kPiece,
+                [&order](size_t first, size_t end, std::string& text) {
+                  platform::TextBuffer lines;
+                  lines.Exchange(std::move(text));
+                  for (size_t i = first; i < end; ++i) {
+                    lines.WriteField(NameOf(*order[i]));
+                    lines.WriteLine();
+                  }
+                  text = lines.Exchange({});
+                });
 }
 
 void TextureList::Clear() {
   keys_.Clear();
+  GiveBack(ordered_);
   GiveBack(foldPool_);
   GiveBack(folds_);
   byFold_.Clear();

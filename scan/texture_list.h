@@ -18,6 +18,7 @@
 #include "platform/text.h"
 #include "platform/textfile.h"
 #include "scan/guid_places.h"
+#include "scan/ordered_work.h"
 #include "scan/shared_texts.h"
 #include "scan/tagged_table.h"
 
@@ -51,14 +52,22 @@ class TextureList {
   void AddWithKey(std::string_view name, std::string_view key);
 
   size_t Size() const { return keys_.Size(); }
-  // Calls visit(name), name a std::string_view, for every entry in ascending order, once no
-  // thread adds any more.
+  // Once no thread adds any more: the entries put in order, on any one thread, for the reads below
+  // (which otherwise put them in order themselves).
+  void Order();
+  // Calls visit(name), name a std::string_view, for every entry in ascending order.
   template <class Visit>
   void ForEach(Visit&& visit) const {
+    if (ordered_.size() == keys_.Size()) {
+      for (const Item* item : ordered_) visit(NameOf(*item));
+      return;
+    }
     for (const Item* item : Ascending()) visit(NameOf(*item));
   }
-  // Every entry as a line of out, ascending.
-  void WriteEntries(platform::TextFile& out) const;
+  // Every entry as a line of out, ascending; the lines formed in pieces by that many threads,
+  // spinning as spin says when idle, and written in order.
+  static constexpr size_t kPiece = 4096;
+  void WriteEntries(platform::TextFile& out, unsigned threads = 1, Spin spin = {}) const;
   void Clear();
 
  private:
@@ -71,7 +80,8 @@ class TextureList {
   // is put in order then rather than kept in order through every addition.
   std::vector<const Item*> Ascending() const;
 
-  SharedTexts<Spelling> keys_;  // the sort keys, each with its spelling
+  SharedTexts<Spelling> keys_;        // the sort keys, each with its spelling
+  std::vector<const Item*> ordered_;  // by Order
 
   // The one-thread door's own: the places it gives, and a name folded to lower case (ASCII
   // letters) with the entry its first spelling gave, since a name met again in other letter case
