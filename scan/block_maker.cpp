@@ -201,22 +201,11 @@ void BlockMaker::AddToTables(Worker& worker, const FileBlock& block) const {
   for (const Worker::Spelling& spelling : worker.Spellings) {
     const std::string_view text =
         std::string_view(worker.SpellingText).substr(spelling.At, spelling.Length);
-    const WalkPlace place{number, spelling.Line};
-    const SpellingClaims::Claim* claim = nullptr;
-    if (worker.Claims != nullptr) {
-      claim = worker.Claims->Take(text, number);
-      if (claim == nullptr) continue;
-      // A block before it won the claim first: the key's entry is there already.
-      if (TextureList::Entry* listed = claim->Listed()) {
-        worker.Textures.AddAt(*listed, text, place);
-        continue;
-      }
-    }
+    if (worker.Claims != nullptr && worker.Claims->Take(text, number) == nullptr) continue;
     // The texture list's key is made here, on the worker, for a name the block may bring.
     worker.Key.clear();
     worker.Comparer.AppendSortKey(text, worker.Key);
-    TextureList::Entry* entry = worker.Textures.AddAt(text, worker.Key, place);
-    if (claim != nullptr) claim->List(entry);
+    worker.Textures.AddAt(text, worker.Key, {number, spelling.Line});
   }
 }
 

@@ -14,17 +14,19 @@ void GuidLog::Add(const GuidDigits& digits, WalkPlace place, uint64_t count) {
   ++size_;
 }
 
-void GuidPlaces::AddEntry(Shard& shard, uint64_t hash, const Entry& added) {
-  TaggedTable::Slot& slot = shard.Slots.Probe(
-      hash, [&](uint32_t entry) { return SameDigits(shard.Entries[entry].Digits, added.Digits); });
-  if (slot.Index == 0) {
+void GuidPlaces::AddEntry(Shard& shard, uint64_t hash, const Entry& added, uint64_t weight) const {
+  bool isNew = false;
+  const uint32_t number = shard.Slots.FindOrAdd(
+      hash, [&](uint32_t entry) { return SameDigits(shard.Entries[entry].Digits, added.Digits); },
+      static_cast<uint32_t>(shard.Entries.size()),
+      [&shard](uint32_t entry) { return HashDigits(shard.Entries[entry].Digits); }, isNew);
+  if (isNew) {
     shard.Entries.push_back(added);
-    shard.Slots.Take(slot, static_cast<uint32_t>(shard.Entries.size() - 1), hash);
+    if (weighted_) shard.Weights.push_back(weight);
     return;
   }
-  const uint32_t number = slot.Index - 1;
   Entry& entry = shard.Entries[number];
-  entry.Count += added.Count;
+  if (weighted_) shard.Weights[number] += weight;
   // The entry keeps the lowest place; the other one's block goes with the further ones.
   uint32_t further = added.Block;
   if (Place{added.Block, added.Index & ~kFurtherMet} <
@@ -39,14 +41,14 @@ void GuidPlaces::AddEntry(Shard& shard, uint64_t hash, const Entry& added) {
 
 void GuidPlaces::Add(const GuidDigits& digits, Place place, uint64_t count) {
   const uint64_t hash = HashDigits(digits);
-  AddEntry(shards_[ShardOf(hash)], hash, {digits, place.Block, place.Index, count});
+  AddEntry(shards_[ShardOf(hash)], hash, {digits, place.Block, place.Index}, count);
 }
 
 void GuidPlaces::TakeShard(Shard& shard, std::deque<GuidLog::Occurrence>& occurrences) {
   if (occurrences.empty()) return;
   const std::lock_guard<std::mutex> held(shard.Lock);
   for (const GuidLog::Occurrence& o : occurrences) {
-    AddEntry(shard, HashDigits(o.Digits), {o.Digits, o.Block, o.Index, o.Count});
+    AddEntry(shard, HashDigits(o.Digits), {o.Digits, o.Block, o.Index}, o.Count);
   }
   occurrences.clear();
 }
@@ -72,16 +74,36 @@ size_t GuidPlaces::Size() const {
   return size;
 }
 
+std::optional<uint32_t> GuidPlaces::NumberOf(size_t s, const GuidDigits& digits) const {
+  const Shard& shard = shards_[s];
+  return shard.Slots.Find(HashDigits(digits),
+                          [&](uint32_t e) { return SameDigits(shard.Entries[e].Digits, digits); });
+}
+
+uint64_t GuidPlaces::CountOfEntry(size_t s, uint32_t number) const {
+  const Shard& shard = shards_[s];
+  if (weighted_) return shard.Weights[number];
+  if ((shard.Entries[number].Index & kFurtherMet) == 0) return 1;
+  // The further occurrences of the entry, which Order put together.
+  uint64_t count = 1;
+  for (size_t at = FirstFurther(shard, number);
+       at < shard.Further.size() && shard.Further[at].Entry == number; ++at) {
+    ++count;
+  }
+  return count;
+}
+
+bool GuidPlaces::Holds(const GuidDigits& digits) const {
+  return NumberOf(ShardOf(HashDigits(digits)), digits).has_value();
+}
+
 uint64_t GuidPlaces::CountOf(const GuidDigits& digits) const {
   return CountIn(ShardOf(HashDigits(digits)), digits);
 }
 
 uint64_t GuidPlaces::CountIn(size_t s, const GuidDigits& digits) const {
-  const uint64_t hash = HashDigits(digits);
-  const Shard& shard = shards_[s];
-  const std::optional<uint32_t> entry = shard.Slots.Find(
-      hash, [&](uint32_t e) { return SameDigits(shard.Entries[e].Digits, digits); });
-  return entry ? shard.Entries[*entry].Count : 0;
+  const std::optional<uint32_t> number = NumberOf(s, digits);
+  return number ? CountOfEntry(s, *number) : 0;
 }
 
 size_t GuidPlaces::FirstFurther(const Shard& shard, uint32_t entry) {
@@ -160,6 +182,7 @@ void GuidPlaces::Order(unsigned threads) {
 void GuidPlaces::Clear() {
   for (Shard& shard : shards_) {
     GiveBack(shard.Entries);
+    GiveBack(shard.Weights);
     shard.Slots.Clear();
     GiveBack(shard.Further);
   }

@@ -20,10 +20,11 @@
 #include <cstdint>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <vector>
 
+#include "scan/compact_index.h"
 #include "scan/guid_digits.h"
-#include "scan/tagged_table.h"
 
 namespace tarnwick {
 
@@ -50,7 +51,7 @@ class GuidLog {
   void Add(const GuidDigits& digits, WalkPlace place, uint64_t count);
   size_t Size() const { return size_; }
   // The occurrences a log holds before its thread hands them over: a few hundred per shard.
-  static constexpr size_t kHeld = 8192;
+  static constexpr size_t kHeld = 2048;
 
  private:
   friend class GuidPlaces;
@@ -69,11 +70,16 @@ class GuidPlaces {
  public:
   using Place = WalkPlace;
 
-  GuidPlaces() = default;
+  // What an entry's count is: its occurrences (the records of the GUID tally), or the sum of their
+  // weights (the placements of the placement tally), which takes 8 bytes more an entry.
+  enum class Counting { Occurrences, Weights };
+  explicit GuidPlaces(Counting counting = Counting::Occurrences)
+      : weighted_(counting == Counting::Weights) {}
   GuidPlaces(const GuidPlaces&) = delete;
   GuidPlaces& operator=(const GuidPlaces&) = delete;
 
-  // An occurrence of the GUID of these digits at place, weighing count.
+  // An occurrence of the GUID of these digits at place, weighing count (1 when counting
+  // occurrences).
   void Add(const GuidDigits& digits, Place place, uint64_t count);
   // Takes in every occurrence of log, which is left empty; from any number of threads at once.
   void Take(GuidLog& log);
@@ -81,7 +87,9 @@ class GuidPlaces {
   void Merge(const std::vector<GuidLog*>& logs, unsigned threads);
 
   size_t Size() const;
-  // The sum of the GUID's counts; 0 for a GUID never met. Once every occurrence is in.
+  // Whether the GUID was met.
+  bool Holds(const GuidDigits& digits) const;
+  // The GUID's count; 0 for a GUID never met. After Order.
   uint64_t CountOf(const GuidDigits& digits) const;
 
   // The entries by shard, for a caller that visits every entry of two objects: each shard of one
@@ -103,7 +111,7 @@ class GuidPlaces {
   void Order(unsigned threads = 1);
   // Entry i in first-met order (0: the first met), after Order. Any thread.
   const GuidDigits& DigitsAt(size_t i) const { return EntryAt(i).Digits; }
-  uint64_t CountAt(size_t i) const { return EntryAt(i).Count; }
+  uint64_t CountAt(size_t i) const { return CountOfEntry(ShardAt(i), NumberAt(i)); }
   Place FirstPlaceAt(size_t i) const { return {EntryAt(i).Block, EntryAt(i).Index & ~kFurtherMet}; }
   // Calls visit(block) for each occurrence of entry i, in walk order.
   template <class Visit>
@@ -127,17 +135,17 @@ class GuidPlaces {
     GuidDigits Digits{};
     uint32_t Block = 0;  // the lowest place met
     uint32_t Index = 0;  // and kFurtherMet
-    uint64_t Count = 0;
   };
   struct FurtherPlace {
     uint32_t Entry = 0;
     uint32_t Block = 0;
   };
   struct alignas(64) Shard {
-    std::mutex Lock;                              // for Take and Merge
-    std::deque<Entry> Entries;                    // in blocks: growing never copies what is held
-    TaggedTable Slots{TaggedTable::Fill::Dense};  // Entries by hash
-    std::vector<FurtherPlace> Further;            // after Order, by entry and then block
+    std::mutex Lock;                    // for Take and Merge
+    std::deque<Entry> Entries;          // in blocks: growing never copies what is held
+    std::deque<uint64_t> Weights;       // by entry, when counting weights
+    CompactIndex Slots;                 // Entries by hash
+    std::vector<FurtherPlace> Further;  // after Order, by entry and then block
   };
   static constexpr unsigned kShardBits = GuidLog::kShardBits;
   static constexpr uint32_t kShardMask = (1u << kShardBits) - 1;
@@ -150,13 +158,16 @@ class GuidPlaces {
     return shards_[order_[i] & kShardMask].Entries[order_[i] >> kShardBits];
   }
   static size_t FirstFurther(const Shard& shard, uint32_t entry);
-  static void AddEntry(Shard& shard, uint64_t hash, const Entry& entry);
+  std::optional<uint32_t> NumberOf(size_t shard, const GuidDigits& digits) const;
+  uint64_t CountOfEntry(size_t shard, uint32_t number) const;
+  void AddEntry(Shard& shard, uint64_t hash, const Entry& entry, uint64_t weight) const;
   // Takes in the occurrences of a log's shard, which is left empty.
-  static void TakeShard(Shard& shard, std::deque<GuidLog::Occurrence>& occurrences);
+  void TakeShard(Shard& shard, std::deque<GuidLog::Occurrence>& occurrences);
 
   std::array<Shard, size_t{1} << kShardBits> shards_;
   // After Order: each entry as its entry number << kShardBits | its shard, first met first.
   std::vector<uint32_t> order_;
+  bool weighted_ = false;
 };
 
 }  // namespace tarnwick

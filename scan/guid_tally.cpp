@@ -90,7 +90,7 @@ void GuidTally::Add(const std::string& guid, std::string_view path) {
   GuidDigits digits{};
   bool upper = false;
   if (ParseGuidText(guid, digits, upper)) {
-    if (!upper && guids_.CountOf(digits) == 0) spellings_.emplace(digits, guid);
+    if (!upper && !guids_.Holds(digits)) spellings_.emplace(digits, guid);
     guids_.Add(digits, place, 1);
     return;
   }
@@ -107,6 +107,7 @@ void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, std::string_view p
 }
 
 uint64_t GuidTally::CountOf(const std::array<uint8_t, 16>& bytes) const {
+  if (added_) Order(1);
   return guids_.CountOf(DigitsOfGuid(bytes));
 }
 

@@ -64,7 +64,8 @@ class GuidTally {
   // The records tallied with the GUID of these bytes; 0 for a GUID never met. Once every record is
   // in.
   uint64_t CountOf(const std::array<uint8_t, 16>& bytes) const;
-  // The same for the GUID of these digits, which lies in that shard of GuidPlaces.
+  // The same for the GUID of these digits, which lies in that shard of GuidPlaces; once the
+  // entries are in order.
   uint64_t CountIn(size_t shard, const GuidDigits& digits) const {
     return guids_.CountIn(shard, digits);
   }

@@ -83,7 +83,7 @@ class PlacementTally {
   const BlockPaths* paths_;
   // Put in order by Order, which the reads call when the door added entries since: mutable for
   // that.
-  mutable GuidPlaces places_;
+  mutable GuidPlaces places_{GuidPlaces::Counting::Weights};
   // The door's file and the next place in it.
   std::string doorPath_;
   WalkPlace doorPlace_{0, 0};

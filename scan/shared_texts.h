@@ -7,7 +7,7 @@
 // and the indexes it replaced stay until Clear for look-ups still in them.
 //
 // What a value holds beyond what it was made with is the caller's to guard: atomics, or the
-// shard's lock (LockOf). Costs per text: the item, its bytes, and 11 to 21 bytes of index (the
+// shard's lock (LockOf). Costs per text: the item, its bytes, and 5 to 11 bytes of index (the
 // current one and those it replaced).
 
 #include <algorithm>
@@ -16,8 +16,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -37,7 +39,10 @@ class SharedTexts {
   SharedTexts(const SharedTexts&) = delete;
   SharedTexts& operator=(const SharedTexts&) = delete;
 
-  // The item of text (hash: its hash, the caller's choice, the same for the same text), or null.
+  // The hash every text is placed by; hash is HashOf(text) wherever a text's hash is asked for.
+  static uint64_t HashOf(std::string_view text) { return std::hash<std::string_view>{}(text); }
+
+  // The item of text, or null.
   Item* Find(std::string_view text, uint64_t hash) const {
     const Shard& shard = ShardOf(hash);
     return FindIn(shard, shard.index.load(std::memory_order_acquire), text, hash);
@@ -99,17 +104,19 @@ class SharedTexts {
  private:
   static constexpr size_t kShards = 64;
   static constexpr size_t kFirstSlots = 64;
-  static constexpr size_t kChunk = 256;  // items
+  static constexpr size_t kChunk = 64;  // items
   static constexpr size_t kFirstTexts = size_t{1} << 10;
   static constexpr size_t kMostTexts = size_t{16} << 10;  // bytes of one block of texts
 
-  // Slots hold the high half of a text's hash (its tag) and its item's number + 1 (0: free).
+  // Slots hold their item's number + 1 in the high 24 bits (0: free) and 8 bits of its text's
+  // hash, the tag; the slot's place comes from other bits of the hash.
   struct Index {
     explicit Index(size_t size)
-        : mask(size - 1), slots(std::make_unique<std::atomic<uint64_t>[]>(size)) {}
+        : mask(size - 1), slots(std::make_unique<std::atomic<uint32_t>[]>(size)) {}
     size_t mask;
-    std::unique_ptr<std::atomic<uint64_t>[]> slots;
+    std::unique_ptr<std::atomic<uint32_t>[]> slots;
   };
+  static constexpr size_t kMostItems = (size_t{1} << 24) - 2;
   // The places of a shard's chunks of items, replaced (never changed in place) when it grows.
   struct Chunks {
     explicit Chunks(size_t size) : places(std::make_unique<Item*[]>(size)), size(size) {}
@@ -129,7 +136,9 @@ class SharedTexts {
     size_t textUsed = 0;
   };
 
-  static uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+  // The low bits choose the shard; the tag and the place come from others.
+  static uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 8) & 0xFF; }
+  static size_t PlaceOf(uint64_t hash) { return static_cast<size_t>(hash >> 32); }
   const Shard& ShardOf(uint64_t hash) const { return shards_[hash % kShards]; }
   Shard& ShardOf(uint64_t hash) { return shards_[hash % kShards]; }
 
@@ -141,11 +150,11 @@ class SharedTexts {
                       uint64_t hash) {
     if (index == nullptr) return nullptr;
     const uint32_t tag = TagOf(hash);
-    for (size_t at = tag & index->mask;; at = (at + 1) & index->mask) {
-      const uint64_t slot = index->slots[at].load(std::memory_order_acquire);
+    for (size_t at = PlaceOf(hash) & index->mask;; at = (at + 1) & index->mask) {
+      const uint32_t slot = index->slots[at].load(std::memory_order_acquire);
       if (slot == 0) return nullptr;
-      if (static_cast<uint32_t>(slot >> 32) != tag) continue;
-      Item& item = ItemAt(shard, static_cast<uint32_t>(slot) - 1);
+      if ((slot & 0xFF) != tag) continue;
+      Item& item = ItemAt(shard, (slot >> 8) - 1);
       if (item.Length == text.size() && std::memcmp(item.Text, text.data(), text.size()) == 0) {
         return &item;
       }
@@ -173,9 +182,10 @@ class SharedTexts {
     auto grown = std::make_unique<Index>(old == nullptr ? kFirstSlots : 2 * (old->mask + 1));
     if (old != nullptr) {
       for (size_t i = 0; i <= old->mask; ++i) {
-        const uint64_t slot = old->slots[i].load(std::memory_order_relaxed);
+        const uint32_t slot = old->slots[i].load(std::memory_order_relaxed);
         if (slot == 0) continue;
-        size_t at = static_cast<uint32_t>(slot >> 32) & grown->mask;
+        // The text's hash again, for its place.
+        size_t at = PlaceOf(HashOf(ItemAt(shard, (slot >> 8) - 1).View())) & grown->mask;
         while (grown->slots[at].load(std::memory_order_relaxed) != 0) at = (at + 1) & grown->mask;
         grown->slots[at].store(slot, std::memory_order_relaxed);
       }
@@ -209,6 +219,7 @@ class SharedTexts {
       Grow(shard);
       index = shard.index.load(std::memory_order_relaxed);
     }
+    if (shard.items > kMostItems) throw std::bad_alloc();
     MakeRoom(shard);
     const size_t number = shard.items;
     Item& item = ItemAt(shard, number);
@@ -216,11 +227,11 @@ class SharedTexts {
     item.Length = static_cast<uint32_t>(text.size());
     make(item.Held);
     ++shard.items;
-    const uint32_t tag = TagOf(hash);
-    size_t at = tag & index->mask;
+    size_t at = PlaceOf(hash) & index->mask;
     while (index->slots[at].load(std::memory_order_relaxed) != 0) at = (at + 1) & index->mask;
     // Published last: whoever finds the slot finds the item whole.
-    index->slots[at].store(uint64_t{tag} << 32 | (number + 1), std::memory_order_release);
+    index->slots[at].store(static_cast<uint32_t>(number + 1) << 8 | TagOf(hash),
+                           std::memory_order_release);
     return &item;
   }
 

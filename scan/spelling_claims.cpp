@@ -9,7 +9,7 @@ const SpellingClaims::Claim* SpellingClaims::Take(std::string_view text, uint64_
   Claim& claim =
       claims_
           .FindOrAdd(
-              text, std::hash<std::string_view>{}(text),
+              text, SharedTexts<Claim>::HashOf(text),
               [block](Claim& made) { made.block_.store(block, std::memory_order_relaxed); }, added)
           ->Held;
   if (added) return &claim;

@@ -6,18 +6,14 @@
 // block that first holds it always gets its claim. Once every block is formed, a spelling's claim
 // is the block that first holds it.
 //
-// A claim also keeps the spelling's entry in the texture list once a thread made it, so that the
-// spelling's sort key is made once however many blocks win its claim.
-//
 // Any number of threads may claim at once (SharedTexts): most claims find a spelling claimed
-// before, which takes no lock. About 70 bytes per spelling, kept for the run.
+// before, which takes no lock. About 60 bytes per spelling, kept for the run.
 
 #include <atomic>
 #include <cstdint>
 #include <string_view>
 
 #include "scan/shared_texts.h"
-#include "scan/texture_list.h"
 
 namespace tarnwick {
 
@@ -29,14 +25,9 @@ class SpellingClaims {
     // Whether block first holds the spelling, once every block before it is formed.
     bool FirstIn(uint64_t block) const { return block_.load(std::memory_order_relaxed) == block; }
 
-    // The spelling's entry in the texture list; null until a thread that won the claim made it.
-    TextureList::Entry* Listed() const { return listed_.load(std::memory_order_acquire); }
-    void List(TextureList::Entry* entry) const { listed_.store(entry, std::memory_order_release); }
-
    private:
     friend class SpellingClaims;
     std::atomic<uint64_t> block_{0};
-    mutable std::atomic<TextureList::Entry*> listed_{nullptr};
   };
 
   // Claims text for block. Null when a block before it, or block itself, claimed the spelling

@@ -17,7 +17,7 @@ uint64_t Packed(WalkPlace place) {
 }  // namespace
 
 uint64_t TextureList::HashOf(std::string_view text) {
-  return std::hash<std::string_view>{}(text);
+  return SharedTexts<Spelling>::HashOf(text);
 }
 
 void TextureList::LowerLocked(Item& item, uint64_t hash, std::string_view name, uint64_t at) {
@@ -30,8 +30,11 @@ void TextureList::LowerLocked(Item& item, uint64_t hash, std::string_view name, 
   item.Held.Place.store(at, std::memory_order_relaxed);
 }
 
-TextureList::Entry* TextureList::AddAt(std::string_view name, std::string_view key,
-                                       WalkPlace place) {
+void TextureList::AddAt(std::string_view name, std::string_view key, WalkPlace place) {
+  Keep(name, key, place);
+}
+
+TextureList::Item* TextureList::Keep(std::string_view name, std::string_view key, WalkPlace place) {
   const uint64_t hash = HashOf(key);
   const uint64_t at = Packed(place);
   // Most spellings come after the one kept: nothing to change, and no lock.
@@ -53,14 +56,6 @@ TextureList::Entry* TextureList::AddAt(std::string_view name, std::string_view k
   return item;
 }
 
-void TextureList::AddAt(Entry& entry, std::string_view name, WalkPlace place) {
-  const uint64_t at = Packed(place);
-  if (entry.Held.Place.load(std::memory_order_relaxed) <= at) return;
-  const uint64_t hash = HashOf(entry.View());
-  const std::lock_guard<std::mutex> held(keys_.LockOf(hash));
-  LowerLocked(entry, hash, name, at);
-}
-
 void TextureList::Add(std::string_view name) {
   // Only the comparison decides sameness: where it parts names that differ only in letter case
   // (as some locales part I and i), the sort key is formed all the same.
@@ -74,7 +69,7 @@ void TextureList::Add(std::string_view name) {
   if (fold.Index != 0 && comparer_.Compare(name, NameOf(*folds_[fold.Index - 1].Listed)) == 0) {
     return;
   }
-  const Item* entry = AddAt(name, comparer_.SortKey(name), next_);
+  const Item* entry = Keep(name, comparer_.SortKey(name), next_);
   ++next_.Index;
   if (fold.Index != 0) return;
   folds_.push_back(
@@ -84,7 +79,7 @@ void TextureList::Add(std::string_view name) {
 }
 
 void TextureList::AddWithKey(std::string_view name, std::string_view key) {
-  AddAt(name, key, next_);
+  Keep(name, key, next_);
   ++next_.Index;
 }
 

@@ -39,10 +39,8 @@ class TextureList {
 
   // The scan's door, from any number of threads at once: name met at place, with its sort key
   // (platform::TextComparer::SortKey). Equal keys are what the comparison takes as equal names,
-  // so the list is the same however its names came. The entry of the key.
-  Entry* AddAt(std::string_view name, std::string_view key, WalkPlace place);
-  // The same for a name whose key's entry an earlier AddAt of the same name gave.
-  void AddAt(Entry& entry, std::string_view name, WalkPlace place);
+  // so the list is the same however its names came.
+  void AddAt(std::string_view name, std::string_view key, WalkPlace place);
 
   // The door of one thread that meets the names in walk order, each call a later place. A name
   // whose letter case alone is new costs one comparison; any other new name its sort key. A caller
@@ -72,6 +70,7 @@ class TextureList {
 
  private:
   using Item = Entry;
+  Item* Keep(std::string_view name, std::string_view key, WalkPlace place);
   static std::string_view NameOf(const Item& item) { return {item.Held.Name, item.Held.Length}; }
   static uint64_t HashOf(std::string_view text);
   // Keeps name at place when it comes before the entry's spelling; under the key's lock.
