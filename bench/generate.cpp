@@ -603,7 +603,9 @@ class MsfsGenerator {
     }
     const fixture::Pieces library = fixture::PiecesLibrary(models, {0x30});
     ++counts_.LibraryFiles;
+    ++counts_.GltfLibraries;
     counts_.Models += models.size();
+    counts_.GltfModels += models.size();
     counts_.LibraryBytes += library.Size();
     if (!library.WriteTo((folder / (Upper(name) + ".BGL")).string()))
       return Fail(folder, "cannot write");

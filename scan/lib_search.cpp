@@ -30,12 +30,15 @@ unsigned ReadAheadThreads(unsigned workers) {
   return std::clamp(workers / 2, 1u, 4u);
 }
 
-Spin DefaultSpin(unsigned) {
-  // Some tens of microseconds: at 2 and at 6 to 8 workers it spares sleeps and wakes enough to
-  // save 5 to 10 % of the wall time for a few per cent more processor time (bench/README.md);
-  // spinning ten times longer saved little more and cost a fifth more processor time.
-  constexpr int kSpin = 4096;
-  return Spin{kSpin};
+Spin DefaultSpin(unsigned workers) {
+  // At 2 and 3 workers 64 yields (some tens of microseconds) spare sleeps and wakes for 3 to 4 per
+  // cent of the wall time at some 10 per cent more processor time. From 4 workers so short a spin
+  // is worth nothing (the wall and processor time of none), four times longer 5 to 8 per cent of
+  // the wall time for 4 to 10 per cent more processor time; longer still bought more wall time on
+  // a busy machine only for far more processor time (bench/README.md).
+  constexpr int kShort = 4096;
+  constexpr int kLong = 16384;
+  return Spin{workers >= 4 ? kLong : kShort};
 }
 
 // What a slot of the work keeps of each of a block's buffers from file to file: a large file's

@@ -39,8 +39,8 @@ unsigned ReadAheadThreads(unsigned workers);
 // The most threads a scan takes.
 inline constexpr unsigned kMostThreads = 64;
 
-// The spin that pays for that many workers on this host (bench/README.md has the figures): some
-// tens of microseconds, some hundreds where the threads leave cores to spare.
+// The spin that pays for that many workers (bench/README.md has the figures): some tens of
+// microseconds below 4 workers, four times that from 4.
 Spin DefaultSpin(unsigned workers);
 
 }  // namespace tarnwick
