@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -149,6 +150,21 @@ unsigned ThreadCount() {
   return fallback;
 }
 
+#ifdef TARNWICK_BENCH_SPIN
+// The benchmark build alone: TARNWICK_BENCH_SPIN=N has the scan's idle threads spin N looks (0:
+// sleep at once) instead of the default, for the figures behind DefaultSpin. The program proper
+// reads no such setting.
+std::optional<Spin> BenchSpin() {
+  const char* value = std::getenv("TARNWICK_BENCH_SPIN");
+  if (value == nullptr) return std::nullopt;
+  int looks = 0;
+  const std::string_view text = value;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), looks);
+  if (error != std::errc() || end != text.data() + text.size() || looks < 0) return std::nullopt;
+  return Spin{looks};
+}
+#endif
+
 // TARNWICK_SUMMARY=full: the summary names every path of every reason.
 bool SummaryOfEveryPath() {
   const char* value = std::getenv("TARNWICK_SUMMARY");
@@ -184,6 +200,9 @@ int Run(const std::vector<std::string>& arguments) {
   options.Threads = ThreadCount();
   options.ShownRoot = WithTrailingSeparator(choice.Shown);
   options.SummaryOfEveryPath = SummaryOfEveryPath();
+#ifdef TARNWICK_BENCH_SPIN
+  options.IdleSpin = BenchSpin();
+#endif
   TLibSearch scan(std::move(options));
   const ScanSummary& summary = scan.Scan(WithTrailingSeparator(choice.Folder));
   // The folder could be listed a moment ago: it changed since.

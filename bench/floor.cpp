@@ -1,8 +1,10 @@
 // The floor of the scan: only the work that no program doing the same job can avoid, on the same
 // tree. It lists every folder once (texture folders included, as they lie in the tree), enters
-// subfolders not beginning with ".", and reads every file matching *.bgl (any letter case) that
-// is shorter than 720,896 bytes, whole, in one read; with --any-size, every such file whole, a
-// larger one in reads of 720,896 bytes. No parsing, no reports.
+// subfolders not beginning with ".", and reads every file matching *.bgl (any letter case) whole:
+// one shorter than 720,896 bytes in one read, a larger one in reads of 720,896 bytes. A larger
+// file that is mostly a hole (sparse: fewer than half its bytes on the disk, as the benchmark
+// trees' terrain files are) is passed over, since its bytes are no work for anyone; with
+// --any-size, it is read too. No parsing, no reports.
 //
 //   tarnwick_floor [--any-size] [--threads N] FOLDER
 //
@@ -61,7 +63,8 @@ void ReadFile(int folder, const char* name, unsigned char* buffer, bool anySize,
     const ssize_t got = read(fd, buffer, static_cast<size_t>(info.st_size));
     if (got > 0) counts.Bytes += static_cast<uint64_t>(got);
     ++counts.FilesRead;
-  } else if (anySize && S_ISREG(info.st_mode)) {
+  } else if (S_ISREG(info.st_mode) && (anySize || static_cast<uint64_t>(info.st_blocks) * 512 >=
+                                                      static_cast<uint64_t>(info.st_size) / 2)) {
     ssize_t got = 0;
     while ((got = read(fd, buffer, static_cast<size_t>(kSizeLimit))) > 0) {
       counts.Bytes += static_cast<uint64_t>(got);

@@ -5,10 +5,11 @@
 //
 //   tarnwick_bench_gen PRESET OUTPUT_FOLDER
 //
-// PRESET is small, large, textures (large with ten times its texture files), scale1, scale2,
-// scale4, scale8 (1x to 8x one base size), or msfs (eight glTF libraries of 64 MiB and one MDLX
-// library of 8 MiB, as the newest simulators' packages lay them out). The tree
-// goes to OUTPUT_FOLDER/tree; OUTPUT_FOLDER/manifest holds its counts as "key value" lines.
+// PRESET is small, large, textures (large with ten times its texture files), textures4 (textures
+// four times over), scale1, scale2, scale4, scale8 (1x to 8x one base size), or msfs (eight glTF
+// libraries of 64 MiB and one MDLX library of 8 MiB, as the newest simulators' packages lay them
+// out). The tree goes to OUTPUT_FOLDER/tree; OUTPUT_FOLDER/manifest holds its counts as "key
+// value" lines.
 
 #include <algorithm>
 #include <array>
@@ -25,6 +26,7 @@
 #include "tests/support/bgl_builder.h"
 #include "tests/support/gltf_builder.h"
 #include "tests/support/mdl_builder.h"
+#include "tests/support/placement_bytes.h"
 
 namespace tarnwick::bench {
 namespace {
@@ -63,24 +65,32 @@ struct Preset {
   uint32_t SharedGuids = 0;        // library objects that recur across files
   uint32_t OversizedFiles = 0;     // sparse terrain files of 720,896 bytes or more
   uint32_t Variants = 0;           // files beside each texture file that no model names
+  uint32_t MeanPlacements = 0;     // objects an area's airport file places; 0: no airport files
+  uint32_t GltfPackages = 0;       // packages of glTF libraries, the first one of 2 MiB
 };
 
 // large: 5,000 library files in 500 areas, about 250,000 models and 1,000,000 texture references
-// over 50,000 names. textures: the same tree and reports, but nine variants (seasons, night,
-// bump maps) beside each texture file, as real texture folders hold them. scaleN: N x 64 areas with
-// the same make-up, so every cost per model should stay the same.
+// over 50,000 names, an airport file per area placing some thousands of objects, and four
+// packages of glTF libraries. textures: the same tree and reports, but nine variants (seasons,
+// night, bump maps) beside each texture file, as real texture folders hold them; textures4 the
+// same make-up four times over. scaleN: N x 64 areas with the make-up of large, so every cost per
+// model should stay the same.
 bool FindPreset(std::string_view name, Preset& preset) {
   if (name == "small") {
-    preset = {20, 10, 10, 20, 200, 30, 5};
+    preset = {20, 10, 10, 20, 200, 30, 5, 0, 300, 1};
     return true;
   }
   if (name == "large" || name == "textures") {
-    preset = {500, 10, 50, 90, 5000, 3000, 300, name == "textures" ? 9u : 0u};
+    preset = {500, 10, 50, 90, 5000, 3000, 300, name == "textures" ? 9u : 0u, 3000, 4};
+    return true;
+  }
+  if (name == "textures4") {
+    preset = {2000, 10, 50, 90, 20000, 12000, 1200, 9, 3000, 16};
     return true;
   }
   for (uint32_t factor : {1u, 2u, 4u, 8u}) {
     if (name == "scale" + std::to_string(factor)) {
-      preset = {64 * factor, 10, 50, 90, 640 * factor, 384 * factor, 38 * factor};
+      preset = {64 * factor, 10, 50, 90, 640 * factor, 384 * factor, 38 * factor, 0, 3000, factor};
       return true;
     }
   }
@@ -220,6 +230,10 @@ struct Counts {
   uint64_t TextureReferences = 0;
   uint64_t TextureFiles = 0;
   uint64_t LibraryBytes = 0;
+  uint64_t PlacingFiles = 0;
+  uint64_t Placements = 0;
+  uint64_t GltfLibraries = 0;
+  uint64_t GltfModels = 0;
   std::set<std::string> Names;  // texture names met, case folded
   std::map<Guid, uint32_t> SharedUses;
 };
@@ -238,6 +252,9 @@ class Generator {
     }
     for (uint32_t area = 0; area < preset_.Areas; ++area) {
       if (!Area(area)) return false;
+    }
+    for (uint32_t package = 0; package < preset_.GltfPackages; ++package) {
+      if (!GltfPackage(package)) return false;
     }
     return true;
   }
@@ -268,11 +285,106 @@ class Generator {
       if (random.Chance(0.002) && !Touch(textures / t.OnDisk)) return false;
     }
 
+    std::vector<Guid> objects;  // the area's library objects
     for (uint32_t file = 0; file < preset_.FilesPerArea; ++file) {
       const fs::path where = hasRoads && file % 3 == 2 ? roads : scenery;
-      if (!LibraryFile(where / FileName(code, file, random), code, locals, random)) return false;
+      if (!LibraryFile(where / FileName(code, file, random), code, locals, objects, random)) {
+        return false;
+      }
+    }
+    if (preset_.MeanPlacements > 0 && !AirportFile(area, scenery / (code + "_AP.bgl"), objects)) {
+      return false;
     }
     return Oddities(area, scenery, random) && Readme(folder);
+  }
+
+  // An area's airport file: some thousands of placements of objects mostly of the area's own
+  // libraries (many placed again and again), some of the areas' just before it (neighbours share
+  // objects) and some of no library's.
+  bool AirportFile(uint32_t area, const fs::path& path, const std::vector<Guid>& own) {
+    Random random(0xA1F0'0000'0000'0000ull + area);
+    std::vector<Guid> unheld;
+    for (uint32_t i = 0; i < 20; ++i) unheld.push_back(RandomGuid(random));
+    const uint32_t count = preset_.MeanPlacements / 2 + random.Below(preset_.MeanPlacements);
+    std::vector<Guid> placed;
+    placed.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t from = random.Below(100);
+      if (from < 60 || (from < 85 && earlier_.empty())) {
+        placed.push_back(
+            own[random.Below(static_cast<uint32_t>(std::min<size_t>(own.size(), 200)))]);
+      } else if (from < 85) {
+        placed.push_back(earlier_[random.Below(static_cast<uint32_t>(earlier_.size()))]);
+      } else {
+        placed.push_back(unheld[random.Below(static_cast<uint32_t>(unheld.size()))]);
+      }
+    }
+    // A few of this area's objects for the next few areas to place.
+    for (uint32_t i = 0; i < 10 && !own.empty(); ++i) {
+      earlier_.push_back(own[random.Below(static_cast<uint32_t>(own.size()))]);
+    }
+    constexpr size_t kNeighbours = 50;
+    if (earlier_.size() > kNeighbours) {
+      earlier_.erase(earlier_.begin(), earlier_.end() - kNeighbours);
+    }
+    const fixture::Site site{40.0 + area % 20, -10.0 + area / 20 % 40,
+                             static_cast<int32_t>(1000 * (area % 7))};
+    const std::vector<uint8_t> bytes =
+        fixture::BuildBgl(fixture::AirportWithPlacements(placed, site));
+    ++counts_.PlacingFiles;
+    counts_.Placements += count;
+    return Write(path, bytes);
+  }
+
+  // A package of the newest simulators: a glTF library beside its TEXTURE folder. The first
+  // package's library is of 2 MiB and keeps half its textures in a folder below TEXTURE; the
+  // others are of some hundreds of KiB.
+  bool GltfPackage(uint32_t package) {
+    Random random(0x61F7'0000'0000'0000ull + package);
+    const std::string code = Lower(AreaCode(package * 53 + 7));
+    const fs::path folder =
+        root_ / "Community" / (code + "-airport") / "scenery" / (code + "-assets");
+    const fs::path textures = folder / "TEXTURE";
+    const bool large = package == 0;
+    if (!MakeFolder(textures / "roofs")) return false;
+    std::vector<std::string> pool;
+    for (uint32_t i = 0; i < 40; ++i) {
+      std::string name = Upper(code + "_" + Word(random) + Number(i, 3)) + "_ALBD.PNG.DDS";
+      if (large && i % 2 == 1) name = "roofs/" + name;
+      pool.push_back(name);
+      if (random.Chance(0.95) &&
+          (!TouchOne(textures / name) || !TouchOne(textures / (name + ".json")))) {
+        return false;
+      }
+    }
+    const uint32_t models = large ? 24 : 12;
+    const uint64_t geometry = large ? 80 << 10 : 16 << 10;
+    std::vector<std::pair<Guid, fixture::Pieces>> library;
+    for (uint32_t m = 0; m < models; ++m) {
+      std::vector<std::vector<std::string>> lods;
+      for (uint32_t l = 0, count = 1 + random.Below(3); l < count; ++l) {
+        lods.emplace_back();
+        for (uint32_t i = 0, images = 3 + random.Below(6); i < images; ++i) {
+          lods.back().push_back(pool[random.Below(static_cast<uint32_t>(pool.size()))]);
+        }
+        counts_.TextureReferences += lods.back().size();
+        for (const std::string& image : lods.back()) counts_.Names.insert(Lower(image));
+      }
+      const Guid guid = RandomGuid(random);
+      library.emplace_back(
+          guid, fixture::SimpleGltfModel(guid, code + "-" + Word(random) + Number(m, 2), lods,
+                                         geometry / lods.size()));
+    }
+    const fixture::Pieces bytes = fixture::PiecesLibrary(library, {0x30});
+    ++counts_.LibraryFiles;
+    ++counts_.GltfLibraries;
+    counts_.Models += models;
+    counts_.GltfModels += models;
+    counts_.LibraryBytes += bytes.Size();
+    if (!bytes.WriteTo((folder / (Upper(code) + "-ASSETS.BGL")).string())) {
+      return Fail(folder, "cannot write");
+    }
+    return true;
   }
 
   std::string FileName(const std::string& code, uint32_t file, Random& random) {
@@ -325,11 +437,13 @@ class Generator {
   }
 
   bool LibraryFile(const fs::path& path, const std::string& code,
-                   const std::vector<Texture>& locals, Random& random) {
+                   const std::vector<Texture>& locals, std::vector<Guid>& objects, Random& random) {
     const uint32_t count = 1 + random.Below(2 * preset_.MeanModelsPerFile - 1);
     std::vector<ModelLayout> models;
-    for (uint32_t i = 0; i < count; ++i)
+    for (uint32_t i = 0; i < count; ++i) {
       models.push_back(Model(modelNumber_++, code, locals, random));
+      objects.push_back(models.back().Id);
+    }
     const std::vector<uint8_t> bytes = fixture::LibraryFile(models);
     ++counts_.LibraryFiles;
     counts_.Models += count;
@@ -386,6 +500,13 @@ class Generator {
     return true;
   }
 
+  // One empty file, once.
+  bool TouchOne(const fs::path& path) {
+    if (fs::exists(path)) return true;
+    ++counts_.TextureFiles;
+    return Write(path, {});
+  }
+
   // A texture file and its variants. A variant's name ends in letters before the extension,
   // which no texture name that a model holds does.
   bool Touch(const fs::path& path) {
@@ -416,6 +537,7 @@ class Generator {
   fs::path root_;
   std::vector<Texture> globals_;
   std::vector<Guid> shared_;
+  std::vector<Guid> earlier_;  // objects of the last areas, for the next airports to place
   uint32_t modelNumber_ = 0;
   Counts counts_;
 };
@@ -481,7 +603,9 @@ class MsfsGenerator {
     }
     const fixture::Pieces library = fixture::PiecesLibrary(models, {0x30});
     ++counts_.LibraryFiles;
+    ++counts_.GltfLibraries;
     counts_.Models += models.size();
+    counts_.GltfModels += models.size();
     counts_.LibraryBytes += library.Size();
     if (!library.WriteTo((folder / (Upper(name) + ".BGL")).string()))
       return Fail(folder, "cannot write");
@@ -551,7 +675,11 @@ bool WriteManifest(const fs::path& path, const Counts& counts) {
       << "texture_files " << counts.TextureFiles << "\n"
       << "recurring_guids " << sharedGuids << "\n"
       << "recurring_guid_uses " << sharedAcrossUses << "\n"
-      << "library_bytes " << counts.LibraryBytes << "\n";
+      << "library_bytes " << counts.LibraryBytes << "\n"
+      << "placing_files " << counts.PlacingFiles << "\n"
+      << "placements " << counts.Placements << "\n"
+      << "gltf_libraries " << counts.GltfLibraries << "\n"
+      << "gltf_models " << counts.GltfModels << "\n";
   return static_cast<bool>(out);
 }
 
@@ -561,7 +689,8 @@ int Main(int argc, char** argv) {
   if (argc != 3 || (!msfs && !FindPreset(argv[1], preset))) {
     std::fprintf(
         stderr,
-        "usage: tarnwick_bench_gen small|large|textures|scale1|scale2|scale4|scale8|msfs FOLDER\n");
+        "usage: tarnwick_bench_gen small|large|textures|textures4|scale1|scale2|scale4|scale8|msfs "
+        "FOLDER\n");
     return 2;
   }
   const fs::path output = argv[2];

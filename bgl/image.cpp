@@ -83,7 +83,7 @@ BglImage& BglImage::operator=(BglImage&& other) noexcept {
   pages_ = other.pages_;
   viewed_ = std::move(other.viewed_);
   staging_ = std::move(other.staging_);
-  floor_ = other.floor_;
+  allowance_ = other.allowance_;
   position_ = other.position_;
   spent_ = other.spent_;
   budget_ = other.budget_;
@@ -93,37 +93,20 @@ BglImage& BglImage::operator=(BglImage&& other) noexcept {
   return *this;
 }
 
-std::span<const uint8_t> BglImage::View(int64_t count) {
+std::span<const uint8_t> BglImage::ViewPages(int64_t count) {
   const int64_t left = Length() - position_;
   if (count <= 0 || left <= 0) return {};
   const int64_t wanted = std::min(count, left);
-  if (pages_ == nullptr) {
-    const std::span<const uint8_t> view(bytes_.data() + position_, static_cast<size_t>(wanted));
-    position_ += wanted;
-    return view;
-  }
   viewed_.resize(static_cast<size_t>(wanted));
   const int64_t delivered = pages_->Read(position_, viewed_.data(), wanted);
   position_ += delivered;
   return std::span<const uint8_t>(viewed_.data(), static_cast<size_t>(delivered));
 }
 
-int32_t BglImage::Read(void* dst, int64_t count) {
-  if (pages_ != nullptr) {
-    const int64_t delivered = pages_->Read(position_, static_cast<uint8_t*>(dst), count);
-    position_ += delivered;
-    return static_cast<int32_t>(delivered);
-  }
-  const std::span<const uint8_t> view = View(count);
-  // Most reads are one field of 2 or 4 bytes: copies of a fixed width need no library call.
-  if (view.size() == 4) {
-    std::memcpy(dst, view.data(), 4);
-  } else if (view.size() == 2) {
-    std::memcpy(dst, view.data(), 2);
-  } else if (!view.empty()) {
-    std::memcpy(dst, view.data(), view.size());
-  }
-  return static_cast<int32_t>(view.size());
+int32_t BglImage::ReadPages(void* dst, int64_t count) {
+  const int64_t delivered = pages_->Read(position_, static_cast<uint8_t*>(dst), count);
+  position_ += delivered;
+  return static_cast<int32_t>(delivered);
 }
 
 int64_t BglImage::Seek(int64_t offset, SeekFrom origin) {
@@ -137,15 +120,10 @@ int64_t BglImage::Seek(int64_t offset, SeekFrom origin) {
   return position_;
 }
 
-bool BglImage::Spend(int64_t units) {
-  if (units < 0 || units > Unspent()) return false;
-  if (budget_ != nullptr && spent_ + units > drawn_) {
-    const int64_t grant = std::max(spent_ + units - drawn_, kBudgetGrant);
-    budget_->Draw(grant);
-    drawn_ += grant;
-  }
-  spent_ += units;
-  return true;
+void BglImage::DrawFromBudget(int64_t units) {
+  const int64_t grant = std::max(spent_ + units - drawn_, kBudgetGrant);
+  budget_->Draw(grant);
+  drawn_ += grant;
 }
 
 namespace {

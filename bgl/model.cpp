@@ -148,10 +148,16 @@ class ModelChunkWalk {
       return false;
     }
     // Whole, as tested above; an empty one takes no byte.
+    const size_t length = size == 0 ? 0 : size - 1u;
+    if (file_.ViewsStay()) {
+      const std::span<const uint8_t> data = file_.View(size);
+      name_ = {reinterpret_cast<const char*>(data.data()), 0, length};
+      return true;
+    }
     const size_t at = staged_.size();
     staged_.resize(at + size);
     file_.Read(staged_.data() + at, size);
-    name_ = {at, size == 0 ? 0 : size - 1u};
+    name_ = {nullptr, at, length};
     return true;
   }
 
@@ -173,7 +179,7 @@ class ModelChunkWalk {
     const size_t length = end ? static_cast<size_t>(static_cast<const char*>(end) - field)
                               : static_cast<size_t>(kBglTextureNameWidth);
     if (!file_.Spend(allowance::kStringObject + allowance::TextBlock(length))) return false;
-    textures_.push_back(Stage(std::string_view(field, length)));
+    textures_.push_back(FromFile(std::string_view(field, length)));
     return true;
   }
 
@@ -227,7 +233,8 @@ class ModelChunkWalk {
 
   // A texture of a glTF model, kept unless the model has it already in some letter case.
   bool Texture(std::string_view uri) {
-    if (!seen_.insert(platform::AsciiLower(uri)).second) return true;
+    if (!seen_) seen_.emplace();
+    if (!seen_->insert(platform::AsciiLower(uri)).second) return true;
     if (!file_.Spend(allowance::kStringObject + allowance::TextBlock(uri.size()))) return false;
     textures_.push_back(Stage(uri));
     return true;
@@ -248,9 +255,14 @@ class ModelChunkWalk {
   }
 
   TModelBGLItem::NameAt Stage(std::string_view name) {
-    const TModelBGLItem::NameAt staged{staged_.size(), name.size()};
+    const TModelBGLItem::NameAt staged{nullptr, staged_.size(), name.size()};
     staged_.append(name);
     return staged;
+  }
+  // A name among bytes that View gave: kept where it is when they stay, else staged.
+  TModelBGLItem::NameAt FromFile(std::string_view name) {
+    if (file_.ViewsStay()) return {name.data(), 0, name.size()};
+    return Stage(name);
   }
 
   bool ChunkHeader(uint32_t& tag, uint32_t& size) {
@@ -270,7 +282,9 @@ class ModelChunkWalk {
   std::pmr::monotonic_buffer_resource places_{placesOnStack_.data(), placesOnStack_.size()};
   std::pmr::vector<TModelBGLItem::NameAt> textures_{&places_};
   std::pmr::vector<TModelBGLItem::NameAt> lods_{&places_};
-  std::unordered_set<std::string> seen_;  // a glTF model's textures, in lower case
+  // A glTF model's textures, in lower case; made for the first, so the other forms' walks pay
+  // nothing for it.
+  std::optional<std::unordered_set<std::string>> seen_;
 };
 
 bool TModelBGLItem::SetupData() {
@@ -282,16 +296,27 @@ bool TModelBGLItem::SetupData() {
 void TModelBGLItem::KeepNames(std::string_view staged, NameAt name,
                               const std::pmr::vector<NameAt>& textures,
                               const std::pmr::vector<NameAt>& lods) {
-  names_.reserve(staged.size());
-  names_.assign(staged);
-  const std::string_view all(names_);
-  ModelName = all.substr(name.At, name.Length);
+  size_t length = name.Length;
+  for (const NameAt& texture : textures) length += texture.Length;
+  for (const NameAt& lod : lods) length += lod.Length;
+  names_.resize(length);
+  // Each name copied into its place in the one copy, and viewed there.
+  char* next = names_.data();
+  const auto keep = [&](const NameAt& at) {
+    const std::string_view kept(next, at.Length);
+    if (at.Length != 0) {
+      std::memcpy(next, at.InFile != nullptr ? at.InFile : staged.data() + at.At, at.Length);
+    }
+    next += at.Length;
+    return kept;
+  };
+  ModelName = keep(name);
   Textures.clear();
   Textures.reserve(textures.size());
-  for (const NameAt& texture : textures) Textures.push_back(all.substr(texture.At, texture.Length));
+  for (const NameAt& texture : textures) Textures.push_back(keep(texture));
   LodFiles.clear();
   LodFiles.reserve(lods.size());
-  for (const NameAt& lod : lods) LodFiles.push_back(all.substr(lod.At, lod.Length));
+  for (const NameAt& lod : lods) LodFiles.push_back(keep(lod));
 }
 
 void TModelBGLItem::ReadChildren(BglImage& file, int32_t& result) {

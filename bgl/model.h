@@ -47,13 +47,15 @@ class TModelBGLItem final : public TNewBGLItem {
  private:
   friend class ModelChunkWalk;
 
-  // Where the walk put a name: its place among the bytes it staged while it read.
+  // Where the walk found a name: among the file's bytes in memory, which stay while the file is
+  // loaded (InFile), or else at its place among the bytes it staged while it read.
   struct NameAt {
+    const char* InFile = nullptr;
     size_t At = 0;
     size_t Length = 0;
   };
-  // Copies the staged bytes into names_ in one piece and points ModelName, Textures and LodFiles
-  // at the copy.
+  // Copies the names into names_ in one piece and points ModelName, Textures and LodFiles at the
+  // copy.
   void KeepNames(std::string_view staged, NameAt name, const std::pmr::vector<NameAt>& textures,
                  const std::pmr::vector<NameAt>& lods);
 

@@ -64,6 +64,9 @@ class PresenceFolder {
   Presence Holds(std::string_view name) const;
   // Holds(name) == Presence::Present, for a caller that takes Unknown as absent.
   bool HoldsFile(std::string_view name) const { return Holds(name) == Presence::Present; }
+  // Lists the folder now, as its first question would (on POSIX; on Windows nothing is kept, and
+  // this does nothing): a caller that knows the folder will be asked spares the askers the wait.
+  void Prepare() const;
   // The host's reason behind the last Unknown answer of this folder ("Too many open files");
   // empty when it never answered Unknown.
   std::string UnknownReason() const;

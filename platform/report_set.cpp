@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/dir.h"
 #include "platform/fatal.h"
@@ -237,7 +240,44 @@ ReportSet::ReportSet(std::vector<std::string> names)
   Checked(names_);
 }
 
+// A report's sink that, once its report is written and closed, has the host begin writing it out
+// on a thread of its own (StartWritingOut), while the run goes on with the next report.
+class ReportSet::WritingOut : public ByteSink {
+ public:
+  WritingOut(std::unique_ptr<ByteSink> sink, ReportSet& set, size_t index)
+      : sink_(std::move(sink)), set_(set), index_(index) {}
+  bool Write(const char* bytes, size_t count) override { return sink_->Write(bytes, count); }
+  bool WriteGathered(std::span<const std::string_view> pieces) override {
+    return sink_->WriteGathered(pieces);
+  }
+  bool Close() override {
+    if (!sink_->Close()) return false;
+    set_.StartWritingOut(index_);
+    return true;
+  }
+  std::string Error() const override { return sink_->Error(); }
+
+ private:
+  std::unique_ptr<ByteSink> sink_;
+  ReportSet& set_;
+  size_t index_;
+};
+
+void ReportSet::StartWritingOut(size_t index) {
+  try {
+    writingOut_.emplace_back([path = temporary_[index]] { platform::StartWritingOut(path); });
+  } catch (const std::system_error&) {
+    // Without a thread the rename writes it out, as ever.
+  }
+}
+
+void ReportSet::JoinWritingOut() {
+  for (std::thread& thread : writingOut_) thread.join();
+  writingOut_.clear();
+}
+
 ReportSet::~ReportSet() {
+  JoinWritingOut();
   for (size_t i = 0; i < temporary_.size(); ++i) {
     if (!placed_[i]) RemoveFile(temporary_[i]);
   }
@@ -256,10 +296,11 @@ TextFile ReportSet::Create(size_t index) {
     CannotCreate(names_[index], error);
   }
   created_[index] = true;
-  return TextFile(std::move(sink), names_[index]);
+  return TextFile(std::make_unique<WritingOut>(std::move(sink), *this, index), names_[index]);
 }
 
 void ReportSet::PutInPlace(const StepHook& beforeStep) {
+  JoinWritingOut();
   // What took a name during the run (a folder, a link) is found before any report moves.
   Checked(names_);
   const InterruptCleanup::Hold held;
@@ -309,9 +350,18 @@ void ReportSet::PutInPlace(const StepHook& beforeStep) {
   }
   // The moment the new set is in place.
   if (!allowed() || !RemoveWhole(journal_, error)) fail(entries.back().Name);
+  // The backups go, each on a thread of its own where the host starts one: removing a large file
+  // that the host still holds in its cache takes a while, and none need wait for another.
+  std::vector<std::thread> removals;
   for (const JournalEntry& entry : entries) {
-    if (entry.Earlier && allowed()) RemoveFile(entry.Backup);
+    if (!entry.Earlier || !allowed()) continue;
+    try {
+      removals.emplace_back([backup = entry.Backup] { RemoveFile(backup); });
+    } catch (const std::system_error&) {
+      RemoveFile(entry.Backup);
+    }
   }
+  for (std::thread& removal : removals) removal.join();
 }
 
 FolderLock LockReportFolder() {

@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/staging.h"
@@ -50,6 +51,11 @@ class ReportSet {
   void PutInPlace(const StepHook& beforeStep = {});
 
  private:
+  class WritingOut;
+  // Has the host begin writing report index out, on a thread of its own.
+  void StartWritingOut(size_t index);
+  void JoinWritingOut();
+
   std::vector<std::string> names_;
   std::vector<std::string> temporary_;
   std::vector<std::string> backup_;
@@ -57,6 +63,7 @@ class ReportSet {
   std::vector<bool> created_;
   std::vector<bool> placed_;
   InterruptCleanup cleanup_;
+  std::vector<std::thread> writingOut_;
 };
 
 // The current folder's lock for the run that writes its reports (see FolderLock): throws

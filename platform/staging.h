@@ -13,6 +13,10 @@ namespace tarnwick::platform {
 bool RenameOver(const std::string& from, const std::string& to, std::string& error);
 // Removes the file at path, if there is one; failures are not reported.
 void RemoveFile(const std::string& path);
+// Has the host begin writing the file's data out to its disk, without waiting for it: POSIX, so
+// that a rename over another file later (which makes ext4 write the data out first) finds little
+// left to do; Windows does nothing. Failures are not reported: the data is written out anyway.
+void StartWritingOut(const std::string& path);
 // Keeps the file at name under backup as well: a second name of the same file (a hard link), so
 // that name never stands empty; where the file system has no hard links, the file is moved to
 // backup. A file at backup is replaced. False with the reason in error.

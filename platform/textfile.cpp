@@ -109,6 +109,23 @@ void TextFile::Write(std::string_view text) {
   buffer_.append(text);
 }
 
+bool ByteSink::WriteGathered(std::span<const std::string_view> pieces) {
+  for (const std::string_view piece : pieces) {
+    if (!piece.empty() && !Write(piece.data(), piece.size())) return false;
+  }
+  return true;
+}
+
+void TextFile::WriteGathered(std::span<const std::string_view> pieces) {
+  if (!sink_) return;
+  size_t bytes = 0;
+  for (const std::string_view piece : pieces) bytes += piece.size();
+  if (bytes == 0) return;
+  written_ = true;
+  Drain();
+  if (!sink_->WriteGathered(pieces)) Fail(sink_, buffer_, name_, "write");
+}
+
 void TextFile::WriteLine(std::string_view text) {
   Write(text);
   Write("\r\n");

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ class ByteSink {
   virtual ~ByteSink() = default;
   // False on failure; the host's error text is then in Error().
   virtual bool Write(const char* bytes, size_t count) = 0;
+  // The pieces one after another, as one write where the host allows: by default a Write each.
+  virtual bool WriteGathered(std::span<const std::string_view> pieces);
   virtual bool Close() = 0;
   virtual std::string Error() const = 0;
 };
@@ -114,6 +117,12 @@ class TextBuffer {
   }
   void WriteField(std::string_view name);
   const std::string& Text() const { return text_; }
+  // The text, handed over whole; the buffer goes on with other's memory, emptied.
+  std::string Exchange(std::string other) {
+    other.clear();
+    std::swap(text_, other);
+    return other;
+  }
   // Empties the text, keeping its memory.
   void Clear() { text_.clear(); }
   // Gives the memory back when it holds more than bytes.
@@ -139,6 +148,9 @@ class TextFile {
   void Write(std::string_view text);
   // text followed by CR LF.
   void WriteLine(std::string_view text = {});
+  // The pieces after what is buffered, without copying them: one write of the sink (a vectored
+  // write on POSIX).
+  void WriteGathered(std::span<const std::string_view> pieces);
   // A name, with kControlStandIn for each control byte (see PrintableName).
   void WriteName(std::string_view name);
   // A name as one field of a report line: as WriteName writes it, in double quotes with each '"'

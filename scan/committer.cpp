@@ -4,17 +4,22 @@
 
 namespace tarnwick {
 
+namespace {
+// The lines held before they are written: a few blocks' worth.
+constexpr size_t kHeldBytes = size_t{64} << 10;
+}  // namespace
+
 Committer::Committer(platform::TextFile report, std::function<void()> onFileHandled,
                      ScanSummary summary)
     : report_(std::move(report)),
       onFileHandled_(std::move(onFileHandled)),
       summary_(std::move(summary)) {}
 
-void Committer::Commit(const FileJob& job, const FileBlock& block) {
+void Committer::Commit(const FileJob& job, FileBlock& block) {
   const FileBlock::BlockFacts& facts = block.Facts;
   if (facts.Why.Why != ScanSummary::Reason::FolderNotListed) summary_.FileMet();
-  for (const FileBlock::Placed& placed : block.Placements) {
-    placements_.Add(placed.Guid, placed.Count, block.ShownPath);
+  if (facts.Reported || facts.Places) {
+    tables_.Paths.Set(static_cast<uint32_t>(facts.Number), block.ShownPath);
   }
   if (!facts.Reported) {
     summary_.PassedOver(facts.Why, job.Path);
@@ -22,49 +27,73 @@ void Committer::Commit(const FileJob& job, const FileBlock& block) {
   }
   if (onFileHandled_) onFileHandled_();
   summary_.FileReported();
-  report_.Write(block.Lines.Text());
-  for (const std::array<uint8_t, 16>& guid : block.Guids) guids_.AddGuid(guid, block.ShownPath);
-  summary_.ModelsListed(block.Guids.size());
+  Hold(block.Lines);
+  summary_.ModelsListed(facts.Models);
   summary_.TextureLines(facts.Found, facts.Missing);
   if (facts.Unchecked > 0) {
     summary_.Unchecked(facts.Unchecked, block.UncheckedFolder, block.UncheckedWhy);
   }
   if (facts.SameStem > 0) summary_.SameStem(facts.SameStem, block.StemMissing, block.StemPresent);
-  // Each spelling is added to the list once, in walk order: most names recur.
-  for (const FileBlock::Texture& texture : block.Textures) {
-    if (!texture.Keyed) continue;
-    if (texture.Claim != nullptr && !texture.Claim->FirstIn(facts.Number)) continue;
-    textures_.AddWithKey(block.TextureName(texture), block.Key(texture));
+}
+
+void Committer::Hold(platform::TextBuffer& lines) {
+  // The block's text is not copied: its buffer is taken, and the block gets a spare one.
+  std::string spare;
+  if (!spare_.empty()) {
+    spare = std::move(spare_.back());
+    spare_.pop_back();
   }
+  heldBytes_ += lines.Text().size();
+  held_.push_back(lines.Exchange(std::move(spare)));
+  if (heldBytes_ >= kHeldBytes) WriteHeld();
+}
+
+void Committer::WriteHeld() {
+  if (held_.empty()) return;
+  std::vector<std::string_view> pieces(held_.begin(), held_.end());
+  report_.WriteGathered(pieces);
+  for (std::string& text : held_) {
+    text.clear();
+    spare_.push_back(std::move(text));
+  }
+  held_.clear();
+  heldBytes_ = 0;
+}
+
+void Committer::CloseReport() {
+  WriteHeld();
+  GiveBack(spare_);
+  report_.Close();
 }
 
 void Committer::WriteGuidReport(platform::TextFile& out, unsigned threads, Spin spin) const {
   out.WriteLine("Tarnwick - GUID occurence list");
   out.WriteLine("GUID,occurences,BGL files");
-  guids_.WriteEntries(out, threads, spin);
+  tables_.Guids.WriteEntries(out, threads, spin);
 }
 
-void Committer::WriteTextureReport(platform::TextFile& out) const {
+void Committer::WriteTextureReport(platform::TextFile& out, unsigned threads, Spin spin) const {
   out.WriteLine("Tarnwick - texture list");
-  textures_.WriteEntries(out);
+  tables_.Textures.WriteEntries(out, threads, spin);
 }
 
-void Committer::WritePlacementReport(platform::TextFile& out) const {
+void Committer::WritePlacementReport(platform::TextFile& out, unsigned threads, Spin spin) const {
   out.WriteLine("Tarnwick - placed library objects");
   out.WriteLine("GUID,placements,libraries,BGL files");
-  placements_.WriteEntries(out, guids_);
+  tables_.Placements.WriteEntries(out, tables_.Guids, threads, spin);
 }
 
 void Committer::SummarizePlacements() {
-  const PlacementTally::Unheld unheld = placements_.NotInLibraries(guids_);
-  summary_.Placements(placements_.Placements(), placements_.Size(), unheld.Guids,
+  const PlacementTally::Unheld unheld = tables_.Placements.NotInLibraries(tables_.Guids);
+  summary_.Placements(tables_.Placements.Placements(), tables_.Placements.Size(), unheld.Guids,
                       unheld.Placements);
 }
 
 void Committer::FreeLists() {
-  guids_.Clear();
-  textures_.Clear();
-  placements_.Clear();
+  tables_.Guids.Clear();
+  tables_.Textures.Clear();
+  tables_.Placements.Clear();
+  tables_.Paths.Clear();
 }
 
 }  // namespace tarnwick

@@ -36,13 +36,16 @@ void TFileSearchObj::SearchDir(const std::string& folder, const std::string& mas
   for (const platform::DirEntry& entry : files) FoundFile(folder, entry.Name);
 }
 
-// Counts the SearchTree levels under way; the outermost starts a new walk.
+// Counts the SearchTree levels under way; the outermost starts a new walk, and its end (or an
+// exception) stops the walk's read-ahead.
 class TFileSearchObj::WalkLevel {
  public:
   explicit WalkLevel(TFileSearchObj& walk) : walk_(walk) {
     if (walk_.depth_++ == 0) walk_.entered_.clear();
   }
-  ~WalkLevel() { --walk_.depth_; }
+  ~WalkLevel() {
+    if (--walk_.depth_ == 0) walk_.readAhead_.reset();
+  }
   WalkLevel(const WalkLevel&) = delete;
   WalkLevel& operator=(const WalkLevel&) = delete;
 
@@ -50,33 +53,68 @@ class TFileSearchObj::WalkLevel {
   TFileSearchObj& walk_;
 };
 
+void TFileSearchObj::ReadAhead(unsigned threads, FolderReadAhead::Prepare prepare) {
+  readAheadThreads_ = threads;
+  prepare_ = std::move(prepare);
+}
+
 void TFileSearchObj::SearchTree(const std::string& folder, const std::string& mask) {
   const WalkLevel level(*this);
   const bool outermost = depth_ == 1;
-  if (Enters(folder)) {
-    platform::FolderListing listing;
-    if (std::string error; !platform::ListFolder(folder, mask, listing, error)) {
-      FolderNotListed(folder, error);
-    }
-    listed_.emplace(ListedFiles{folder, mask, std::move(listing.Files)});
-    SearchDir(folder, mask);
-    listed_.reset();  // an override may not have passed it on
-    WalkSubfolders(folder, listing.Folders, mask);
+  if (outermost && readAheadThreads_ > 0) {
+    readAhead_ = std::make_unique<FolderReadAhead>(folder, mask, readAheadThreads_, prepare_,
+                                                   pseudo_, pseudoLock_);
+  }
+  // The read-ahead lists for the walk's mask; a walk of another below it lists for itself.
+  if (readAhead_ && mask == readAhead_->Mask()) {
+    TakeAndWalk(folder, mask);
+  } else {
+    ListAndWalk(folder, mask);
   }
   if (outermost) WalkEnded();
+}
+
+void TFileSearchObj::ListAndWalk(const std::string& folder, const std::string& mask) {
+  if (!Enters(folder, platform::IdentifyFolder(folder))) return;
+  platform::FolderListing listing;
+  std::string error;
+  const bool listed = platform::ListFolder(folder, mask, listing, error);
+  Walk(folder, mask, listing, listed, error);
+}
+
+void TFileSearchObj::TakeAndWalk(const std::string& folder, const std::string& mask) {
+  // What is prepared for the folder lives while its files and subfolders are walked.
+  FolderReadAhead::Folder taken = readAhead_->Take(folder);
+  if (!Enters(folder, taken.Identity)) return;
+  readAhead_->Entered(folder, taken);
+  Walk(folder, mask, taken.Listing, taken.Listed, taken.Error);
+}
+
+void TFileSearchObj::Walk(const std::string& folder, const std::string& mask,
+                          platform::FolderListing& listing, bool listed, const std::string& error) {
+  if (!listed) FolderNotListed(folder, error);
+  listed_.emplace(ListedFiles{folder, mask, std::move(listing.Files)});
+  SearchDir(folder, mask);
+  listed_.reset();  // an override may not have passed it on
+  WalkSubfolders(folder, listing.Folders, mask);
 }
 
 void TFileSearchObj::WalkEnded() {}
 
 void TFileSearchObj::FolderNotListed(const std::string&, const std::string&) {}
 
-bool TFileSearchObj::Enters(const std::string& folder) {
+bool TFileSearchObj::Enters(const std::string& folder,
+                            const std::optional<platform::FolderIdentity>& identity) {
   // A folder whose identity cannot be taken is still entered: it is most likely one that cannot
   // be enumerated either and so yields nothing, and should a chain of such folders lead around a
   // loop, the host's limits on path length and on links followed per path end it.
-  const std::optional<platform::FolderIdentity> identity = platform::IdentifyFolder(folder);
   if (!identity) return true;
-  return !pseudo_.IsPseudoFolder(folder, *identity) && entered_.insert(*identity).second;
+  bool pseudo = false;
+  {
+    const std::lock_guard<std::mutex> held(pseudoLock_);
+    pseudo = pseudo_.IsPseudoFolder(folder, *identity);
+  }
+  return !pseudo && entered_.insert(*identity).second;
 }
 
 void TFileSearchObj::WalkSubfolders(const std::string& folder,

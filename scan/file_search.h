@@ -2,12 +2,15 @@
 // The recursive folder walk: a base class that calls FoundFile for every file of a folder tree
 // whose name matches a wildcard mask.
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/dir.h"
+#include "scan/folder_read_ahead.h"
 
 namespace tarnwick {
 
@@ -42,6 +45,11 @@ class TFileSearchObj {
   // walk ends by an exception). The base class does nothing.
   virtual void WalkEnded();
 
+  // The walks that start after this have their folders listed ahead of them by up to threads
+  // threads of their own (FolderReadAhead; 0, as at first: the walk lists each folder itself),
+  // with prepare(folder) run beside each listing. The walk's order and calls are the same.
+  void ReadAhead(unsigned threads, FolderReadAhead::Prepare prepare = {});
+
  private:
   class WalkLevel;
   // The files of the folder SearchTree is passing to SearchDir, as the walk listed them. SearchDir
@@ -52,8 +60,14 @@ class TFileSearchObj {
     std::string Mask;
     std::vector<platform::DirEntry> Files;
   };
-  // False for a folder already entered in this walk, or of a pseudo file system.
-  bool Enters(const std::string& folder);
+  // False for a folder already entered in this walk, or of a pseudo file system; identity is the
+  // folder's (none when it could not be taken).
+  bool Enters(const std::string& folder, const std::optional<platform::FolderIdentity>& identity);
+  // The walk of one folder, listed here or ahead.
+  void ListAndWalk(const std::string& folder, const std::string& mask);
+  void TakeAndWalk(const std::string& folder, const std::string& mask);
+  void Walk(const std::string& folder, const std::string& mask, platform::FolderListing& listing,
+            bool listed, const std::string& error);
   void WalkSubfolders(const std::string& folder, const std::vector<platform::DirEntry>& subfolders,
                       const std::string& mask);
 
@@ -62,7 +76,11 @@ class TFileSearchObj {
   std::unordered_set<platform::FolderIdentity, platform::FolderIdentityHash> entered_;
   int depth_ = 0;  // of the SearchTree under way; 0 between walks
   platform::PseudoFolders pseudo_;
+  std::mutex pseudoLock_;  // pseudo_ is asked by the read-ahead's threads too
   std::optional<ListedFiles> listed_;
+  unsigned readAheadThreads_ = 0;
+  FolderReadAhead::Prepare prepare_;
+  std::unique_ptr<FolderReadAhead> readAhead_;  // during a walk that reads ahead
 };
 
 }  // namespace tarnwick

@@ -24,13 +24,29 @@ inline GuidDigits DigitsOfGuid(const std::array<uint8_t, 16>& bytes) {
   return digits;
 }
 
+// The 16 bytes, in a Windows GUID's memory layout, of the GUID of these digits.
+inline std::array<uint8_t, 16> BytesOfDigits(const GuidDigits& digits) {
+  std::array<uint8_t, 16> bytes{};
+  for (size_t i = 0; i < digits.size(); ++i) bytes[kByteOfDigits[i]] = digits[i];
+  return bytes;
+}
+
 // The registry form of the digits, upper case, by the one writer of a GUID's text.
 inline std::array<char, platform::kGuidTextSize> GuidText(const GuidDigits& digits) {
-  std::array<uint8_t, 16> bytes;
-  for (size_t i = 0; i < digits.size(); ++i) bytes[kByteOfDigits[i]] = digits[i];
+  const std::array<uint8_t, 16> bytes = BytesOfDigits(digits);
   std::array<char, platform::kGuidTextSize> text;
   platform::FormGuidText(bytes.data(), text.data());
   return text;
+}
+
+// Two GUIDs' digits compared as two words: a table's probe compares them often.
+inline bool SameDigits(const GuidDigits& a, const GuidDigits& b) {
+  uint64_t a0, a1, b0, b1;
+  std::memcpy(&a0, a.data(), 8);
+  std::memcpy(&a1, a.data() + 8, 8);
+  std::memcpy(&b0, b.data(), 8);
+  std::memcpy(&b1, b.data() + 8, 8);
+  return ((a0 ^ b0) | (a1 ^ b1)) == 0;
 }
 
 // GUIDs of tests and tools need not be random: mix every bit into the slot index.

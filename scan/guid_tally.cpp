@@ -7,7 +7,7 @@
 #include "platform/guid.h"
 #include "scan/give_back.h"
 #include "scan/guid_digits.h"
-#include "scan/ordered_work.h"
+#include "scan/write_in_pieces.h"
 
 namespace tarnwick {
 
@@ -57,105 +57,125 @@ bool ParseGuidText(std::string_view text, std::array<uint8_t, 16>& digits, bool&
 
 }  // namespace
 
-uint32_t GuidTally::FindOrAddKey(const Key& digits) {
-  const uint64_t hash = HashDigits(digits);
-  TaggedTable::Slot& slot =
-      slots_.Probe(hash, [&](uint32_t entry) { return entries_[entry].Digits == digits; });
-  if (slot.Index == 0) {
-    entries_.push_back({digits});
-    slots_.Take(slot, static_cast<uint32_t>(entries_.size() - 1), hash);
+GuidTally::GuidTally(const BlockPaths* paths) : paths_(paths != nullptr ? paths : &ownPaths_) {}
+
+void GuidTally::Part::AddBlock(uint32_t block, std::span<const std::array<uint8_t, 16>> guids) {
+  for (size_t i = 0; i < guids.size(); ++i) {
+    log_.Add(DigitsOfGuid(guids[i]), {block, static_cast<uint32_t>(i)}, 1);
   }
-  return slot.Index - 1;
+  if (log_.Size() >= GuidLog::kHeld) tally_.guids_.Take(log_);
 }
 
-void GuidTally::Count(uint32_t entry, uint32_t path) {
-  Entry& e = entries_[entry];
-  if (e.Count++ == 0) {
-    e.FirstPath = path;
-    return;
+void GuidTally::Gather(const std::vector<Part*>& parts, unsigned threads) {
+  std::vector<GuidLog*> logs;
+  for (Part* part : parts) logs.push_back(&part->log_);
+  guids_.Merge(logs, threads);
+  Order(threads);
+}
+
+WalkPlace GuidTally::DoorPlace(std::string_view path) {
+  added_ = true;
+  if (!doorStarted_ || path != doorPath_) {
+    // A new file: the next block.
+    if (doorStarted_) doorPlace_ = {doorPlace_.Block + 1, 0};
+    doorStarted_ = true;
+    doorPath_.assign(path);
+    ownPaths_.Set(doorPlace_.Block, path);
   }
-  links_.push_back({path, kNone});
-  const auto link = static_cast<uint32_t>(links_.size() - 1);
-  if (e.LastLink == kNone) {
-    e.FirstLink = link;
-  } else {
-    links_[e.LastLink].Next = link;
-  }
-  e.LastLink = link;
+  return {doorPlace_.Block, doorPlace_.Index++};
 }
 
 void GuidTally::Add(const std::string& guid, std::string_view path) {
-  const uint32_t pathIndex = paths_.Index(path);
-  Key digits{};
+  const WalkPlace place = DoorPlace(path);
+  GuidDigits digits{};
   bool upper = false;
   if (ParseGuidText(guid, digits, upper)) {
-    const size_t before = entries_.size();
-    const uint32_t entry = FindOrAddKey(digits);
-    if (entries_.size() != before && !upper) spellings_.emplace(entry, guid);
-    Count(entry, pathIndex);
+    if (!upper && !guids_.Holds(digits)) spellings_.emplace(digits, guid);
+    guids_.Add(digits, place, 1);
     return;
   }
-  const auto [found, added] =
-      others_.try_emplace(platform::AsciiUpper(guid), static_cast<uint32_t>(entries_.size()));
-  if (added) {
-    entries_.push_back({});
-    spellings_.emplace(found->second, guid);
-  }
-  Count(found->second, pathIndex);
+  const auto [found, added] = otherNumbers_.try_emplace(platform::AsciiUpper(guid),
+                                                        static_cast<uint32_t>(otherTexts_.size()));
+  if (added) otherTexts_.push_back(guid);
+  GuidDigits number{};
+  std::memcpy(number.data(), &found->second, sizeof found->second);
+  others_.Add(number, place, 1);
 }
 
 void GuidTally::AddGuid(const std::array<uint8_t, 16>& bytes, std::string_view path) {
-  const uint32_t pathIndex = paths_.Index(path);
-  Count(FindOrAddKey(DigitsOfGuid(bytes)), pathIndex);
+  guids_.Add(DigitsOfGuid(bytes), DoorPlace(path), 1);
 }
 
 uint64_t GuidTally::CountOf(const std::array<uint8_t, 16>& bytes) const {
-  const Key digits = DigitsOfGuid(bytes);
-  const std::optional<uint32_t> entry =
-      slots_.Find(HashDigits(digits), [&](uint32_t e) { return entries_[e].Digits == digits; });
-  return entry ? entries_[*entry].Count : 0;
+  if (added_) Order(1);
+  return guids_.CountOf(DigitsOfGuid(bytes));
 }
 
-template <class Visit>
-void GuidTally::ForEachPath(const Entry& entry, Visit&& visit) const {
-  visit(entry.FirstPath);
-  for (uint32_t link = entry.FirstLink; link != kNone; link = links_[link].Next) {
-    visit(links_[link].Path);
+void GuidTally::Order(unsigned threads) const {
+  guids_.Order(threads);
+  others_.Order();
+  merged_.clear();
+  if (const size_t others = others_.Size(); others > 0) {
+    // Both in first-met order: merged by their first places.
+    const size_t guids = guids_.Size();
+    size_t g = 0;
+    size_t o = 0;
+    while (g < guids || o < others) {
+      const bool other =
+          g == guids || (o < others && others_.FirstPlaceAt(o) < guids_.FirstPlaceAt(g));
+      merged_.push_back(other ? static_cast<uint32_t>(o++ << 1 | 1)
+                              : static_cast<uint32_t>(g++ << 1));
+    }
   }
+  added_ = false;
 }
 
 template <class Append>
 void GuidTally::FormEntry(size_t index, Append&& append) const {
-  const Entry& entry = entries_.at(index);
-  const auto spelling =
-      spellings_.empty() ? spellings_.end() : spellings_.find(static_cast<uint32_t>(index));
-  if (spelling != spellings_.end()) {
-    const bool quoted = platform::NeedsQuotes(spelling->second);
+  const GuidPlaces* source = &guids_;
+  if (!merged_.empty()) {
+    if ((merged_[index] & 1) != 0) source = &others_;
+    index = merged_[index] >> 1;
+  }
+  const GuidDigits& digits = source->DigitsAt(index);
+  const std::string* spelling = nullptr;
+  if (source == &others_) {
+    uint32_t number = 0;
+    std::memcpy(&number, digits.data(), sizeof number);
+    spelling = &otherTexts_[number];
+  } else if (!spellings_.empty()) {
+    const auto spelt = spellings_.find(digits);
+    if (spelt != spellings_.end()) spelling = &spelt->second;
+  }
+  if (spelling != nullptr) {
+    const bool quoted = platform::NeedsQuotes(*spelling);
     if (quoted) append("\"");
-    platform::AppendFieldText(spelling->second, quoted, append);
+    platform::AppendFieldText(*spelling, quoted, append);
     if (quoted) append("\"");
   } else {
-    const std::array<char, kGuidTextSize> text = GuidText(entry.Digits);
+    const std::array<char, kGuidTextSize> text = GuidText(digits);
     append(std::string_view(text.data(), text.size()));
   }
   append(",");
-  append(std::to_string(entry.Count));
+  append(std::to_string(source->CountAt(index)));
   append(",");
   // The list is one field: quoted as a whole when any of its paths needs it.
-  paths_.FormList([&](auto&& visit) { ForEachPath(entry, visit); }, append);
+  paths_->FormList([&](auto&& visit) { source->ForEachBlock(index, visit); }, append);
 }
 
 std::string GuidTally::EntryText(size_t index) const {
+  if (added_) Order(1);
   std::string text;
   FormEntry(index, [&text](std::string_view part) { text += part; });
   return text;
 }
 
 void GuidTally::WriteEntries(platform::TextFile& out) const {
+  if (added_) Order(1);
   // Written piece by piece: an entry of a GUID met a million times is never built whole. The
   // paths are kept as written; only a spelling of the tests' door can hold a control byte.
-  const bool spelt = !spellings_.empty();
-  for (size_t i = 0; i < entries_.size(); ++i) {
+  const bool spelt = !spellings_.empty() || others_.Size() > 0;
+  for (size_t i = 0, size = Size(); i < size; ++i) {
     if (spelt) {
       FormEntry(i, [&out](std::string_view part) { out.WriteName(part); });
     } else {
@@ -167,33 +187,35 @@ void GuidTally::WriteEntries(platform::TextFile& out) const {
 
 void GuidTally::WriteEntries(platform::TextFile& out, unsigned threads, Spin spin,
                              size_t pieceSize) const {
+  if (added_) Order(1);
+  const size_t size = Size();
   // A piece of a thousand entries is some 140 KiB of text; two pieces per thread are in flight.
-  if (threads <= 1 || !spellings_.empty() || entries_.size() <= pieceSize || pieceSize == 0) {
+  if (threads <= 1 || !spellings_.empty() || others_.Size() > 0 || size <= pieceSize ||
+      pieceSize == 0) {
     WriteEntries(out);
     return;
   }
-  OrderedWork<size_t, std::string> pieces(
-      threads, size_t{2} * threads,
-      [this, pieceSize](size_t, size_t& first, std::string& text) {
-        text.clear();
-        const size_t end = std::min(first + pieceSize, entries_.size());
-        for (size_t i = first; i < end; ++i) {
-          FormEntry(i, [&text](std::string_view part) { text.append(part); });
-          text.append("\r\n");
-        }
-      },
-      [&out](size_t&, std::string& text) { out.Write(text); }, spin);
-  for (size_t first = 0; first < entries_.size(); first += pieceSize) pieces.Submit(first);
-  pieces.Finish();
+  WriteInPieces(out, size, threads, spin, pieceSize,
+                [this](size_t first, size_t end, std::string& text) {
+                  for (size_t i = first; i < end; ++i) {
+                    FormEntry(i, [&text](std::string_view part) { text.append(part); });
+                    text.append("\r\n");
+                  }
+                });
 }
 
 void GuidTally::Clear() {
-  GiveBack(entries_);
-  slots_.Clear();
-  GiveBack(links_);
+  guids_.Clear();
+  others_.Clear();
+  GiveBack(otherNumbers_);
+  GiveBack(otherTexts_);
   GiveBack(spellings_);
-  GiveBack(others_);
-  paths_.Clear();
+  GiveBack(merged_);
+  ownPaths_.Clear();
+  GiveBack(doorPath_);
+  doorPlace_ = {0, 0};
+  doorStarted_ = false;
+  added_ = false;
 }
 
 }  // namespace tarnwick

@@ -1,6 +1,8 @@
 #include "scan/lib_search.h"
 
 #include <algorithm>
+#include <future>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,12 +25,20 @@ unsigned DefaultThreadCount(unsigned hardwareThreads) {
   return std::clamp(hardwareThreads, 1u, kMostByDefault);
 }
 
-Spin DefaultSpin(unsigned) {
-  // Some tens of microseconds: at 2 and at 6 to 8 workers it spares sleeps and wakes enough to
-  // save 5 to 10 % of the wall time for a few per cent more processor time (bench/README.md);
-  // spinning ten times longer saved little more and cost a fifth more processor time.
-  constexpr int kSpin = 4096;
-  return Spin{kSpin};
+unsigned ReadAheadThreads(unsigned workers) {
+  // A folder's listing takes a few tens of microseconds: a few threads keep ahead of 8 workers.
+  return std::clamp(workers / 2, 1u, 4u);
+}
+
+Spin DefaultSpin(unsigned workers) {
+  // At 2 and 3 workers 64 yields (some tens of microseconds) spare sleeps and wakes for 3 to 4 per
+  // cent of the wall time at some 10 per cent more processor time. From 4 workers so short a spin
+  // is worth nothing (the wall and processor time of none), four times longer 5 to 8 per cent of
+  // the wall time for 4 to 10 per cent more processor time; longer still bought more wall time on
+  // a busy machine only for far more processor time (bench/README.md).
+  constexpr int kShort = 4096;
+  constexpr int kLong = 16384;
+  return Spin{workers >= 4 ? kLong : kShort};
 }
 
 // What a slot of the work keeps of each of a block's buffers from file to file: a large file's
@@ -45,8 +55,8 @@ class TLibSearch::Work {
         maker_(root, options.ShownRoot),
         spin_(options.IdleSpin.value_or(DefaultSpin(options.Threads))),
         budget_(ScanBudget::kPerWorker * std::max(options.Threads, 1u)),
-        workers_(
-            MakeWorkers(options.Threads > 1 ? options.Threads : 0, claims_, presence, budget_)),
+        workers_(MakeWorkers(options.Threads > 1 ? options.Threads : 0, claims_,
+                             committer_->Tables(), presence, budget_)),
         pipeline_(
             options.Threads > 1 ? options.Threads : 0, size_t{4} * options.Threads,
             [this](size_t worker, FileJob& job, FileBlock& block) {
@@ -85,12 +95,15 @@ class TLibSearch::Work {
  private:
   // One worker per thread; the pipeline run inline has one, which makes every block in order.
   static std::vector<std::unique_ptr<Worker>> MakeWorkers(unsigned threads, SpellingClaims& claims,
+                                                          ScanTables& tables,
                                                           platform::PresenceService& presence,
                                                           ScanBudget& budget) {
     std::vector<std::unique_ptr<Worker>> workers;
-    if (threads == 0) workers.push_back(std::make_unique<Worker>(nullptr, presence, budget));
+    if (threads == 0) {
+      workers.push_back(std::make_unique<Worker>(nullptr, tables, presence, budget));
+    }
     for (unsigned i = 0; i < threads; ++i) {
-      workers.push_back(std::make_unique<Worker>(&claims, presence, budget));
+      workers.push_back(std::make_unique<Worker>(&claims, tables, presence, budget));
     }
     return workers;
   }
@@ -111,7 +124,20 @@ TLibSearch::TLibSearch(ScanOptions options)
           reports_->Create(ScanReport::PerFile),
           options_.OnFileHandled ? options_.OnFileHandled : [] { platform::ConsoleWrite("."); },
           ScanSummary(options_.SummaryOfEveryPath))),
-      presence_(std::make_shared<platform::PresenceService>()) {}
+      presence_(std::make_shared<platform::PresenceService>()) {
+  // A threaded scan lists the folders ahead of the walk, and beside each the texture folder its
+  // files are looked up in, so that no worker waits for that listing.
+  if (options_.Threads > 1) {
+    ReadAhead(ReadAheadThreads(options_.Threads),
+              [presence = presence_](const std::string& folder) -> std::shared_ptr<const void> {
+                const std::string local = LocalTextureFolder(folder);
+                if (local.empty()) return nullptr;
+                std::shared_ptr<const platform::PresenceFolder> textures = presence->Folder(local);
+                textures->Prepare();
+                return textures;
+              });
+  }
+}
 
 TLibSearch::~TLibSearch() {
   // The threads stop before anything they use goes.
@@ -152,14 +178,25 @@ void TLibSearch::WriteSummaries(Committer& committer, Spin spin) {
   // The per-file report is written out and checked first: a fatal error then always names the
   // first report that failed, and every report before it is complete.
   committer.CloseReport();
+  // The texture list is put in order on a thread of its own while the GUIDs are gathered and
+  // written (on the caller's, when no thread starts).
+  std::future<void> texturesOrdered;
+  if (options_.Threads > 1) {
+    try {
+      texturesOrdered = std::async(std::launch::async, [&committer] { committer.OrderTextures(); });
+    } catch (const std::system_error&) {
+    }
+  }
+  committer.GatherTables(options_.Threads);
   platform::TextFile guids = reports_->Create(ScanReport::Guids);
   committer.WriteGuidReport(guids, options_.Threads, spin);
   guids.Close();
+  if (texturesOrdered.valid()) texturesOrdered.get();
   platform::TextFile textures = reports_->Create(ScanReport::Textures);
-  committer.WriteTextureReport(textures);
+  committer.WriteTextureReport(textures, options_.Threads, spin);
   textures.Close();
   platform::TextFile placements = reports_->Create(ScanReport::Placements);
-  committer.WritePlacementReport(placements);
+  committer.WritePlacementReport(placements, options_.Threads, spin);
   placements.Close();
   reports_->PutInPlace();
   committer.SummarizePlacements();

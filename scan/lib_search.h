@@ -3,11 +3,12 @@
 // "tarnwick_g.csv" and "tarnwick_t.csv" (scan/README.md maps the threads and who owns what).
 //
 // A scan is a pipeline of three owners. The walk (this class: the TFileSearchObj callbacks) is
-// one pass in its order on the caller's thread and hands each file to the work as a job. The
-// workers share one BlockMaker and turn each job into its block with buffers of their own. One
-// Committer alone takes the blocks in walk order: the dot, the lines, the GUID tally, the texture
-// list and the summary; so every byte of the reports and the console is what one thread writes.
-// With one thread the same pipeline runs inline on the walk's thread.
+// one pass in its order on the caller's thread, its folders listed ahead by a few threads, and
+// hands each file to the work as a job. The workers share one BlockMaker and turn each job into
+// its block with buffers of their own, and add what the file brings to the scan's tables, each
+// entry with its place in the walk. One Committer alone takes the blocks in walk order: the dot,
+// the lines, the blocks' paths and the summary; so every byte of the reports and the console is
+// what one thread writes. With one thread the same pipeline runs inline on the walk's thread.
 
 #include <cstdint>
 #include <memory>

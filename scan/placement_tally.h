@@ -2,18 +2,23 @@
 // The placements behind "tarnwick_p.csv": one entry per library object GUID that the scenery
 // places, in the order first placed in the walk, with its placements in the whole scan and the
 // files that place it, each once, in walk order.
+//
+// Each of a scan's workers adds the placements of the files it makes, counted per GUID, to a part
+// of its own, with each file's block number, in any order (GuidPlaces); the paths are the blocks'
+// (BlockPaths), which the committer records in walk order. Once every file is in, Gather takes the
+// parts in and puts the entries in the order first placed.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/textfile.h"
-#include "scan/guid_digits.h"
-#include "scan/path_pool.h"
-#include "scan/tagged_table.h"
+#include "scan/block_paths.h"
+#include "scan/guid_places.h"
+#include "scan/ordered_work.h"
 
 namespace tarnwick {
 
@@ -21,12 +26,39 @@ class GuidTally;
 
 class PlacementTally {
  public:
-  // count placements of the GUID (its 16 bytes in a Windows GUID's memory layout) in the file at
-  // path. A committer adds each GUID of a file once, the file's GUIDs one after another.
+  // paths: the blocks' paths, the caller's for as long as the tally; null: the tally's own, which
+  // the one-at-a-time door below fills.
+  explicit PlacementTally(const BlockPaths* paths = nullptr);
+  PlacementTally(const PlacementTally&) = delete;
+  PlacementTally& operator=(const PlacementTally&) = delete;
+
+  // The scan's door: what one thread adds, alone, handed to the tally a few thousand at a time.
+  class Part {
+   public:
+    explicit Part(PlacementTally& tally) : tally_(tally) {}
+
+    // The file of block places the GUID (its 16 bytes in a Windows GUID's memory layout) count
+    // times; index is the GUID's place among the file's GUIDs in the order first placed, each GUID
+    // given once per file.
+    void Add(uint32_t block, uint32_t index, const std::array<uint8_t, 16>& guid, uint64_t count);
+
+   private:
+    friend class PlacementTally;
+    PlacementTally& tally_;
+    GuidLog log_;
+  };
+  // Once every file is in: the parts taken in (they are left empty) and the entries put in the
+  // order first placed, on up to threads threads, for the reads below.
+  void Gather(const std::vector<Part*>& parts, unsigned threads);
+  // The tests' door, one file's GUIDs after another from one thread, in walk order: count
+  // placements of the GUID in the file at path. A path given again at once is the same file.
   void Add(const std::array<uint8_t, 16>& guid, uint64_t count, std::string_view path);
 
-  size_t Size() const { return entries_.size(); }
-  uint64_t Placements() const { return placements_; }
+  size_t Size() const { return places_.Size(); }
+  // Once every file is in and the libraries gathered: each entry's count in libraries, worked out
+  // once, on up to threads threads, for NotInLibraries and WriteEntries.
+  void CountLibraries(const GuidTally& libraries, unsigned threads);
+  uint64_t Placements() const;
   // The GUIDs placed that no library of the scan holds (libraries: the GUID tally), and their
   // placements.
   struct Unheld {
@@ -36,30 +68,30 @@ class PlacementTally {
   Unheld NotInLibraries(const GuidTally& libraries) const;
 
   // Every entry as a line of out, first placed first: GUID, placements, the GUID's count in
-  // libraries (0 when no library file holds it), the files that place it joined by ';'.
-  void WriteEntries(platform::TextFile& out, const GuidTally& libraries) const;
+  // libraries (0 when no library file holds it), the files that place it joined by ';'; the lines
+  // formed in pieces by that many threads, spinning as spin says when idle, and written in order.
+  static constexpr size_t kPiece = 1024;
+  void WriteEntries(platform::TextFile& out, const GuidTally& libraries, unsigned threads = 1,
+                    Spin spin = {}, size_t pieceSize = kPiece) const;
   void Clear();
 
  private:
-  static constexpr uint32_t kNone = UINT32_MAX;
-  struct Entry {
-    GuidDigits Digits{};
-    std::array<uint8_t, 16> Bytes{};
-    uint64_t Count = 0;
-    uint32_t FirstFile = 0;
-    uint32_t FirstLink = kNone;  // further files, in links_, in walk order
-    uint32_t LastLink = kNone;
-  };
-  struct Link {
-    uint32_t Path;
-    uint32_t Next;
-  };
+  void OrderIfAdded() const;
+  uint64_t LibrariesOf(size_t entry, const GuidTally& libraries) const;
 
-  std::deque<Entry> entries_;  // in blocks: growing never copies what is held
-  TaggedTable slots_;
-  std::vector<Link> links_;
-  PathPool paths_;
-  uint64_t placements_ = 0;
+  BlockPaths ownPaths_;
+  const BlockPaths* paths_;
+  // Put in order by Order, which the reads call when the door added entries since: mutable for
+  // that.
+  mutable GuidPlaces places_{GuidPlaces::Counting::Weights};
+  // The door's file and the next place in it.
+  std::string doorPath_;
+  WalkPlace doorPlace_{0, 0};
+  bool doorStarted_ = false;
+  mutable bool added_ = false;
+  // When CountLibraries worked them out: each entry's libraries, by shard and number there.
+  std::vector<uint64_t> libraries_;
+  std::vector<size_t> shardStarts_;
 };
 
 }  // namespace tarnwick

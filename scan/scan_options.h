@@ -34,11 +34,13 @@ struct ScanOptions {
 // The threads of a scan by default on a host of that many hardware threads (0: unknown): as many,
 // at most 8.
 unsigned DefaultThreadCount(unsigned hardwareThreads);
+// The threads that list the walk's folders ahead of it, for that many workers.
+unsigned ReadAheadThreads(unsigned workers);
 // The most threads a scan takes.
 inline constexpr unsigned kMostThreads = 64;
 
-// The spin that pays for that many workers on this host (bench/README.md has the figures): some
-// tens of microseconds, some hundreds where the threads leave cores to spare.
+// The spin that pays for that many workers (bench/README.md has the figures): some tens of
+// microseconds below 4 workers, four times that from 4.
 Spin DefaultSpin(unsigned workers);
 
 }  // namespace tarnwick

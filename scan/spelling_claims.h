@@ -1,24 +1,19 @@
 #pragma once
 // Which file of the walk first holds a texture spelling, when several threads form the files'
 // blocks at once and out of order. The thread that forms block n claims each spelling the block
-// holds with n; a claim holds the lowest block number that claimed it. When block n is committed,
-// every block before it has been formed and has claimed its spellings, so a spelling whose claim
-// is still n first appears in block n: the texture list takes it then, in walk order, and the
-// committer asks nothing for the many spellings met again.
+// holds with n; a claim holds the lowest block number that claimed it. A claim that Take returns
+// was the lowest when it was taken: the block may be the first to hold the spelling, and the
+// block that first holds it always gets its claim. Once every block is formed, a spelling's claim
+// is the block that first holds it.
 //
-// Any number of threads may claim at once: the table is split into shards by hash, each behind a
-// lock of its own. About 60 bytes per spelling, kept for the run.
+// Any number of threads may claim at once (SharedTexts): most claims find a spelling claimed
+// before, which takes no lock. About 60 bytes per spelling, kept for the run.
 
-#include <array>
 #include <atomic>
-#include <cstddef>
 #include <cstdint>
-#include <deque>
-#include <mutex>
-#include <string>
 #include <string_view>
 
-#include "scan/tagged_table.h"
+#include "scan/shared_texts.h"
 
 namespace tarnwick {
 
@@ -27,31 +22,21 @@ class SpellingClaims {
   // A spelling's claim: the lowest block number that claimed it.
   class Claim {
    public:
-    // Whether block (now being committed, every block before it formed) first holds the spelling.
+    // Whether block first holds the spelling, once every block before it is formed.
     bool FirstIn(uint64_t block) const { return block_.load(std::memory_order_relaxed) == block; }
 
    private:
     friend class SpellingClaims;
     std::atomic<uint64_t> block_{0};
-    uint64_t hash_ = 0;
-    uint32_t at_ = 0;  // the text, in its shard's pool
-    uint32_t length_ = 0;
   };
 
   // Claims text for block. Null when a block before it, or block itself, claimed the spelling
-  // already: it is not new in block then. Otherwise the claim, to ask when block is committed.
+  // already: it is not new in block then. Otherwise the claim.
   const Claim* Take(std::string_view text, uint64_t block);
-  void Clear();
+  void Clear() { claims_.Clear(); }
 
  private:
-  static constexpr size_t kShards = 64;
-  struct Shard {
-    std::mutex lock;
-    std::deque<Claim> claims;  // in blocks: a claim stays where it is
-    std::string pool;
-    TaggedTable index;
-  };
-  std::array<Shard, kShards> shards_;
+  SharedTexts<Claim> claims_;
 };
 
 }  // namespace tarnwick

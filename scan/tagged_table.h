@@ -3,7 +3,8 @@
 // slots that hold an item's index + 1 (0 for a free slot) and the high half of its 64-bit hash,
 // the tag, which also places it. A probe reads an item only when the tags agree, so most probes
 // touch no item at all; the table grows without reading any. At most half full, so that a probe
-// ends soon. The items themselves live with the owner.
+// ends soon, unless its owner, whose table is large and probed seldom, lets it fill up to three
+// quarters (Fill::Dense). The items themselves live with the owner.
 
 #include <algorithm>
 #include <cstddef>
@@ -21,6 +22,9 @@ class TaggedTable {
     uint32_t Tag = 0;
   };
 
+  enum class Fill { Half, Dense };
+  explicit TaggedTable(Fill fill = Fill::Half) : dense_(fill == Fill::Dense) {}
+
   static uint32_t TagOf(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
 
   bool Empty() const { return slots_.empty(); }
@@ -29,7 +33,7 @@ class TaggedTable {
   // it would go in. A slot given back stays where it is until the next Take or Probe.
   template <class Matches>
   Slot& Probe(uint64_t hash, Matches&& matches) {
-    if (2 * (used_ + 1) > slots_.size()) Grow();
+    if ((dense_ ? 4 * (used_ + 1) > 3 * slots_.size() : 2 * (used_ + 1) > slots_.size())) Grow();
     const size_t mask = slots_.size() - 1;
     const uint32_t tag = TagOf(hash);
     for (size_t at = tag & mask;; at = (at + 1) & mask) {
@@ -80,6 +84,7 @@ class TaggedTable {
   static constexpr size_t kFirstSlots = 256;
   std::vector<Slot> slots_;
   size_t used_ = 0;
+  bool dense_ = false;
 };
 
 }  // namespace tarnwick

@@ -2,33 +2,58 @@
 
 #include <algorithm>
 #include <functional>
+#include <mutex>
 
 #include "platform/ascii.h"
 #include "scan/give_back.h"
+#include "scan/write_in_pieces.h"
 
 namespace tarnwick {
 
 namespace {
-uint64_t HashOf(std::string_view text) {
-  return std::hash<std::string_view>{}(text);
+uint64_t Packed(WalkPlace place) {
+  return uint64_t{place.Block} << 32 | place.Index;
 }
 }  // namespace
 
-TextureList::Text TextureList::Store(std::string_view text) {
-  const Text stored{static_cast<uint32_t>(pool_.size()), static_cast<uint32_t>(text.size())};
-  pool_.insert(pool_.end(), text.begin(), text.end());
-  return stored;
+uint64_t TextureList::HashOf(std::string_view text) {
+  return SharedTexts<Spelling>::HashOf(text);
 }
 
-uint32_t TextureList::EntryOf(std::string_view key, std::string_view name) {
-  const uint64_t hash = HashOf(key);
-  TaggedTable::Slot& slot =
-      byKey_.Probe(hash, [&](uint32_t entry) { return TextOf(entries_[entry].Key) == key; });
-  if (slot.Index == 0) {
-    entries_.push_back({Store(key), Store(name)});
-    byKey_.Take(slot, static_cast<uint32_t>(entries_.size() - 1), hash);
+void TextureList::LowerLocked(Item& item, uint64_t hash, std::string_view name, uint64_t at) {
+  if (at >= item.Held.Place.load(std::memory_order_relaxed)) return;
+  // Met earlier in the walk than the spelling kept so far: this one is the first.
+  if (NameOf(item) != name) {
+    item.Held.Name = keys_.Keep(hash, name);
+    item.Held.Length = static_cast<uint32_t>(name.size());
   }
-  return slot.Index - 1;
+  item.Held.Place.store(at, std::memory_order_relaxed);
+}
+
+void TextureList::AddAt(std::string_view name, std::string_view key, WalkPlace place) {
+  Keep(name, key, place);
+}
+
+TextureList::Item* TextureList::Keep(std::string_view name, std::string_view key, WalkPlace place) {
+  const uint64_t hash = HashOf(key);
+  const uint64_t at = Packed(place);
+  // Most spellings come after the one kept: nothing to change, and no lock.
+  if (Item* item = keys_.Find(key, hash);
+      item != nullptr && item->Held.Place.load(std::memory_order_relaxed) <= at) {
+    return item;
+  }
+  const std::lock_guard<std::mutex> held(keys_.LockOf(hash));
+  bool added = false;
+  Item* item = keys_.FindOrAddLocked(
+      key, hash,
+      [&](Spelling& made) {
+        made.Place.store(at, std::memory_order_relaxed);
+        made.Name = keys_.Keep(hash, name);
+        made.Length = static_cast<uint32_t>(name.size());
+      },
+      added);
+  if (!added) LowerLocked(*item, hash, name, at);
+  return item;
 }
 
 void TextureList::Add(std::string_view name) {
@@ -37,46 +62,87 @@ void TextureList::Add(std::string_view name) {
   folded_.assign(name);
   for (char& c : folded_) c = platform::AsciiLower(c);
   const uint64_t hash = HashOf(folded_);
-  // EntryOf touches byKey_ only, so the slot stays where it is.
-  TaggedTable::Slot& fold = byFold_.Probe(
-      hash, [this](uint32_t entry) { return TextOf(folds_[entry].Folded) == folded_; });
-  if (fold.Index != 0 &&
-      comparer_.Compare(name, TextOf(entries_[folds_[fold.Index - 1].Entry].Name)) == 0) {
+  // The keys' table is another, so the slot stays where it is.
+  TaggedTable::Slot& fold = byFold_.Probe(hash, [this](uint32_t f) {
+    return std::string_view(foldPool_.data() + folds_[f].At, folds_[f].Length) == folded_;
+  });
+  if (fold.Index != 0 && comparer_.Compare(name, NameOf(*folds_[fold.Index - 1].Listed)) == 0) {
     return;
   }
-  const uint32_t entry = EntryOf(comparer_.SortKey(name), name);
+  const Item* entry = Keep(name, comparer_.SortKey(name), next_);
+  ++next_.Index;
   if (fold.Index != 0) return;
-  folds_.push_back({Store(folded_), entry});
+  folds_.push_back(
+      {static_cast<uint32_t>(foldPool_.size()), static_cast<uint32_t>(folded_.size()), entry});
+  foldPool_.insert(foldPool_.end(), folded_.begin(), folded_.end());
   byFold_.Take(fold, static_cast<uint32_t>(folds_.size() - 1), hash);
 }
 
 void TextureList::AddWithKey(std::string_view name, std::string_view key) {
-  EntryOf(key, name);
+  Keep(name, key, next_);
+  ++next_.Index;
 }
 
-std::vector<uint32_t> TextureList::Ascending() const {
-  std::vector<uint32_t> order(entries_.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  // Keys are distinct, so the order is total and the same on every run.
-  std::sort(order.begin(), order.end(), [this](uint32_t a, uint32_t b) {
-    return TextOf(entries_[a].Key) < TextOf(entries_[b].Key);
+std::vector<const TextureList::Item*> TextureList::Ascending() const {
+  // Each key's first 16 bytes beside it, as two words whose order is the bytes' order: most
+  // comparisons end there, without reaching for the key itself.
+  struct Keyed {
+    uint64_t High = 0;
+    uint64_t Low = 0;
+    const Item* Entry = nullptr;
+  };
+  const auto word = [](std::string_view key, size_t at) {
+    uint64_t value = 0;
+    for (size_t i = 0; i < 8; ++i) {
+      value = value << 8 | (at + i < key.size() ? static_cast<uint8_t>(key[at + i]) : 0u);
+    }
+    return value;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(keys_.Size());
+  keys_.ForEach([&](const Item& item) {
+    const std::string_view key = item.View();
+    keyed.push_back({word(key, 0), word(key, 8), &item});
   });
+  // Keys are distinct, so the order is total and the same on every run.
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.High != b.High) return a.High < b.High;
+    if (a.Low != b.Low) return a.Low < b.Low;
+    return a.Entry->View() < b.Entry->View();
+  });
+  std::vector<const Item*> order;
+  order.reserve(keyed.size());
+  for (const Keyed& k : keyed) order.push_back(k.Entry);
   return order;
 }
 
-void TextureList::WriteEntries(platform::TextFile& out) const {
-  ForEach([&out](std::string_view name) {
-    out.WriteField(name);
-    out.WriteLine();
-  });
+void TextureList::Order() {
+  ordered_ = Ascending();
+}
+
+void TextureList::WriteEntries(platform::TextFile& out, unsigned threads, Spin spin) const {
+  const std::vector<const Item*> ascending =
+      ordered_.size() == keys_.Size() ? std::vector<const Item*>() : Ascending();
+  const std::vector<const Item*>& order = ascending.empty() ? ordered_ : ascending;
+  WriteInPieces(out, order.size(), threads, spin, kPiece,
+                [&order](size_t first, size_t end, std::string& text) {
+                  platform::TextBuffer lines;
+                  lines.Exchange(std::move(text));
+                  for (size_t i = first; i < end; ++i) {
+                    lines.WriteField(NameOf(*order[i]));
+                    lines.WriteLine();
+                  }
+                  text = lines.Exchange({});
+                });
 }
 
 void TextureList::Clear() {
-  GiveBack(pool_);
-  GiveBack(entries_);
+  keys_.Clear();
+  GiveBack(ordered_);
+  GiveBack(foldPool_);
   GiveBack(folds_);
-  byKey_.Clear();
   byFold_.Clear();
+  next_ = {0, 0};
 }
 
 }  // namespace tarnwick

@@ -167,6 +167,8 @@ class NameIndex {
   }
 
   size_t Size() const { return entries_.size(); }
+  std::string_view NameAt(uint32_t number) const { return NameOf(entries_[number]); }
+  Kind KindAt(uint32_t number) const { return entries_[number].What; }
   size_t Bytes() const {
     return pool_.capacity() + entries_.capacity() * sizeof(Entry) +
            slots_.capacity() * sizeof(Slot);
@@ -271,49 +273,61 @@ std::vector<std::string> RealFolders(std::string_view path, int& unknown) {
 }
 }  // namespace
 
-// The folded stem of a name (up to its last '.') and its folded extension (after it; empty when it
-// has no '.').
-struct StemAndExtension {
-  std::string Stem;
-  std::string Extension;
-  explicit StemAndExtension(std::string_view name) {
-    const size_t dot = name.rfind('.');
-    FoldName(name.substr(0, dot), Stem);
-    if (dot != std::string_view::npos) FoldName(name.substr(dot + 1), Extension);
-  }
-};
-
-// The files of a listing that have an extension, by folded stem and then in listing order.
+// The files of a listing that have an extension, by the hash of their folded stem (up to the last
+// '.'): eight bytes a file, the names themselves the listing's. A question folds its own stem and
+// extension once; the candidates of its hash are told apart by folding theirs.
 class StemIndex {
  public:
-  void Add(std::string_view name) {
+  void Add(const NameIndex& folder, uint32_t number, std::string_view name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string_view::npos) return;
-    entries_.push_back({FoldedName(name.substr(0, dot)), std::string(name)});
+    entries_.push_back(
+        {static_cast<uint32_t>(HashOf(Folded(name.substr(0, dot)).Text())), number, &folder});
   }
   void Sort() {
-    std::sort(entries_.begin(), entries_.end(), [](const Entry& a, const Entry& b) {
-      if (a.Stem != b.Stem) return a.Stem < b.Stem;
-      return CompareListingOrder(a.Name, b.Name) < 0;
-    });
+    std::sort(entries_.begin(), entries_.end(),
+              [](const Entry& a, const Entry& b) { return a.Hash < b.Hash; });
+    // The first entry of each run of hashes that share their top bits, so that a question
+    // goes straight to its run.
+    while ((size_t{1} << bits_) < entries_.size()) ++bits_;
+    starts_.assign((size_t{1} << bits_) + 1, 0);
+    for (const Entry& entry : entries_) ++starts_[Bucket(entry.Hash) + 1];
+    for (size_t b = 1; b < starts_.size(); ++b) starts_[b] += starts_[b - 1];
   }
   std::string OtherExtension(std::string_view name) const {
-    const StemAndExtension asked(name);
-    auto at = std::lower_bound(
-        entries_.begin(), entries_.end(), asked.Stem,
-        [](const Entry& entry, const std::string& stem) { return entry.Stem < stem; });
-    for (; at != entries_.end() && at->Stem == asked.Stem; ++at) {
-      if (StemAndExtension(at->Name).Extension != asked.Extension) return at->Name;
+    const size_t dot = name.rfind('.');
+    const Folded stem(name.substr(0, dot));
+    const Folded extension(dot == std::string_view::npos ? std::string_view()
+                                                         : name.substr(dot + 1));
+    const auto hash = static_cast<uint32_t>(HashOf(stem.Text()));
+    if (entries_.empty()) return {};
+    const auto end = entries_.begin() + starts_[Bucket(hash) + 1];
+    auto at = std::lower_bound(entries_.begin() + starts_[Bucket(hash)], end, hash,
+                               [](const Entry& entry, uint32_t h) { return entry.Hash < h; });
+    std::string_view first;
+    for (; at != end && at->Hash == hash; ++at) {
+      const std::string_view candidate = at->Folder->NameAt(at->Number);
+      const size_t candidateDot = candidate.rfind('.');
+      if (Folded(candidate.substr(0, candidateDot)).Text() != stem.Text() ||
+          Folded(candidate.substr(candidateDot + 1)).Text() == extension.Text()) {
+        continue;
+      }
+      // The first in the folder's listing order.
+      if (first.empty() || CompareListingOrder(candidate, first) < 0) first = candidate;
     }
-    return {};
+    return std::string(first);
   }
 
  private:
   struct Entry {
-    std::string Stem;
-    std::string Name;
+    uint32_t Hash = 0;  // of the folded stem, its low half
+    uint32_t Number = 0;
+    const NameIndex* Folder = nullptr;
   };
+  size_t Bucket(uint32_t hash) const { return bits_ == 0 ? 0 : hash >> (32 - bits_); }
   std::vector<Entry> entries_;
+  unsigned bits_ = 0;
+  std::vector<uint32_t> starts_;  // of each bucket's entries, and their end
 };
 
 // What a folder's questions are answered from: the listings of the real folders that its path
@@ -357,9 +371,9 @@ struct PresenceFolder::Listing {
     if (Exact && !Readable) return {};
     std::call_once(stemsMade_, [this] {
       for (const NameIndex& folder : Folders) {
-        folder.ForEach([this](Kind what, std::string_view entry) {
-          if (what == Kind::File) stems_.Add(entry);
-        });
+        for (uint32_t i = 0; i < folder.Size(); ++i) {
+          if (folder.KindAt(i) == Kind::File) stems_.Add(folder, i, folder.NameAt(i));
+        }
       }
       stems_.Sort();
     });
@@ -457,6 +471,15 @@ Presence PresenceFolder::Holds(std::string_view name) const {
   }
   NoteUnknown(error);
   return Presence::Unknown;
+}
+
+void PresenceFolder::Prepare() const {
+  uint32_t error = 0;
+  try {
+    Listed(error);  // a listing that cannot be made now is made again at the first question
+  } catch (const std::bad_alloc&) {
+    // likewise
+  }
 }
 
 std::string PresenceFolder::UnknownReason() const {

@@ -1,7 +1,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -34,6 +36,32 @@ class FdSink : public ByteSink {
       if (written == 0) return Failed(EIO);
       bytes += written;
       count -= static_cast<size_t>(written);
+    }
+    return true;
+  }
+
+  bool WriteGathered(std::span<const std::string_view> pieces) override {
+    if (fd_ < 0) return Failed(EBADF);
+    constexpr size_t kMostPieces = 64;  // well below any host's IOV_MAX
+    iovec vectors[kMostPieces];
+    while (!pieces.empty()) {
+      size_t count = 0;
+      for (; count < pieces.size() && count < kMostPieces; ++count) {
+        vectors[count] = {const_cast<char*>(pieces[count].data()), pieces[count].size()};
+      }
+      // What a short write leaves goes out piece by piece.
+      const ssize_t written = writev(fd_, vectors, static_cast<int>(count));
+      if (written < 0 && errno != EINTR) return Failed(errno);
+      size_t done = written < 0 ? 0 : static_cast<size_t>(written);
+      for (size_t i = 0; i < count; ++i) {
+        const size_t taken = std::min(done, pieces[i].size());
+        done -= taken;
+        if (taken < pieces[i].size() &&
+            !Write(pieces[i].data() + taken, pieces[i].size() - taken)) {
+          return false;
+        }
+      }
+      pieces = pieces.subspan(count);
     }
     return true;
   }

@@ -73,6 +73,17 @@ void RemoveFile(const std::string& path) {
   unlink(path.c_str());
 }
 
+void StartWritingOut(const std::string& path) {
+#ifdef __linux__
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) return;
+  sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+  close(fd);
+#else
+  (void)path;
+#endif
+}
+
 bool KeepAside(const std::string& name, const std::string& backup, std::string& error) {
   unlink(backup.c_str());
   if (link(name.c_str(), backup.c_str()) == 0) return true;

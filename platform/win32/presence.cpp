@@ -16,6 +16,8 @@ PresenceFolder::PresenceFolder(Key, std::string path, uint64_t serial)
     : path_(std::move(path)), serial_(serial) {}
 PresenceFolder::~PresenceFolder() = default;
 
+void PresenceFolder::Prepare() const {}
+
 namespace {
 
 bool IsFileName(std::string_view name) {

@@ -43,6 +43,8 @@ void RemoveFile(const std::string& path) {
   DeleteFileA(path.c_str());
 }
 
+void StartWritingOut(const std::string&) {}
+
 bool KeepAside(const std::string& name, const std::string& backup, std::string& error) {
   DeleteFileA(backup.c_str());
   if (CreateHardLinkA(backup.c_str(), name.c_str(), nullptr)) return true;

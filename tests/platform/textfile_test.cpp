@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fatal.h"
@@ -91,6 +92,42 @@ TEST(TextFile, BuffersUpTo64KiB) {
   }
   EXPECT_EQ(log.bytes, expected);
   EXPECT_EQ(log.closes, 1);
+}
+
+// Pieces written gathered follow what is buffered, in order, without being copied into the buffer;
+// to a file, more pieces than one vectored write takes go out whole too; a failed write is fatal.
+TEST(TextFile, GatheredPiecesFollowTheBufferedText) {
+  SinkLog log;
+  {
+    TextFile file = LoggedFile(log);
+    file.Write("head,");
+    const std::vector<std::string_view> pieces = {"one\r\n", "", "two\r\n"};
+    file.WriteGathered(pieces);
+    file.WriteLine("tail");
+    file.Close();
+  }
+  EXPECT_EQ(log.bytes, "head,one\r\ntwo\r\ntail\r\n");
+  EXPECT_EQ(log.writes, (std::vector<size_t>{5, 5, 5, 6}));  // the buffer, each piece, the tail
+
+  ScratchFolder folder;
+  const std::string path = (folder.Root() / "gathered.csv").string();
+  std::vector<std::string> texts;
+  std::string expected;
+  for (int i = 0; i < 150; ++i) {
+    texts.push_back("line " + std::to_string(i) + std::string(static_cast<size_t>(i * 37), 'x'));
+    expected += texts.back();
+  }
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  TextFile file = TextFile::Create(path);
+  file.WriteGathered(pieces);
+  file.Close();
+  EXPECT_EQ(test_support::ReadBytes(path), expected);
+
+  SinkLog failing;
+  failing.failWritesFrom = 0;
+  TextFile doomed = LoggedFile(failing, "tarnwick.csv");
+  EXPECT_THROW(doomed.WriteGathered(pieces), FatalError);
+  EXPECT_NO_THROW(doomed.WriteGathered(pieces));  // ignored once the file has failed
 }
 
 TEST(TextFile, WriteFailureIsFatalAndEndsTheFile) {

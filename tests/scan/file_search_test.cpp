@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,6 +52,11 @@ class RecordingSearch : public TFileSearchObj {
   static constexpr size_t kMostMet = 1000;
   std::vector<Call> Calls;
   size_t Met = 0;  // SearchTree calls: each folder the walk meets, entered or not
+
+  // readAhead: the threads that list the folders ahead of the walk (0: none).
+  explicit RecordingSearch(unsigned readAhead = 0) {
+    if (readAhead > 0) ReadAhead(readAhead);
+  }
 
   void FoundFile(const std::string& folder, const std::string& name) override {
     Calls.push_back({false, folder, name});
@@ -312,6 +319,69 @@ TEST(FileSearchTest, LinksForwardIntoTheTreeDoNotMultiplyTheWalk) {
   }
 }
 
+// With the folders listed ahead by other threads, a walk makes the same calls in the same order,
+// meets the same folders and lists each once: a tree wide and deep, with folders the walk passes
+// over (names beginning with "."), empty ones, links back up the path, forward into the tree and
+// onto a sibling met later, a link that leads nowhere, and a folder that is a file's name. What
+// is prepared beside each listing is asked once for each folder the walk enters, and held while
+// it walks it.
+TEST(FileSearchTest, ReadAheadWalksAsTheWalkDoes) {
+  TempDir tree;
+  const fs::path& root = tree.Root();
+  for (int a = 0; a < 6; ++a) {
+    const fs::path area = root / ("area " + std::to_string(a));
+    for (int f = 0; f < 3; ++f) Touch(area / "scenery" / ("lib" + std::to_string(f) + ".BGL"));
+    Touch(area / "scenery" / "deep" / "er" / "x.bgl");
+    Touch(area / "texture" / "t.dds");
+    fs::create_directories(area / "empty");
+    Touch(area / ".hidden" / "h.bgl");
+    fs::create_directory_symlink(root, area / "scenery" / "up");
+  }
+  fs::create_directory_symlink(root / "area 5" / "scenery", root / "area 1" / "ahead");
+  fs::create_directory_symlink(root / "area 0", root / "area 4" / "back");
+  fs::create_directory_symlink(root / "nowhere", root / "dangling");
+  Touch(root / "a.bgl");
+
+  class Preparing : public RecordingSearch {
+   public:
+    explicit Preparing(unsigned readAhead) : RecordingSearch(readAhead) {
+      ReadAhead(readAhead, [this](const std::string& folder) -> std::shared_ptr<const void> {
+        const std::lock_guard<std::mutex> held(lock);
+        prepared.insert(folder);
+        return std::make_shared<const std::string>(folder);
+      });
+    }
+    std::mutex lock;
+    std::multiset<std::string> prepared;
+  };
+  RecordingSearch alone;
+  const std::string r = tree.Folder();
+  alone.SearchTree(r, "*.bgl");
+  ASSERT_TRUE(IsPreOrderFrom(r, alone.Calls));
+  ASSERT_GT(alone.Folders().size(), 25u);
+  for (const unsigned readAhead : {1u, 4u}) {
+    SCOPED_TRACE(readAhead);
+    Preparing ahead(readAhead);
+    for (int walk = 0; walk < 2; ++walk) {
+      ahead.Calls.clear();
+      ahead.Met = 0;
+      ahead.prepared.clear();
+      ahead.SearchTree(r, "*.bgl");
+      ASSERT_EQ(ahead.Calls.size(), alone.Calls.size());
+      for (size_t i = 0; i < ahead.Calls.size(); ++i) {
+        EXPECT_EQ(ahead.Calls[i].IsFolder, alone.Calls[i].IsFolder) << i;
+        EXPECT_EQ(ahead.Calls[i].Folder + ahead.Calls[i].Name,
+                  alone.Calls[i].Folder + alone.Calls[i].Name)
+            << i;
+      }
+      EXPECT_EQ(ahead.Met, alone.Met);
+      for (const std::string& folder : alone.Folders()) {
+        EXPECT_EQ(ahead.prepared.count(folder), 1u) << folder;
+      }
+    }
+  }
+}
+
 #ifdef __linux__
 // The host's pseudo file systems are never entered: links to them cost nothing, and a link to the
 // root of the host ends with everything but them walked.
@@ -323,14 +393,17 @@ TEST(FileSearchTest, PseudoFileSystemsAreNeverEntered) {
   }
   fs::create_directory_symlink("/proc/self", root / "self");
   fs::create_directory_symlink("/dev/pts", root / "pts");
-  RecordingSearch search;
-  search.SearchTree(tree.Folder(), "*.bgl");
-  EXPECT_EQ(search.Folders(), std::multiset<std::string>{tree.Folder()});
+  for (const unsigned readAhead : {0u, 4u}) {
+    SCOPED_TRACE(readAhead);
+    RecordingSearch search(readAhead);
+    search.SearchTree(tree.Folder(), "*.bgl");
+    EXPECT_EQ(search.Folders(), std::multiset<std::string>{tree.Folder()});
 
-  for (const char* system : {"/proc/", "/sys/", "/dev/"}) {
-    RecordingSearch direct;
-    direct.SearchTree(system, "*.bgl");
-    EXPECT_TRUE(direct.Calls.empty()) << system;
+    for (const char* system : {"/proc/", "/sys/", "/dev/"}) {
+      RecordingSearch direct(readAhead);
+      direct.SearchTree(system, "*.bgl");
+      EXPECT_TRUE(direct.Calls.empty()) << system;
+    }
   }
 }
 
@@ -363,26 +436,30 @@ TEST(FileSearchTest, RootLikeTreeEndsWithoutEnteringAPseudoFileSystem) {
   }
   fs::create_directory_symlink(root, root / "home" / "user" / "top");
 
-  RecordingSearch search;
-  const std::string r = tree.Folder();
-  search.SearchTree(r, "*");
+  for (const unsigned readAhead : {0u, 4u}) {
+    SCOPED_TRACE(readAhead);
+    RecordingSearch search(readAhead);
+    const std::string r = tree.Folder();
+    search.SearchTree(r, "*");
 
-  EXPECT_LT(search.Met, RecordingSearch::kMostMet);
-  std::vector<std::string> inPseudo;  // the calls' real places
-  for (const RecordingSearch::Call& call : search.Calls) {
-    std::error_code error;
-    const std::string real = fs::canonical(call.Folder + call.Name, error).string();
-    for (const char* system : {"/proc", "/sys", "/dev"}) {
-      if (real == system || real.rfind(std::string(system) + "/", 0) == 0) inPseudo.push_back(real);
+    EXPECT_LT(search.Met, RecordingSearch::kMostMet);
+    std::vector<std::string> inPseudo;  // the calls' real places
+    for (const RecordingSearch::Call& call : search.Calls) {
+      std::error_code error;
+      const std::string real = fs::canonical(call.Folder + call.Name, error).string();
+      for (const char* system : {"/proc", "/sys", "/dev"}) {
+        if (real == system || real.rfind(std::string(system) + "/", 0) == 0)
+          inPseudo.push_back(real);
+      }
     }
+    EXPECT_TRUE(inPseudo.empty()) << inPseudo.size() << " calls, the first in " << inPseudo.front();
+    const std::string home = r + "home" + kSep;
+    const std::string usr = r + "usr" + kSep;
+    EXPECT_EQ(search.Folders(), (std::multiset<std::string>{r, home, home + "user" + kSep, usr,
+                                                            usr + "share" + kSep}));
+    EXPECT_EQ(search.Files(), (std::multiset<std::string>{usr + "share" + kSep + "a.bgl",
+                                                          home + "user" + kSep + "b.bgl"}));
   }
-  EXPECT_TRUE(inPseudo.empty()) << inPseudo.size() << " calls, the first in " << inPseudo.front();
-  const std::string home = r + "home" + kSep;
-  const std::string usr = r + "usr" + kSep;
-  EXPECT_EQ(search.Folders(),
-            (std::multiset<std::string>{r, home, home + "user" + kSep, usr, usr + "share" + kSep}));
-  EXPECT_EQ(search.Files(), (std::multiset<std::string>{usr + "share" + kSep + "a.bgl",
-                                                        home + "user" + kSep + "b.bgl"}));
 }
 #endif
 

@@ -10,11 +10,13 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "platform/fatal.h"
 #include "platform/textfile.h"
+#include "scan/block_paths.h"
 #include "scan/guid_tally.h"
 
 namespace tarnwick {
@@ -227,6 +229,64 @@ TEST(GuidTallyTest, LinesFormedOnThreadsAreTheLinesOfOne) {
   };
   platform::TextFile full(std::make_unique<FullDisk>(), "tarnwick_g.csv");
   EXPECT_THROW(tally.WriteEntries(full, 8, Spin{64}), platform::FatalError);
+}
+
+// A scan's workers add their blocks' GUIDs to parts of their own, in any order, the committer
+// records the blocks' paths in walk order, and the tally gathers the parts on threads: its lines
+// are those of the records met one at a time in walk order. GUIDs recur within blocks and across
+// them (some blocks far apart); the parts hand their logs over as they fill, and once more at the
+// end.
+TEST(GuidTallyTest, PartsFilledOnThreadsInAnyOrderGiveTheLinesOfTheWalk) {
+  uint64_t state = 7;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  };
+  const auto bytesOf = [](uint32_t n) {
+    std::array<uint8_t, 16> bytes{};
+    for (int b = 0; b < 4; ++b) bytes[static_cast<size_t>(b)] = static_cast<uint8_t>(n >> (8 * b));
+    bytes[15] = static_cast<uint8_t>(n * 31);
+    return bytes;
+  };
+  std::vector<std::vector<std::array<uint8_t, 16>>> blocks(900);
+  for (auto& guids : blocks) {
+    for (uint32_t i = 0, n = next() % 40; i < n; ++i) {
+      guids.push_back(bytesOf(next() % 3 == 0 ? next() % 200 : next()));
+    }
+  }
+  BlockPaths paths;
+  GuidTally walk;
+  for (uint32_t b = 0; b < blocks.size(); ++b) {
+    const std::string path = "area " + std::to_string(b / 10) + "/lib" + std::to_string(b) + ".bgl";
+    paths.Set(b, path);
+    for (const auto& guid : blocks[b]) walk.AddGuid(guid, path);
+  }
+
+  GuidTally tally(&paths);
+  std::vector<std::unique_ptr<GuidTally::Part>> parts;
+  for (int p = 0; p < 4; ++p) parts.push_back(std::make_unique<GuidTally::Part>(tally));
+  std::vector<std::thread> threads;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    threads.emplace_back([&, p] {
+      // Each part takes every fourth block, the last ones first.
+      for (size_t b = blocks.size() - 1 - p; b < blocks.size(); b -= parts.size()) {
+        parts[p]->AddBlock(static_cast<uint32_t>(b), blocks[b]);
+        if (b < parts.size()) break;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::vector<GuidTally::Part*> gathered;
+  for (const auto& part : parts) gathered.push_back(part.get());
+  tally.Gather(gathered, 3);
+
+  ASSERT_GT(walk.Size(), 10000u);
+  ASSERT_EQ(tally.Size(), walk.Size());
+  for (size_t i = 0; i < walk.Size(); ++i) {
+    ASSERT_EQ(tally.EntryText(i), walk.EntryText(i)) << i;
+  }
+  EXPECT_EQ(tally.CountOf(bytesOf(7)), walk.CountOf(bytesOf(7)));
+  EXPECT_GT(tally.CountOf(bytesOf(7)), 10u);
 }
 
 std::vector<std::string> Entries(const GuidTally& tally) {

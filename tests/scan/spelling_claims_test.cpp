@@ -14,14 +14,18 @@ namespace tarnwick {
 namespace {
 
 // Blocks claimed by several threads in any order: once all are formed, each spelling is first in
-// exactly the block that first holds it in block order, and every other claim is null.
+// exactly the block that first holds it in block order, and every other claim is null. Enough
+// spellings that the table grows while threads read it; the empty spelling and spellings longer
+// than a block of the table's texts among them.
 TEST(SpellingClaims, TheFirstBlockThatHoldsASpellingKeepsIt) {
   std::mt19937 random(7);
-  std::vector<std::vector<std::string>> blocks(3000);
+  std::vector<std::vector<std::string>> blocks(6000);
   for (std::vector<std::string>& block : blocks) {
-    for (int i = 0, n = static_cast<int>(random() % 6); i < n; ++i) {
-      std::string name = "tex" + std::to_string(random() % 400) + ".dds";
+    for (int i = 0, n = static_cast<int>(random() % 10); i < n; ++i) {
+      std::string name = "tex" + std::to_string(random() % 12000) + ".dds";
       if (random() % 4 == 0) name[0] = 'T';  // another spelling of the same name
+      if (random() % 500 == 0) name.clear();
+      if (random() % 700 == 0) name.append(20000, static_cast<char>('a' + random() % 3));
       block.push_back(name);
     }
   }
@@ -53,7 +57,7 @@ TEST(SpellingClaims, TheFirstBlockThatHoldsASpellingKeepsIt) {
           << blocks[block][i] << " in block " << block;
     }
   }
-  EXPECT_GT(seen.size(), 700u);  // both spellings of most names
+  EXPECT_GT(seen.size(), 14000u);  // both spellings of many names
 }
 
 }  // namespace

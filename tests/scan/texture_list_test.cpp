@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/text.h"
@@ -101,6 +104,54 @@ TEST(TextureListCaseTest, NamesWithTheirKeysMakeTheSameList) {
     byKey.AddWithKey(name, comparer.SortKey(name));
   }
   EXPECT_EQ(Entries(byKey), Entries(byName));
+}
+
+// A scan's workers add the spellings their blocks may first hold, each with its place in the walk,
+// from several threads and in any order: the list is the one the spellings give in walk order,
+// each name in the spelling of the lowest place, however they came. Names recur in other letter
+// case (one key, several spellings) within blocks and across them.
+TEST(TextureListCaseTest, SpellingsAddedAtTheirPlacesInAnyOrderMakeTheListOfTheWalk) {
+  struct Line {
+    std::string Name;
+    WalkPlace Place;
+  };
+  std::vector<Line> walk;
+  uint64_t state = 99;
+  const auto next = [&state] {
+    state = state * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(state >> 33);
+  };
+  for (uint32_t block = 0; block < 600; ++block) {
+    for (uint32_t line = 0, lines = next() % 12; line < lines; ++line) {
+      std::string name = "tex" + std::to_string(next() % 900) + ".dds";
+      if (next() % 3 == 0) name[0] = 'T';
+      if (next() % 5 == 0) name = "TEX" + name.substr(3);
+      walk.push_back({name, {block, line}});
+    }
+  }
+  TextureList inOrder;
+  for (const Line& line : walk) inOrder.Add(line.Name);
+
+  std::vector<size_t> shuffled(walk.size());
+  for (size_t i = 0; i < shuffled.size(); ++i) shuffled[i] = i;
+  for (size_t i = shuffled.size(); i > 1; --i) std::swap(shuffled[i - 1], shuffled[next() % i]);
+  TextureList byPlace;
+  std::atomic<size_t> taken{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 6; ++t) {
+    threads.emplace_back([&] {
+      const platform::TextComparer comparer;
+      for (size_t i; (i = taken++) < shuffled.size();) {
+        const Line& line = walk[shuffled[i]];
+        byPlace.AddAt(line.Name, comparer.SortKey(line.Name), line.Place);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  ASSERT_GT(inOrder.Size(), 850u);
+  EXPECT_EQ(Entries(byPlace), Entries(inOrder));
+  byPlace.Order();
+  EXPECT_EQ(Entries(byPlace), Entries(inOrder));
 }
 
 #endif
