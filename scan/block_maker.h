@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "bgl/bgl_file.h"
 #include "bgl/image.h"
 #include "platform/presence.h"
 #include "platform/text.h"
@@ -49,8 +50,10 @@ struct Worker {
 class BlockMaker {
  public:
   // The reports show the walk's paths below hostRoot (the scan root) below shownRoot instead;
-  // with shownRoot empty or equal to hostRoot, as walked.
-  BlockMaker(std::string hostRoot, std::string shownRoot);
+  // with shownRoot empty or equal to hostRoot, as walked. Each file is loaded for its model data
+  // and placements with load's allowance floor and whole-file limit; the reading is the scan's
+  // own, the buffer and budget are the worker's.
+  BlockMaker(std::string hostRoot, std::string shownRoot, const LoadOptions& load = {});
 
   // Loads the job's file and makes its block (reset first), on the worker's thread.
   void Make(const FileJob& job, Worker& worker, FileBlock& block) const;
@@ -69,6 +72,7 @@ class BlockMaker {
 
   const std::string hostRoot_;
   const std::string shownRoot_;
+  const LoadOptions load_;
 };
 
 }  // namespace tarnwick

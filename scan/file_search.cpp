@@ -1,5 +1,6 @@
 #include "scan/file_search.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,6 +14,9 @@ bool IsEnterableFolder(const platform::DirEntry& entry) {
 }
 
 }  // namespace
+
+TFileSearchObj::TFileSearchObj(bool passOverPseudoFolders)
+    : pseudo_(passOverPseudoFolders ? std::make_unique<platform::PseudoFolders>() : nullptr) {}
 
 std::string WithTrailingSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != platform::kPathSeparator[0]) {
@@ -76,7 +80,8 @@ bool TFileSearchObj::Enters(const std::string& folder) {
   // loop, the host's limits on path length and on links followed per path end it.
   const std::optional<platform::FolderIdentity> identity = platform::IdentifyFolder(folder);
   if (!identity) return true;
-  return !pseudo_.IsPseudoFolder(folder, *identity) && entered_.insert(*identity).second;
+  if (pseudo_ && pseudo_->IsPseudoFolder(folder, *identity)) return false;
+  return entered_.insert(*identity).second;
 }
 
 void TFileSearchObj::WalkSubfolders(const std::string& folder,

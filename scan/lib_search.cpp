@@ -42,7 +42,9 @@ class TLibSearch::Work {
   Work(const ScanOptions& options, const std::string& root, std::unique_ptr<Committer> committer,
        platform::PresenceService& presence)
       : committer_(std::move(committer)),
-        maker_(root, options.ShownRoot),
+        maker_(root, options.ShownRoot,
+               LoadOptions{.AllowanceFloor = options.AllowanceFloor,
+                           .WholeFileLimit = options.WholeFileLimit}),
         spin_(options.IdleSpin.value_or(DefaultSpin(options.Threads))),
         budget_(ScanBudget::kPerWorker * std::max(options.Threads, 1u)),
         workers_(
@@ -105,7 +107,8 @@ class TLibSearch::Work {
 };
 
 TLibSearch::TLibSearch(ScanOptions options)
-    : options_(std::move(options)),
+    : TFileSearchObj(options.PassOverPseudoFolders),
+      options_(std::move(options)),
       reports_(options_.Reports ? std::move(options_.Reports) : CurrentFolderReports()),
       committer_(std::make_unique<Committer>(
           reports_->Create(ScanReport::PerFile),
