@@ -12,11 +12,11 @@
 // stays inside record creation), and a file made too long is refused (unless its marker or its
 // section table fail first); the only notice is "Boundary/Geopol"; every kept section-table entry
 // is its section in Sections, in order, and with the default reading none of an unmapped type;
-// plain text holds no zero byte; the placed GUIDs are the object GUIDs of the Scenery records made
-// that are placements, in order (each group's up to its first record below 4 bytes or cut by the
-// file's end; the allowance may end the list sooner), and none after a failed load; a file read
-// whole and in pages gives the same result and text; a coordinate's degrees, minutes and seconds
-// are in their ranges and add up to its degrees; each unknown record renders as one.
+// plain text of records holds no zero byte; the placed GUIDs are the object GUIDs of the Scenery
+// records made that are placements, in order (each group's up to its first record below 4 bytes or
+// cut by the file's end; the allowance may end the list sooner), and none after a failed load; a
+// file read whole and in pages gives the same result and text; a coordinate's degrees, minutes and
+// seconds are in their ranges and add up to its degrees; each unknown record renders as one.
 
 #include <algorithm>
 #include <chrono>
@@ -61,8 +61,9 @@ namespace fs = std::filesystem;
 
 // The file of this process: below /dev/shm where there is one, so that no input touches a disk; it
 // goes when the process ends.
-const fs::path& FilePath() {
-  static const fs::path path = [] {
+class ProcessFile {
+ public:
+  ProcessFile() {
     const fs::path under =
         fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     std::random_device random;
@@ -70,17 +71,23 @@ const fs::path& FilePath() {
     char name[40];
     std::snprintf(name, sizeof name, "tarnwick-render-%08x.bgl",
                   static_cast<unsigned>(random() ^ static_cast<unsigned>(ticks)));
-    return under / name;
-  }();
-  static const bool removed = [] {
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove(FilePath(), ignored);
-    });
-    return true;
-  }();
-  (void)removed;
-  return path;
+    path_ = under / name;
+  }
+  ~ProcessFile() {
+    std::error_code ignored;
+    fs::remove(path_, ignored);
+  }
+  ProcessFile(const ProcessFile&) = delete;
+  ProcessFile& operator=(const ProcessFile&) = delete;
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+const fs::path& FilePath() {
+  static const ProcessFile file;
+  return file.Path();
 }
 
 bool WriteFile(const fuzz::RenderInput& input) {
@@ -120,10 +127,15 @@ void CheckTable(const TNewBGL& bgl) {
 // A load that succeeds lists the object GUIDs of its Scenery records that are placements, in
 // order: in each group up to the first record of a size below 4 or cut short by the end of the
 // file, where the list's walk ends the group. The allowance may end the list sooner. A load that
-// fails lists none.
+// fails lists none. The list is made whether the Scenery records are loaded or not; only a load
+// of them shows what it must hold.
 void CheckPlacedGuids(const TNewBGL& bgl, int32_t result) {
   if (result != kBglOk) {
     if (!bgl.PlacedGuids.empty()) Finding("a failed load listed placed GUIDs");
+    return;
+  }
+  if (bgl.RequestedKinds != TBGLSectionKinds{TBGLSectionKind::AnySection} &&
+      !bgl.RequestedKinds.Contains(TBGLSectionKind::Scenery)) {
     return;
   }
   std::vector<GuidBytes> placed;
@@ -264,9 +276,13 @@ std::string LoadAndWrite(const fuzz::RenderInput& input, int64_t wholeFileLimit)
       break;
   }
   out.Close();
-  // As text for a person, no name brings a zero byte into the output.
-  if (!earlier && std::find(text.begin(), text.end(), '\0') != text.end()) {
-    Finding("a zero byte in plain text");
+  // As text for a person, no name brings a zero byte into the records; the model views keep it,
+  // as tarnwick.csv does.
+  if (const size_t zero = text.find('\0'); !earlier && !models && zero != std::string::npos) {
+    const size_t line = text.rfind('\n', zero);
+    const size_t start = line == std::string::npos ? 0 : line + 1;
+    Finding("a zero byte in plain text, in the line \"" +
+            platform::PrintableName(text.substr(start, text.find('\n', zero) - start)) + "\"");
   }
   text += "\nresult " + std::to_string(result) + ": " +
           (earlier ? std::string(BglResultText(result)) : LoadFailureText(bgl, result));

@@ -11,13 +11,16 @@
 // data, placements, the targets' allowance floor), and an input that may make the walk meet more
 // than kMostFiles BGL files, or list more than kMostModels models or kMostTextureNames texture
 // names in all, is not scanned. Every link counts as one more meeting of the file that lists the
-// most, so the bound holds whatever the links lead to.
+// most, so the bound holds whatever the links lead to. Per process, the tree is made once and then
+// changed where the next input differs (fuzz::TreeMaker), the threads of the threaded scans are
+// kept (test_support::KeptThreads), and the walk is spared the pseudo-folder table, which could
+// only keep it out of the RAM folder.
 //
 // Then the two scans, on the same tree, each idle thread sleeping at once:
 //  - one thread, every file read whole; the reports in memory or, as an option of the input asks,
 //    written as the program writes them: the report folder locked, what an earlier run left
 //    recovered, the report set put in place;
-//  - three threads, every file read in pages, the reports in memory.
+//  - three threads, every file read in pages where the input asks, the reports in memory.
 // Findings beyond the sanitizers (a message, then abort): the runs' reports (all four), summaries
 // or dots differ; the scan folder cannot be listed; a run that fails did not leave the earlier
 // reports as they were; a run leaves files of its own in the report folder.
@@ -32,6 +35,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -52,6 +56,7 @@
 #include "platform/wildcard.h"
 #include "render/file_render.h"
 #include "scan/lib_search.h"
+#include "tests/support/kept_threads.h"
 
 namespace {
 
@@ -59,22 +64,14 @@ using namespace tarnwick;
 namespace fs = std::filesystem;
 
 // The bounds of one input's work.
-constexpr size_t kMostFiles = 16;
+constexpr size_t kMostFiles = 8;
 constexpr uint64_t kMostModels = 64;
 constexpr uint64_t kMostTextureNames = 512;
 
 // This process's folders: below /dev/shm where there is one, so that no input touches a disk; the
 // base goes when the process ends.
 struct Folders {
-  fs::path Base;
-  fs::path Tree;
-  fs::path Reports;
-  std::string Root;  // the scan root: the tree with its separator
-  std::vector<std::string> ReportPaths;
-};
-
-const Folders& TheFolders() {
-  static const Folders folders = [] {
+  Folders() {
     const fs::path under =
         fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
     // A name of one length in every process, so that no length of a path tells two runs apart.
@@ -83,21 +80,29 @@ const Folders& TheFolders() {
     char name[32];
     std::snprintf(name, sizeof name, "tarnwick-fuzz-%08x",
                   static_cast<unsigned>(random() ^ static_cast<unsigned>(ticks)));
-    Folders made;
-    made.Base = under / name;
-    made.Tree = made.Base / "tree";
-    made.Reports = made.Base / "reports";
-    made.Root = made.Tree.string() + "/";
-    for (const char* name : kScanReportNames) {
-      made.ReportPaths.push_back((made.Reports / name).string());
-    }
-    fs::create_directories(made.Base);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(TheFolders().Base, ignored);
-    });
-    return made;
-  }();
+    Base = under / name;
+    Tree = Base / "tree";
+    Reports = Base / "reports";
+    Root = Tree.string() + "/";
+    for (const char* report : kScanReportNames) ReportPaths.push_back((Reports / report).string());
+    fs::create_directories(Base);
+  }
+  ~Folders() {
+    std::error_code ignored;
+    fs::remove_all(Base, ignored);
+  }
+  Folders(const Folders&) = delete;
+  Folders& operator=(const Folders&) = delete;
+
+  fs::path Base;
+  fs::path Tree;
+  fs::path Reports;
+  std::string Root;  // the scan root: the tree with its separator
+  std::vector<std::string> ReportPaths;
+};
+
+const Folders& TheFolders() {
+  static const Folders folders;
   return folders;
 }
 
@@ -105,6 +110,14 @@ const Folders& TheFolders() {
   std::fprintf(stderr, "lib_scan: %s\n", what.c_str());
   std::fflush(stderr);
   std::abort();
+}
+
+// The threads of every threaded scan of the process, kept from input to input: under the
+// sanitizers a thread's start and end cost more than the scan of a small tree.
+std::shared_ptr<ThreadSource> TheThreads() {
+  static const std::shared_ptr<ThreadSource> threads =
+      std::make_shared<test_support::KeptThreads>();
+  return threads;
 }
 
 // The reports of a scan in a folder of paths, as the program writes them to the current folder.
@@ -145,6 +158,7 @@ ScanOptions Options(const fuzz::TreeInput& input, unsigned threads, int& dots) {
   // A root that needs quoting in the reports, and a "scenery" part that is no folder of the walk.
   if (input.OtherRoot) options.ShownRoot = "/Flight \"Sim\", X/scenery/";
   options.PassOverPseudoFolders = false;
+  options.ThreadsFrom = TheThreads();
   options.AllowanceFloor = fuzz::kAllowanceFloor;
   return options;
 }
@@ -174,27 +188,32 @@ Listed ListedBy(const std::string& body) {
   return listed;
 }
 
-// Whether the scan of the input's tree stays within the bounds: every BGL file of the tree met
-// once, and every link as one more meeting of the file that lists the most. A long file is refused
-// as too large wherever it is met.
-bool WithinBounds(const fuzz::TreeInput& input) {
+// Whether the scan of the tree stays within the bounds: every BGL file of the tree met once, and
+// every link as one more meeting of the file that lists the most. A long file is refused as too
+// large wherever it is met. What each body lists is kept for the next input, which mostly differs
+// in one entry.
+bool WithinBounds(const fuzz::Placed& places) {
+  static std::map<std::string, Listed> known;
+  std::map<std::string, Listed> listedNow;
   uint64_t files = 0;
   uint64_t links = 0;
   Listed all;
   Listed most;
-  for (const fuzz::TreeEntry& entry : input.Entries) {
-    if (entry.Path.starts_with("reports/")) continue;
+  for (const auto& [place, entry] : places) {
+    if (place.starts_with("reports/")) continue;
     if (entry.Kind == fuzz::EntryKind::Link) ++links;
     if (entry.Kind != fuzz::EntryKind::File) continue;
-    const Listed listed = ListedBy(entry.Body);
+    const auto before = known.find(entry.Body);
+    const Listed listed = before != known.end() ? before->second : ListedBy(entry.Body);
+    listedNow.emplace(entry.Body, listed);
     most.Models = std::max(most.Models, listed.Models);
     most.Textures = std::max(most.Textures, listed.Textures);
-    const std::string_view name = std::string_view(entry.Path).substr(entry.Path.rfind('/') + 1);
-    if (!platform::WildcardMatch("*.bgl", name)) continue;
+    if (!platform::WildcardMatch("*.bgl", place.substr(place.rfind('/') + 1))) continue;
     ++files;
     all.Models += listed.Models;
     all.Textures += listed.Textures;
   }
+  known = std::move(listedNow);
   return files + links <= kMostFiles && all.Models + links * most.Models <= kMostModels &&
          all.Textures + links * most.Textures <= kMostTextureNames;
 }
@@ -251,13 +270,20 @@ Outcome ScanToMemory(const fuzz::TreeInput& input, const Folders& folders, unsig
   return outcome;
 }
 
-// No file of this process's report set stays in the report folder once its run is over.
-void CheckNothingLeft(const Folders& folders) {
+// No file of this process's report set stays in the report folder once its run is over: its
+// temporary reports and backups, the journal and the journal's temporary file, unless the input
+// placed a file of that name.
+void CheckNothingLeft(const Folders& folders, const fuzz::Placed& places) {
   const std::string tag = "." + platform::ProcessTag() + ".";
-  std::error_code error;
-  for (const fs::directory_entry& entry : fs::directory_iterator(folders.Reports, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find(tag) != std::string::npos || name == "tarnwick.journal") {
+  std::vector<std::string> names = {"tarnwick.journal", "tarnwick.journal" + tag + "tmp"};
+  for (const char* report : kScanReportNames) {
+    names.push_back(report + tag + "tmp");
+    names.push_back(report + tag + "bak");
+  }
+  for (const std::string& name : names) {
+    std::error_code error;
+    if (places.count("reports/" + name) == 0 &&
+        fs::exists(fs::symlink_status(folders.Reports / name, error))) {
       Finding("the run left " + name + " in the report folder");
     }
   }
@@ -289,17 +315,24 @@ void Compare(const Outcome& one, const Outcome& three) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Folders& folders = TheFolders();
+  static fuzz::TreeMaker maker(folders.Tree, folders.Reports);
   const fuzz::TreeInput input =
       fuzz::TreeInput::Parse(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!WithinBounds(input) || !input.Make(folders.Tree, folders.Reports)) return 0;
+  const fuzz::Placed places = fuzz::PlaceEntries(input);
+  if (!WithinBounds(places)) {
+    if (std::getenv("TARNWICK_FUZZ_SHOW") != nullptr) std::fprintf(stderr, "beyond the bounds\n");
+    return 0;
+  }
+  if (!maker.Make(places)) return 0;
 
   std::optional<Outcome> one;
   if (input.ToTheFolder) {
+    maker.ReportsChanged();
     std::array<std::optional<std::string>, kScanReportCount> earlier;
     for (size_t i = 0; i < kScanReportCount; ++i) earlier[i] = ReadWhole(folders.ReportPaths[i]);
     std::string fatal;
     one = ScanToTheFolder(input, folders, fatal);
-    CheckNothingLeft(folders);
+    CheckNothingLeft(folders, places);
     if (!one) {
       // A run that fails leaves the earlier reports as they were.
       for (size_t i = 0; i < kScanReportCount; ++i) {
@@ -313,6 +346,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     one = ScanToMemory(input, folders, 1, false);
   }
   Show(*one);
-  Compare(*one, ScanToMemory(input, folders, 3, true));
+  Compare(*one, ScanToMemory(input, folders, 3, input.Paged));
   return 0;
 }

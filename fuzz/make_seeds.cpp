@@ -667,6 +667,7 @@ std::vector<std::pair<std::string, std::string>> ScanSeeds(const Seeds& files) {
   // Each file alone, in an area whose texture folder holds one of the names the files ask for.
   for (const auto& [name, bytes] : files) {
     TreeInput tree;
+    tree.Paged = seeds.size() % 3 == 0;
     tree.Entries.push_back(FileEntry("Area/scenery/" + name + ".bgl", bytes));
     tree.Entries.push_back(Texture("Area/texture/bark.dds"));
     tree.Entries.push_back(Texture("texture/HANGAR.BMP"));
@@ -681,7 +682,8 @@ std::vector<std::pair<std::string, std::string>> ScanSeeds(const Seeds& files) {
     tree.EveryPath = variant % 4 == 3;
     tree.OtherRoot = variant % 3 == 1;
     tree.ToTheFolder = variant % 2 == 1;
-    const std::vector<RealModel> models = RealLibrary(100 * variant, 6 + variant % 4 * 2);
+    tree.Paged = variant % 3 == 0;
+    const std::vector<RealModel> models = RealLibrary(100 * variant, 4 + variant % 3 * 2);
     const std::string area = variant % 2 ? "Addon Scenery/Tarnhaven Harbour" : "Scenery/World";
     AddArea(tree, area, models, 2 + variant % 3);
     tree.Entries.push_back(Texture("texture/" + DiskName(models[1].Textures[0])));
@@ -731,12 +733,12 @@ std::vector<std::pair<std::string, std::string>> ScanSeeds(const Seeds& files) {
     add("real_same_stem", tree);
   }
   // What real trees also hold: the older format, a zero-filled and a cut file, a file of many
-  // megabytes (4 GiB, refused after its header), a dangling link, a link loop, a link to a
-  // library and one to a folder above, a folder named as a BGL file, hidden folders.
+  // megabytes (4 GiB, refused after its header), a folder named as a BGL file; then a dangling
+  // link, a link loop, a link to a library and one to the folder it lies in, a hidden folder.
+  const Bytes library = LibraryOf(RealLibrary(90, 3));
   {
     TreeInput tree;
     tree.EveryPath = true;
-    const Bytes library = LibraryOf(RealLibrary(90, 3));
     BglLayout older;
     older.Header.Marker = 0x0001;
     older.Sections.push_back(Section(kTypeModel, {}));
@@ -748,13 +750,18 @@ std::vector<std::pair<std::string, std::string>> ScanSeeds(const Seeds& files) {
     tree.Entries.push_back({EntryKind::LongFile, "Area/scenery/photo_terrain.bgl",
                             AsText(Bytes(library.begin(), library.begin() + 64))});
     tree.Entries.push_back(FileEntry("Area/scenery/library.bgl", library));
+    tree.Entries.push_back({EntryKind::Folder, "Area/scenery/folder.bgl/", ""});
+    add("real_damaged", tree);
+  }
+  {
+    TreeInput tree;
+    tree.Entries.push_back(FileEntry("Area/scenery/library.bgl", library));
     tree.Entries.push_back(Link("Area/scenery/gone.bgl", "missing.bgl"));
     tree.Entries.push_back(Link("Area/scenery/loop.bgl", "loop.bgl"));
     tree.Entries.push_back(Link("linked.bgl", "Area/scenery/library.bgl"));
     tree.Entries.push_back(Link("Area/scenery/up", "."));
-    tree.Entries.push_back({EntryKind::Folder, "Area/scenery/folder.bgl/", ""});
     tree.Entries.push_back(FileEntry("Area/.hidden/scenery/hidden.bgl", library));
-    add("real_damaged", tree);
+    add("real_links", tree);
   }
   // Report folders: the earlier reports (replaced, keeping their modes), files earlier runs left
   // (removed), and names taken by a folder or a link (the run fails, the earlier set stays).

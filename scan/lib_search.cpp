@@ -62,7 +62,7 @@ class TLibSearch::Work {
               // A slot keeps the memory of the blocks it holds, but not of a large one.
               block.LetGoAbove(kBlockMemoryKept);
             },
-            spin_) {}
+            spin_, options.ThreadsFrom.get()) {}
   // A worker may wait for the budget: the budget lets it go before the threads are joined.
   ~Work() {
     budget_.Stop();

@@ -40,6 +40,9 @@ struct ScanOptions {
   // the allowance's bound at a fraction of the cost, and a limit of 0 reads every file in pages.
   int64_t AllowanceFloor = allowance::kFloor;
   int64_t WholeFileLimit = kBglWholeFileLimit;
+  // Where the threads of a scan of more than one come from (ThreadSource); null: started for the
+  // scan. The source must serve at least Threads + 1 bodies at once.
+  std::shared_ptr<ThreadSource> ThreadsFrom;
 };
 
 // The threads of a scan by default on a host of that many hardware threads (0: unknown): as many,
