@@ -22,8 +22,9 @@
 //    recovered, the report set put in place;
 //  - three threads, every file read in pages where the input asks, the reports in memory.
 // Findings beyond the sanitizers (a message, then abort): the runs' reports (all four), summaries
-// or dots differ; the scan folder cannot be listed; a run that fails did not leave the earlier
-// reports as they were; a run leaves files of its own in the report folder.
+// or dots differ; the scan folder cannot be listed; the walk met fewer BGL files than the tree
+// holds outside hidden folders; a run that fails did not leave the earlier reports as they were;
+// a run leaves files of its own in the report folder.
 
 #include <algorithm>
 #include <array>
@@ -311,6 +312,28 @@ void Compare(const Outcome& one, const Outcome& three) {
   if (one.Dots != three.Dots) Finding("the dots of 1 and 3 threads differ");
 }
 
+// The walk meets every BGL file of the tree that lies in no folder whose name begins with ".":
+// links may add more. The count is the summary's first figure ("N BGL files met").
+void CheckFilesMet(const Outcome& outcome, const fuzz::Placed& places) {
+  uint64_t inTree = 0;
+  for (const auto& [place, entry] : places) {
+    if (place.starts_with("reports/") ||
+        (entry.Kind != fuzz::EntryKind::File && entry.Kind != fuzz::EntryKind::LongFile)) {
+      continue;
+    }
+    const bool hidden = place.starts_with('.') || place.find("/.") != std::string::npos;
+    if (!hidden && platform::WildcardMatch("*.bgl", place.substr(place.rfind('/') + 1))) ++inTree;
+  }
+  uint64_t met = 0;
+  for (const char c : outcome.Summary.substr(0, outcome.Summary.find(" BGL file"))) {
+    if (c >= '0' && c <= '9') met = met * 10 + static_cast<uint64_t>(c - '0');
+  }
+  if (met < inTree) {
+    Finding("the walk met " + std::to_string(met) + " of the tree's " + std::to_string(inTree) +
+            " BGL files");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -346,6 +369,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     one = ScanToMemory(input, folders, 1, false);
   }
   Show(*one);
+  CheckFilesMet(*one, places);
   Compare(*one, ScanToMemory(input, folders, 3, input.Paged));
   return 0;
 }
