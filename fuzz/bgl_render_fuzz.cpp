@@ -2,9 +2,10 @@
 // as bgldump loads it, then written as one of bgldump's views; with it the coordinate texts and
 // the renderer of records of an unknown kind. The input (fuzz/render_input.h) is a prefix of
 // choices, then the file's bytes: the view (records, sections, models, LOD files), the reading
-// (the earlier one of --fs9 or the default), the kinds loaded, the file's length (as it is,
-// 720,896 bytes or 4 GiB: refused as too large, or read in pages), whether the file is read both
-// whole and in pages, the decimal separator, a coordinate and its mode, and a group header of
+// (the earlier one of --fs9 or the default), the kinds loaded, the file's length (as it is, or
+// refused as too large: 720,896 bytes for the earlier reading, 4 GiB for both), whether the file
+// is read both whole and in pages (so that a file of any length takes the reading in pages), the
+// decimal separator, a coordinate and its mode, and a group header of
 // records of an unknown kind. Rendering runs whatever the result, since a failed load keeps the
 // records read before it.
 //
@@ -97,7 +98,10 @@ bool WriteFile(const fuzz::RenderInput& input) {
     if (!out) return false;
   }
   uintmax_t length = input.File.size();
-  if (input.Length == fuzz::RenderLength::EarlierLimit) {
+  // Only the earlier reading, which refuses it, reads a file made 720,896 bytes long: the default
+  // would walk its zeros with an allowance of 23 million units, while a file of any length reaches
+  // the reading in pages through the whole-file limit.
+  if (input.Length == fuzz::RenderLength::EarlierLimit && input.Earlier) {
     length = std::max<uintmax_t>(length, kBglEarlierSizeLimit);
   } else if (input.Length == fuzz::RenderLength::FourGiB) {
     length = std::max<uintmax_t>(length, uintmax_t{4} << 30);
@@ -243,9 +247,10 @@ std::string LoadAndWrite(const fuzz::RenderInput& input, int64_t wholeFileLimit)
                           .AllowanceFloor = fuzz::kAllowanceFloor,
                           .WholeFileLimit = wholeFileLimit});
   if (!IsLoadResult(result)) Finding("a result of no known code: " + std::to_string(result));
-  if (input.Length != fuzz::RenderLength::AsItIs &&
-      (input.Length == fuzz::RenderLength::FourGiB || earlier) && result != kBglTooLarge &&
-      result != kBglBadMarker && result != kBglBadSectionTable) {
+  const bool tooLong = input.Length == fuzz::RenderLength::FourGiB ||
+                       (input.Length == fuzz::RenderLength::EarlierLimit && earlier);
+  if (tooLong && result != kBglTooLarge && result != kBglBadMarker &&
+      result != kBglBadSectionTable) {
     Finding("a file too large was read: result " + std::to_string(result));
   }
   for (const std::string& notice : notifier.Notices) {

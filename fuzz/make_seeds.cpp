@@ -514,9 +514,10 @@ std::vector<std::pair<std::string, std::string>> RenderSeeds(const Seeds& files)
     input.Kinds = (1u << 0) | (1u << 8);
     seeds.emplace_back("kinds_airport_namelist", input.Bytes(multi));
   }
-  // Too long for the earlier reading, read in pages by the default; 4 GiB, refused by both.
+  // Too long for the earlier reading; 4 GiB, refused by both; read both whole and in pages.
   for (const bool earlier : {false, true}) {
     for (const RenderLength length : {RenderLength::EarlierLimit, RenderLength::FourGiB}) {
+      if (length == RenderLength::EarlierLimit && !earlier) continue;
       RenderInput input;
       input.Earlier = earlier;
       input.Length = length;
@@ -525,6 +526,11 @@ std::vector<std::pair<std::string, std::string>> RenderSeeds(const Seeds& files)
                              (length == RenderLength::FourGiB ? "4gib" : "720896"),
                          input.Bytes(multi));
     }
+  }
+  {
+    RenderInput input;
+    input.BothReadings = true;
+    seeds.emplace_back("whole_and_in_pages", input.Bytes(multi));
   }
   // The coordinates of the Part's examples in every mode: 10.999999 degrees is 59 minutes and
   // 60.00 seconds.

@@ -5,8 +5,8 @@
 //   byte 0     bits 0-1: the view (records, sections, models, LOD files, as bgldump writes them);
 //              bit 2: the earlier reading and text (bgldump --fs9); bit 3: the file is read once
 //              whole and once in pages, and both must give the same text; bits 4-5: the file's
-//              length: 1 made 720,896 bytes long, 2 made 4 GiB long (sparse: zeros after the
-//              bytes), else as it is; bit 6: the decimal separator is ','
+//              length: 1 made 720,896 bytes long for the earlier reading, 2 made 4 GiB long
+//              (sparse: zeros after the bytes), else as it is; bit 6: the decimal separator is ','
 //   bytes 1-2  the kinds loaded, a 16-bit set (bit k for kind k); none: every section. The model
 //              views load the model data alone, as bgldump does
 //   byte 3     the mode of the coordinate texts (0 decimal degrees, 1 with the hemisphere letter,
