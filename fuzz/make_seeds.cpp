@@ -1,15 +1,28 @@
-// Writes the seed corpus of the fuzz targets: one small file per record family and per damaged
-// layout the unit tests know, all made by the fixture builder.
+// Writes the seed corpus of a fuzz target, every BGL file made by the fixture builder.
+//  - bgl_render: one small file per record family and per damaged layout the unit tests know,
+//    each behind a prefix of choices (fuzz/render_input.h) that goes through the views, the
+//    readings, the kinds, the lengths and the coordinate modes in turn, and a few made for one
+//    choice each.
+//  - lib_scan: each of those files alone in a small tree, and trees of the kind real installations
+//    hold (fuzz/tree_input.h): libraries of every model form split into files of a few models,
+//    texture folders that hold some of the names in other letter cases, packages, placements,
+//    damaged and too long files, links, and report folders with what earlier runs left.
 //
-//   fuzz_make_seeds OUTPUT_FOLDER
+//   fuzz_make_seeds TARGET OUTPUT_FOLDER
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
+#include "fuzz/render_input.h"
+#include "fuzz/tree_input.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/gltf_builder.h"
 #include "tests/support/mdl_builder.h"
@@ -463,24 +476,355 @@ void GltfModels(Seeds& seeds) {
   seeds.emplace_back("gltf_model_cut", cut);
 }
 
+// ---- The render target's seeds ---------------------------------------------------------------
+
+using fuzz::RenderInput;
+using fuzz::RenderLength;
+using fuzz::RenderView;
+
+std::string AsText(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
+
+// A packed latitude of that many degrees.
+uint32_t PackedLatitude(double degrees) {
+  return PackLatitude(degrees);
+}
+
+// Each file behind choices taken in turn, so that the seeds go through every view, reading,
+// length and coordinate mode; then a few inputs made for one choice each.
+std::vector<std::pair<std::string, std::string>> RenderSeeds(const Seeds& files) {
+  std::vector<std::pair<std::string, std::string>> seeds;
+  constexpr RenderView kViews[] = {RenderView::Records, RenderView::Sections, RenderView::Models,
+                                   RenderView::Lods};
+  for (size_t i = 0; i < files.size(); ++i) {
+    RenderInput input;
+    input.View = kViews[i % 4];
+    input.Earlier = (i / 4) % 2 == 1;
+    input.BothReadings = i % 3 == 0;
+    input.Comma = i % 5 == 0;
+    input.CoordMode = static_cast<uint8_t>(i % 4);
+    input.Coord = PackedLatitude(47.449001) + static_cast<uint32_t>(i * 7919);
+    seeds.emplace_back(files[i].first, input.Bytes(AsText(files[i].second)));
+  }
+  const std::string multi = AsText(MultiKindFile());
+  // A kind set of the airport and name-list kinds, with the names linked.
+  {
+    RenderInput input;
+    input.Kinds = (1u << 0) | (1u << 8);
+    seeds.emplace_back("kinds_airport_namelist", input.Bytes(multi));
+  }
+  // Too long for the earlier reading; 4 GiB, refused by both; read both whole and in pages.
+  for (const bool earlier : {false, true}) {
+    for (const RenderLength length : {RenderLength::EarlierLimit, RenderLength::FourGiB}) {
+      if (length == RenderLength::EarlierLimit && !earlier) continue;
+      RenderInput input;
+      input.Earlier = earlier;
+      input.Length = length;
+      input.View = earlier ? RenderView::Sections : RenderView::Records;
+      seeds.emplace_back(std::string("long_") + (earlier ? "earlier_" : "") +
+                             (length == RenderLength::FourGiB ? "4gib" : "720896"),
+                         input.Bytes(multi));
+    }
+  }
+  {
+    RenderInput input;
+    input.BothReadings = true;
+    seeds.emplace_back("whole_and_in_pages", input.Bytes(multi));
+  }
+  // The coordinates of the Part's examples in every mode: 10.999999 degrees is 59 minutes and
+  // 60.00 seconds.
+  for (const int mode : {1, 2, 3}) {
+    RenderInput input;
+    input.CoordMode = static_cast<uint8_t>(mode);
+    input.Coord = PackLatitude(10.999999);
+    seeds.emplace_back("coordinates_mode_" + std::to_string(mode), input.Bytes(multi));
+  }
+  // A group of headed records over the file's bytes, read as records of an unknown kind: the
+  // group header points at the Markers section's data of the multi-kind file.
+  {
+    BglLayout layout;
+    layout.Sections.push_back(Section(
+        kTypeMarkers, {RecordGroup({Record6(0x18, Pattern(16)), Record6(0x99, Pattern(25))})}));
+    const Bytes file = BuildBgl(layout);
+    RenderInput input;
+    const uint32_t dataAt =
+        static_cast<uint32_t>(kCompilerTableOffset + kSectionEntrySize + kGroupHeaderSize);
+    const uint32_t header[4] = {0, 2, dataAt, 22 + 31};
+    std::memcpy(input.Group.data(), header, sizeof header);
+    seeds.emplace_back("unknown_records", input.Bytes(AsText(file)));
+  }
+  return seeds;
+}
+
+// ---- The scan target's seeds -----------------------------------------------------------------
+
+using fuzz::EntryKind;
+using fuzz::TreeEntry;
+using fuzz::TreeInput;
+
+TreeEntry FileEntry(std::string path, const Bytes& bytes) {
+  return {EntryKind::File, std::move(path), AsText(bytes)};
+}
+TreeEntry Texture(std::string path) {
+  return {EntryKind::File, std::move(path), "texture stand-in\n"};
+}
+TreeEntry Link(std::string path, std::string target) {
+  return {EntryKind::Link, std::move(path), std::move(target)};
+}
+
+// A library object of a real-like scenery: its name and textures as real libraries spell them.
+struct RealModel {
+  Guid Id{};
+  int Version = 10;  // 9 FS9, 10 FSX, 20 Prepar3D, 0 a glTF model
+  std::string Name;
+  std::vector<std::string> Textures;
+};
+
+// A library of n objects of the kind real sceneries hold: every model form in turn, names of
+// everyday objects, two to four textures each, the texture names in the mixed spellings real
+// models carry ("Hangar_Roof.BMP", "hangar_wall.bmp").
+std::vector<RealModel> RealLibrary(uint32_t first, size_t n) {
+  static const char* const kObjects[] = {
+      "hangar",  "fuel_tank", "tower",    "lamp_post", "crane",      "boathouse", "church",
+      "jetty",   "warehouse", "windsock", "fence",     "oak",        "pine",      "terminal",
+      "control", "beacon",    "silo",     "barn",      "lighthouse", "bridge",    "pier"};
+  static const char* const kParts[] = {"roof", "wall", "door", "glass", "base", "trim"};
+  static const char* const kExtensions[] = {".bmp", ".dds", ".BMP", ".DDS"};
+  constexpr int kVersions[] = {10, 9, 20, 0};
+  std::vector<RealModel> models;
+  for (size_t i = 0; i < n; ++i) {
+    RealModel model;
+    model.Id = NumberedGuid(first + static_cast<uint32_t>(i));
+    model.Version = kVersions[i % 4];
+    const std::string object = kObjects[(first + i) % std::size(kObjects)];
+    model.Name = object + (i % 3 == 0 ? "_" + std::to_string(i) : "");
+    for (size_t t = 0; t < 2 + i % 3; ++t) {
+      std::string texture = object + "_" + kParts[(i + t) % std::size(kParts)];
+      if ((i + t) % 2 == 0) texture[0] = static_cast<char>(texture[0] - 'a' + 'A');
+      texture += model.Version == 0 ? ".PNG.DDS" : kExtensions[(i + t) % std::size(kExtensions)];
+      model.Textures.push_back(texture);
+    }
+    models.push_back(std::move(model));
+  }
+  return models;
+}
+
+// A library file of those models: the models of the two versions and Prepar3D as MDL, glTF
+// models as the newest simulators write them.
+Bytes LibraryOf(const std::vector<RealModel>& models) {
+  std::vector<std::pair<Guid, Pieces>> pieces;
+  for (const RealModel& model : models) {
+    if (model.Version == 0) {
+      pieces.emplace_back(
+          model.Id, SimpleGltfModel(model.Id, model.Name, {model.Textures, {model.Textures[0]}}));
+    } else {
+      pieces.emplace_back(model.Id, Pieces(SimpleModel(model.Version, model.Name, model.Textures)));
+    }
+  }
+  return PiecesLibrary(pieces).Flat();
+}
+
+// The name a texture has on disk: real files rarely match the model's spelling (lower case here).
+std::string DiskName(std::string name) {
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return name;
+}
+
+// An area of a real-like scenery: its library split into files of a few models below
+// AREA/scenery/, its texture folder AREA/texture/ holding every second texture of the area in its
+// disk spelling, and every glTF model's first image in the package's TEXTURE folder beside the
+// files.
+void AddArea(TreeInput& tree, const std::string& area, const std::vector<RealModel>& models,
+             size_t perFile) {
+  for (size_t at = 0, file = 0; at < models.size(); at += perFile, ++file) {
+    const std::vector<RealModel> part(
+        models.begin() + static_cast<std::ptrdiff_t>(at),
+        models.begin() + static_cast<std::ptrdiff_t>(std::min(at + perFile, models.size())));
+    tree.Entries.push_back(FileEntry(area + "/scenery/" + (file % 2 ? "LIB_" : "lib_") +
+                                         std::to_string(file) + (file % 3 == 2 ? ".BGL" : ".bgl"),
+                                     LibraryOf(part)));
+  }
+  size_t texture = 0;
+  for (const RealModel& model : models) {
+    if (model.Version == 0) {
+      tree.Entries.push_back(Texture(area + "/scenery/TEXTURE/" + DiskName(model.Textures[0])));
+      continue;
+    }
+    for (const std::string& name : model.Textures) {
+      if (texture++ % 2 == 0) tree.Entries.push_back(Texture(area + "/texture/" + DiskName(name)));
+    }
+  }
+}
+
+std::vector<Guid> GuidsOf(const std::vector<RealModel>& models) {
+  std::vector<Guid> guids;
+  for (const RealModel& model : models) guids.push_back(model.Id);
+  return guids;
+}
+
+std::vector<std::pair<std::string, std::string>> ScanSeeds(const Seeds& files) {
+  std::vector<std::pair<std::string, std::string>> seeds;
+  const auto add = [&seeds](const std::string& name, const TreeInput& tree) {
+    seeds.emplace_back(name, tree.Bytes());
+  };
+  // Each file alone, in an area whose texture folder holds one of the names the files ask for.
+  for (const auto& [name, bytes] : files) {
+    TreeInput tree;
+    tree.Paged = seeds.size() % 3 == 0;
+    tree.Entries.push_back(FileEntry("Area/scenery/" + name + ".bgl", bytes));
+    tree.Entries.push_back(Texture("Area/texture/bark.dds"));
+    tree.Entries.push_back(Texture("texture/HANGAR.BMP"));
+    add("file_" + name, tree);
+  }
+
+  // Real-like sceneries: a library of every model form split into files of a few models, over
+  // areas of an add-on folder, with the global texture folder and an airport that places some of
+  // the objects and some that no library holds.
+  for (uint32_t variant = 0; variant < 8; ++variant) {
+    TreeInput tree;
+    tree.EveryPath = variant % 4 == 3;
+    tree.OtherRoot = variant % 3 == 1;
+    tree.ToTheFolder = variant % 2 == 1;
+    tree.Paged = variant % 3 == 0;
+    const std::vector<RealModel> models = RealLibrary(100 * variant, 4 + variant % 3 * 2);
+    const std::string area = variant % 2 ? "Addon Scenery/Tarnhaven Harbour" : "Scenery/World";
+    AddArea(tree, area, models, 2 + variant % 3);
+    tree.Entries.push_back(Texture("texture/" + DiskName(models[1].Textures[0])));
+    std::vector<Guid> placed = GuidsOf(models);
+    placed.resize(3);
+    placed.push_back(NumberedGuid(9999));
+    tree.Entries.push_back(
+        FileEntry(area + "/scenery/TNHB_ADE.bgl", BuildBgl(AirportWithPlacements(placed))));
+    add("real_" + std::to_string(variant), tree);
+  }
+  // Two areas sharing objects, one below a folder whose name needs quoting; a package of the
+  // newest simulators whose images lie in folders below its TEXTURE folder.
+  {
+    TreeInput tree;
+    const std::vector<RealModel> models = RealLibrary(40, 4);
+    AddArea(tree, "Addon Scenery/Hill, \"North\"", models, 2);
+    AddArea(tree, "Addon Scenery/Hill South", models, 4);
+    add("real_shared_and_quoted", tree);
+  }
+  {
+    TreeInput tree;
+    const Guid id = NumberedGuid(70);
+    tree.Entries.push_back(
+        FileEntry("Community/tarnwick-harbour/scenery/global/scenery/harbour.bgl",
+                  PiecesLibrary({{id, SimpleGltfModel(id, "harbour_crane",
+                                                      {{"roofs/Crane_Roof.PNG.DDS", "crane.png.dds",
+                                                        "../escape.dds", "C:/drive.dds"}})}})
+                      .Flat()));
+    tree.Entries.push_back(Texture(
+        "Community/tarnwick-harbour/scenery/global/scenery/TEXTURE/ROOFS/crane_roof.png.dds"));
+    tree.Entries.push_back(
+        Texture("Community/tarnwick-harbour/scenery/global/scenery/TEXTURE/crane.png.dds"));
+    add("real_package", tree);
+  }
+  // A missing texture whose stem is there with another extension; the same name found in the
+  // global folder only; a library whose folder holds no "scenery" part (the current folder is its
+  // local one).
+  {
+    TreeInput tree;
+    tree.Entries.push_back(FileEntry(
+        "Area/scenery/stems.bgl",
+        LibraryFile({{NumberedGuid(80), 9, "shed", {"shed_roof.bmp", "shed_wall.bmp"}, {}}})));
+    tree.Entries.push_back(Texture("Area/texture/Shed_Roof.dds"));
+    tree.Entries.push_back(Texture("Texture/shed_wall.BMP"));
+    tree.Entries.push_back(FileEntry(
+        "Custom/objects.bgl", LibraryFile({{NumberedGuid(81), 10, "sign", {"sign.dds"}, {}}})));
+    add("real_same_stem", tree);
+  }
+  // What real trees also hold: the older format, a zero-filled and a cut file, a file of many
+  // megabytes (4 GiB, refused after its header), a folder named as a BGL file; then a dangling
+  // link, a link loop, a link to a library and one to the folder it lies in, a hidden folder.
+  const Bytes library = LibraryOf(RealLibrary(90, 3));
+  {
+    TreeInput tree;
+    tree.EveryPath = true;
+    BglLayout older;
+    older.Header.Marker = 0x0001;
+    older.Sections.push_back(Section(kTypeModel, {}));
+    tree.Entries.push_back(FileEntry("Area/scenery/old.BGL", BuildBgl(older)));
+    tree.Entries.push_back(FileEntry("Area/scenery/zeros.bgl", Bytes(4096, 0)));
+    tree.Entries.push_back(FileEntry(
+        "Area/scenery/cut.bgl",
+        Bytes(library.begin(), library.begin() + static_cast<std::ptrdiff_t>(library.size() / 2))));
+    tree.Entries.push_back({EntryKind::LongFile, "Area/scenery/photo_terrain.bgl",
+                            AsText(Bytes(library.begin(), library.begin() + 64))});
+    tree.Entries.push_back(FileEntry("Area/scenery/library.bgl", library));
+    tree.Entries.push_back({EntryKind::Folder, "Area/scenery/folder.bgl/", ""});
+    add("real_damaged", tree);
+  }
+  {
+    TreeInput tree;
+    tree.Entries.push_back(FileEntry("Area/scenery/library.bgl", library));
+    tree.Entries.push_back(Link("Area/scenery/gone.bgl", "missing.bgl"));
+    tree.Entries.push_back(Link("Area/scenery/loop.bgl", "loop.bgl"));
+    tree.Entries.push_back(Link("linked.bgl", "Area/scenery/library.bgl"));
+    tree.Entries.push_back(Link("Area/scenery/up", "."));
+    tree.Entries.push_back(FileEntry("Area/.hidden/scenery/hidden.bgl", library));
+    add("real_links", tree);
+  }
+  // Report folders: the earlier reports (replaced, keeping their modes), files earlier runs left
+  // (removed), and names taken by a folder or a link (the run fails, the earlier set stays).
+  {
+    TreeInput tree;
+    tree.ToTheFolder = true;
+    AddArea(tree, "Area", RealLibrary(60, 3), 3);
+    for (const char* name : {"tarnwick.csv", "tarnwick_g.csv", "tarnwick_t.csv"}) {
+      tree.Entries.push_back(FileEntry(std::string("reports/") + name, Bytes{'o', 'l', 'd'}));
+    }
+    tree.Entries.push_back(FileEntry("reports/tarnwick_t.csv.12345.tmp", Bytes{'x'}));
+    tree.Entries.push_back(FileEntry("reports/tarnwick.csv.77.bak", Bytes{'x'}));
+    tree.Entries.push_back(FileEntry("reports/tarnwick.journal.5.tmp", Bytes{'x'}));
+    tree.Entries.push_back(FileEntry("reports/other.csv.123.tmp", Bytes{'x'}));
+    tree.Entries.push_back(FileEntry("reports/tarnwick.lock", Bytes{}));
+    add("reports_earlier", tree);
+    for (const auto& [name, entry] :
+         {std::pair<const char*, TreeEntry>{"folder",
+                                            {EntryKind::Folder, "reports/tarnwick_t.csv/", ""}},
+          {"link", Link("reports/tarnwick_p.csv", "tarnwick.csv")}}) {
+      TreeInput taken = tree;
+      taken.Entries.insert(taken.Entries.begin(), entry);
+      add(std::string("reports_taken_by_") + name, taken);
+    }
+  }
+  return seeds;
+}
+
 }  // namespace
 }  // namespace tarnwick::fixture
 
 int main(int argc, char** argv) {
+  using namespace tarnwick;
   using namespace tarnwick::fixture;
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: fuzz_make_seeds OUTPUT_FOLDER\n");
+  const std::string target = argc == 3 ? argv[1] : "";
+  if (target != "bgl_render" && target != "lib_scan") {
+    std::fprintf(stderr, "usage: fuzz_make_seeds bgl_render|lib_scan OUTPUT_FOLDER\n");
     return 2;
   }
-  const std::filesystem::path folder = argv[1];
+  const std::filesystem::path folder = argv[2];
   std::error_code error;
   std::filesystem::create_directories(folder, error);
-  Seeds seeds;
-  RecordFamilies(seeds);
-  DamagedFiles(seeds);
-  GltfModels(seeds);
+  Seeds files;
+  RecordFamilies(files);
+  DamagedFiles(files);
+  GltfModels(files);
+  const std::vector<std::pair<std::string, std::string>> seeds =
+      target == "bgl_render" ? RenderSeeds(files) : ScanSeeds(files);
   for (const auto& [name, bytes] : seeds) {
-    if (!WriteFileBytes((folder / (name + ".bgl")).string(), bytes)) {
+    // A seed of the scan target whose files hold the separator would not read back as written.
+    if (target == "lib_scan" && fuzz::TreeInput::Parse(bytes).Bytes() != bytes) {
+      std::fprintf(stderr, "fuzz_make_seeds: %s does not read back as written\n", name.c_str());
+      return 1;
+    }
+    std::ofstream out(folder / (name + ".seed"), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
       std::fprintf(stderr, "fuzz_make_seeds: cannot write %s\n", name.c_str());
       return 1;
     }

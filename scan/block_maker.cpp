@@ -21,12 +21,13 @@ namespace {
 // can make a load ask for more than the host gives, which is the file's fault, not the run's. The
 // memory the load took goes with it.
 std::unique_ptr<const TNewBGL> LoadModels(const std::string& path, int32_t& result,
-                                          ImageBuffer& images, LoadBudget& budget) {
+                                          LoadOptions options, ImageBuffer& images,
+                                          LoadBudget& budget) {
+  options.Buffer = &images;
+  options.Budget = &budget;
   try {
-    return std::make_unique<const TNewBGL>(
-        path, result, TBGLSectionKinds{TBGLSectionKind::Model},
-        LoadOptions{
-            .Reading = BglReading{.PlacedGuids = true}, .Buffer = &images, .Budget = &budget});
+    return std::make_unique<const TNewBGL>(path, result, TBGLSectionKinds{TBGLSectionKind::Model},
+                                           options);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }
@@ -56,8 +57,12 @@ void Worker::LetGoAbove(size_t bytes) {
   letGo(SpellingText);
 }
 
-BlockMaker::BlockMaker(std::string hostRoot, std::string shownRoot)
-    : hostRoot_(std::move(hostRoot)), shownRoot_(shownRoot.empty() ? hostRoot_ : shownRoot) {}
+BlockMaker::BlockMaker(std::string hostRoot, std::string shownRoot, const LoadOptions& load)
+    : hostRoot_(std::move(hostRoot)),
+      shownRoot_(shownRoot.empty() ? hostRoot_ : shownRoot),
+      load_{.Reading = BglReading{.PlacedGuids = true},
+            .AllowanceFloor = load.AllowanceFloor,
+            .WholeFileLimit = load.WholeFileLimit} {}
 
 std::string BlockMaker::ShownPath(const std::string& path) const {
   if (hostRoot_ == shownRoot_ || !path.starts_with(hostRoot_)) return path;
@@ -87,7 +92,8 @@ void BlockMaker::Load(const FileJob& job, Worker& worker, LoadBudget& budget,
                       FileBlock& block) const {
   int32_t result = 0;
   // Everything read from the file lives only in this scope, whatever the result.
-  const std::unique_ptr<const TNewBGL> bgl = LoadModels(job.Path, result, worker.Images, budget);
+  const std::unique_ptr<const TNewBGL> bgl =
+      LoadModels(job.Path, result, load_, worker.Images, budget);
   if (!bgl) {
     block.Facts.Why = {ScanSummary::Reason::OutOfMemory, 0, {}};
     return;

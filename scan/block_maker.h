@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "bgl/bgl_file.h"
 #include "bgl/image.h"
 #include "platform/presence.h"
 #include "platform/text.h"
@@ -81,8 +82,10 @@ struct Worker {
 class BlockMaker {
  public:
   // The reports show the walk's paths below hostRoot (the scan root) below shownRoot instead;
-  // with shownRoot empty or equal to hostRoot, as walked.
-  BlockMaker(std::string hostRoot, std::string shownRoot);
+  // with shownRoot empty or equal to hostRoot, as walked. Each file is loaded for its model data
+  // and placements with load's allowance floor and whole-file limit; the reading is the scan's
+  // own, the buffer and budget are the worker's.
+  BlockMaker(std::string hostRoot, std::string shownRoot, const LoadOptions& load = {});
 
   // Loads the job's file, makes its block (reset first) and adds what it brings to the scan's
   // tables, on the worker's thread. Throws std::bad_alloc when a table cannot take it: the run's
@@ -105,6 +108,7 @@ class BlockMaker {
 
   const std::string hostRoot_;
   const std::string shownRoot_;
+  const LoadOptions load_;
 };
 
 }  // namespace tarnwick

@@ -1,5 +1,6 @@
 #include "scan/file_search.h"
 
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -13,6 +14,9 @@ bool IsEnterableFolder(const platform::DirEntry& entry) {
 }
 
 }  // namespace
+
+TFileSearchObj::TFileSearchObj(bool passOverPseudoFolders)
+    : pseudo_(passOverPseudoFolders ? std::make_unique<platform::PseudoFolders>() : nullptr) {}
 
 std::string WithTrailingSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != platform::kPathSeparator[0]) {
@@ -63,7 +67,7 @@ void TFileSearchObj::SearchTree(const std::string& folder, const std::string& ma
   const bool outermost = depth_ == 1;
   if (outermost && readAheadThreads_ > 0) {
     readAhead_ = std::make_unique<FolderReadAhead>(folder, mask, readAheadThreads_, prepare_,
-                                                   pseudo_, pseudoLock_);
+                                                   pseudo_.get(), pseudoLock_);
   }
   // The read-ahead lists for the walk's mask; a walk of another below it lists for itself.
   if (readAhead_ && mask == readAhead_->Mask()) {
@@ -110,9 +114,9 @@ bool TFileSearchObj::Enters(const std::string& folder,
   // loop, the host's limits on path length and on links followed per path end it.
   if (!identity) return true;
   bool pseudo = false;
-  {
+  if (pseudo_) {
     const std::lock_guard<std::mutex> held(pseudoLock_);
-    pseudo = pseudo_.IsPseudoFolder(folder, *identity);
+    pseudo = pseudo_->IsPseudoFolder(folder, *identity);
   }
   return !pseudo && entered_.insert(*identity).second;
 }

@@ -19,7 +19,10 @@ std::string WithTrailingSeparator(std::string folder);
 
 class TFileSearchObj {
  public:
-  TFileSearchObj() = default;
+  // passOverPseudoFolders: whether a walk passes over the host's pseudo file systems. A caller
+  // that walks a tree of its own making, which holds no link out of it, may spare learning them:
+  // the walk then enters every folder, one on a RAM disk mounted below /dev too.
+  explicit TFileSearchObj(bool passOverPseudoFolders = true);
   TFileSearchObj(const TFileSearchObj&) = delete;
   TFileSearchObj& operator=(const TFileSearchObj&) = delete;
 
@@ -74,8 +77,8 @@ class TFileSearchObj {
   // The folders entered by the walk under way: links that lead back up the path or forward into
   // the tree can neither make it endless nor multiply it.
   std::unordered_set<platform::FolderIdentity, platform::FolderIdentityHash> entered_;
-  int depth_ = 0;  // of the SearchTree under way; 0 between walks
-  platform::PseudoFolders pseudo_;
+  int depth_ = 0;                                    // of the SearchTree under way; 0 between walks
+  std::unique_ptr<platform::PseudoFolders> pseudo_;  // null: none passed over
   std::mutex pseudoLock_;  // pseudo_ is asked by the read-ahead's threads too
   std::optional<ListedFiles> listed_;
   unsigned readAheadThreads_ = 0;

@@ -17,7 +17,7 @@ bool IsEnterableFolder(const platform::DirEntry& entry) {
 }  // namespace
 
 FolderReadAhead::FolderReadAhead(const std::string& root, std::string mask, unsigned threads,
-                                 Prepare prepare, platform::PseudoFolders& pseudo,
+                                 Prepare prepare, platform::PseudoFolders* pseudo,
                                  std::mutex& pseudoLock)
     : mask_(std::move(mask)),
       prepare_(std::move(prepare)),
@@ -67,9 +67,9 @@ void FolderReadAhead::Read(const std::string& path, std::unique_lock<std::mutex>
   try {
     lock.unlock();
     read.Identity = platform::IdentifyFolder(path);
-    if (read.Identity) {
+    if (read.Identity && pseudo_) {
       const std::lock_guard<std::mutex> held(pseudoLock_);
-      read.Pseudo = pseudo_.IsPseudoFolder(path, *read.Identity);
+      read.Pseudo = pseudo_->IsPseudoFolder(path, *read.Identity);
     }
     lock.lock();
     // A folder met before through another path is not listed again: its listing is the

@@ -55,9 +55,9 @@ class FolderReadAhead {
 
   // Starts up to threads threads that list from root (a folder path ending in the host
   // separator) down, for the walk's mask. pseudo, guarded by pseudoLock, tells the pseudo file
-  // systems; both are the walk's and outlive the read-ahead.
+  // systems (null: none passed over); both are the walk's and outlive the read-ahead.
   FolderReadAhead(const std::string& root, std::string mask, unsigned threads, Prepare prepare,
-                  platform::PseudoFolders& pseudo, std::mutex& pseudoLock);
+                  platform::PseudoFolders* pseudo, std::mutex& pseudoLock);
   // Stops the threads and joins them.
   ~FolderReadAhead();
   FolderReadAhead(const FolderReadAhead&) = delete;
@@ -106,7 +106,7 @@ class FolderReadAhead {
 
   const std::string mask_;
   const Prepare prepare_;
-  platform::PseudoFolders& pseudo_;
+  platform::PseudoFolders* pseudo_;
   std::mutex& pseudoLock_;
 
   std::mutex lock_;

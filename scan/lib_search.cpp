@@ -52,7 +52,9 @@ class TLibSearch::Work {
   Work(const ScanOptions& options, const std::string& root, std::unique_ptr<Committer> committer,
        platform::PresenceService& presence)
       : committer_(std::move(committer)),
-        maker_(root, options.ShownRoot),
+        maker_(root, options.ShownRoot,
+               LoadOptions{.AllowanceFloor = options.AllowanceFloor,
+                           .WholeFileLimit = options.WholeFileLimit}),
         spin_(options.IdleSpin.value_or(DefaultSpin(options.Threads))),
         budget_(ScanBudget::kPerWorker * std::max(options.Threads, 1u)),
         workers_(MakeWorkers(options.Threads > 1 ? options.Threads : 0, claims_,
@@ -70,7 +72,7 @@ class TLibSearch::Work {
               // A slot keeps the memory of the blocks it holds, but not of a large one.
               block.LetGoAbove(kBlockMemoryKept);
             },
-            spin_) {}
+            spin_, options.ThreadsFrom.get()) {}
   // A worker may wait for the budget: the budget lets it go before the threads are joined.
   ~Work() {
     budget_.Stop();
@@ -118,7 +120,8 @@ class TLibSearch::Work {
 };
 
 TLibSearch::TLibSearch(ScanOptions options)
-    : options_(std::move(options)),
+    : TFileSearchObj(options.PassOverPseudoFolders),
+      options_(std::move(options)),
       reports_(options_.Reports ? std::move(options_.Reports) : CurrentFolderReports()),
       committer_(std::make_unique<Committer>(
           reports_->Create(ScanReport::PerFile),

@@ -45,6 +45,18 @@ struct Spin {
   int Looks = 0;
 };
 
+// Where a work's threads come from. Without one, each thread is started for the work and joined
+// when the work stops; a source that keeps its threads from work to work spares their start and
+// end (a fuzz target, which runs a scan for every input).
+class ThreadSource {
+ public:
+  virtual ~ThreadSource() = default;
+  // Runs body on a thread of the source's from now on; throws std::system_error when it has none.
+  virtual void Run(std::function<void()> body) = 0;
+  // Returns once every body it was given has returned.
+  virtual void Join() = 0;
+};
+
 template <class Job, class Result>
 class OrderedWork {
  public:
@@ -53,14 +65,16 @@ class OrderedWork {
   using Make = std::function<void(size_t worker, Job& job, Result& result)>;
   using Commit = std::function<void(Job& job, Result& result)>;
 
-  // Starts the committing thread and up to workers workers. A thread the host cannot start is
-  // done without: the work goes on with the workers it has (StartFailure says why), inline when
-  // it has none.
-  OrderedWork(size_t workers, size_t depth, Make make, Commit commit, Spin spin)
+  // Starts the committing thread and up to workers workers, of source when given. A thread the
+  // host cannot start is done without: the work goes on with the workers it has (StartFailure
+  // says why), inline when it has none.
+  OrderedWork(size_t workers, size_t depth, Make make, Commit commit, Spin spin,
+              ThreadSource* source = nullptr)
       : make_(std::move(make)),
         commit_(std::move(commit)),
         slots_(depth > 0 ? depth : 1),
-        spin_(spin.Looks) {
+        spin_(spin.Looks),
+        source_(source) {
     wanted_ = workers;
     if (workers == 0) return;
     if (!Start([this] { CommitInOrder(); })) return;
@@ -68,7 +82,7 @@ class OrderedWork {
     for (size_t i = 0; i < workers; ++i) {
       if (!Start([this, i] { Work(i); })) break;
     }
-    if (threads_.size() == 1) Stop();  // the committer alone: inline
+    if (started_ == 1) Stop();  // the committer alone: inline
   }
   ~OrderedWork() { Stop(); }
   OrderedWork(const OrderedWork&) = delete;
@@ -108,7 +122,7 @@ class OrderedWork {
   // Stops and joins the threads; jobs not yet committed are dropped. Once stopped, the work runs
   // inline no more: nothing may be submitted.
   void Stop() {
-    if (threads_.empty()) return;
+    if (started_ == 0) return;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       stopping_.store(true);
@@ -117,7 +131,9 @@ class OrderedWork {
     resultReady_.notify_all();
     slotFree_.notify_all();
     for (std::thread& thread : threads_) thread.join();
+    if (source_ != nullptr) source_->Join();
     threads_.clear();
+    started_ = 0;
     workers_ = 0;
   }
 
@@ -132,12 +148,16 @@ class OrderedWork {
   template <class Body>
   bool Start(Body&& body) {
     try {
-      threads_.emplace_back(std::forward<Body>(body));
+      if (source_ != nullptr) {
+        source_->Run(std::forward<Body>(body));
+      } else {
+        threads_.emplace_back(std::forward<Body>(body));
+      }
     } catch (const std::system_error& error) {
       startFailure_ = error.what();
       return false;
     }
-    workers_ = threads_.size() - 1;  // the first thread commits
+    workers_ = started_++;  // the first thread commits
     return true;
   }
 
@@ -273,7 +293,9 @@ class OrderedWork {
   size_t wanted_ = 0;
   size_t workers_ = 0;
   std::string startFailure_;
-  std::vector<std::thread> threads_;  // the committing thread, then the workers
+  ThreadSource* const source_;
+  std::vector<std::thread> threads_;  // without a source: the committing thread, then the workers
+  size_t started_ = 0;                // the committing thread and the workers
   std::mutex mutex_;                  // for the sleeps alone
   std::condition_variable jobReady_;
   std::condition_variable resultReady_;

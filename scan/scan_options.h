@@ -2,11 +2,14 @@
 // How a library scan runs, given whole when the scan is made: nothing about a scan is set in
 // steps, so no order of settings can matter.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "bgl/allowance.h"
+#include "bgl/bgl_file.h"
 #include "scan/ordered_work.h"
 #include "scan/scan_reports.h"
 
@@ -29,6 +32,17 @@ struct ScanOptions {
   std::optional<Spin> IdleSpin;
   // The summary names every path of every reason, not only the first few.
   bool SummaryOfEveryPath = false;
+  // The walk passes over the host's pseudo file systems (TFileSearchObj). False for a tree of the
+  // caller's own making that holds no link out of it: the scan is spared learning them.
+  bool PassOverPseudoFolders = true;
+  // How each file is loaded (LoadOptions): the fixed part of a load's allowance, and the length
+  // from which a file is read in pages. Tests and fuzz targets change them: a smaller floor meets
+  // the allowance's bound at a fraction of the cost, and a limit of 0 reads every file in pages.
+  int64_t AllowanceFloor = allowance::kFloor;
+  int64_t WholeFileLimit = kBglWholeFileLimit;
+  // Where the threads of a scan of more than one come from (ThreadSource); null: started for the
+  // scan. The source must serve at least Threads + 1 bodies at once.
+  std::shared_ptr<ThreadSource> ThreadsFrom;
 };
 
 // The threads of a scan by default on a host of that many hardware threads (0: unknown): as many,

@@ -44,6 +44,7 @@ void Touch(const fs::path& file) {
 // meets. Past kMostMet it goes no deeper, so that a walk that would never end fails at once.
 class RecordingSearch : public TFileSearchObj {
  public:
+  using TFileSearchObj::TFileSearchObj;
   struct Call {
     bool IsFolder;
     std::string Folder;
@@ -405,6 +406,23 @@ TEST(FileSearchTest, PseudoFileSystemsAreNeverEntered) {
       EXPECT_TRUE(direct.Calls.empty()) << system;
     }
   }
+}
+
+// A walk spared the pseudo file systems enters a tree on the RAM disk below /dev, which a walk that
+// passes them over never enters.
+TEST(FileSearchTest, WalkSparedThePseudoFoldersEntersATreeOnTheRamDisk) {
+  if (!fs::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
+  const TempDir scratch;  // its name, for one below /dev/shm
+  const fs::path root = fs::path("/dev/shm") / scratch.Root().filename();
+  Touch(root / "scenery" / "a.bgl");
+  const std::string folder = root.string() + kSep;
+  RecordingSearch spared(false);
+  spared.SearchTree(folder, "*.bgl");
+  RecordingSearch passing;
+  passing.SearchTree(folder, "*.bgl");
+  fs::remove_all(root);
+  EXPECT_EQ(spared.Files(), std::multiset<std::string>{folder + "scenery" + kSep + "a.bgl"});
+  EXPECT_TRUE(passing.Calls.empty());
 }
 
 // A tree laid out as a host's root is: its pseudo file systems linked in where the host has them,

@@ -21,6 +21,7 @@
 #include "tests/scan/lib_scenarios.h"
 #include "tests/support/bgl_builder.h"
 #include "tests/support/file_bytes.h"
+#include "tests/support/mdl_builder.h"
 #include "tests/support/recording_notifier.h"
 #include "tests/support/temp_folder.h"
 
@@ -199,11 +200,13 @@ TEST(LibSearchTest, FailureToWriteOutTheReportIsFatalBeforeTheSummaries) {
 // ---- Whole scans in this process: the same trees as the binary's tests, on every host ----------
 
 scan_scenarios::Reports ScanInMemory(const std::string& root, int& dots, unsigned threads,
-                                     std::optional<Spin> spin = {}) {
+                                     std::optional<Spin> spin = {},
+                                     int64_t wholeFileLimit = kBglWholeFileLimit) {
   MemoryReports::Texts texts;
   ScanOptions options = Counting(dots, threads);
   options.Reports = std::make_unique<MemoryReports>(texts);
   options.IdleSpin = spin;
+  options.WholeFileLimit = wholeFileLimit;
   TLibSearch(std::move(options)).Scan(root);
   EXPECT_TRUE(texts.Placed);
   return {texts[ScanReport::PerFile], texts[ScanReport::Guids], texts[ScanReport::Textures],
@@ -231,6 +234,10 @@ TEST(LibSearchTest, ScanGivesTheReportsOfEachTree) {
       int memoryDots = 0;
       EXPECT_EQ(ScanInMemory(root, memoryDots, threads), expected);
       EXPECT_EQ(memoryDots, scenario.Dots);
+      // Every file read in pages, however small.
+      int pagedDots = 0;
+      EXPECT_EQ(ScanInMemory(root, pagedDots, threads, {}, 0), expected);
+      EXPECT_EQ(pagedDots, scenario.Dots);
     }
   }
 }
@@ -276,6 +283,35 @@ TEST(LibSearchTest, SummariesCountEveryRecordOfEveryFile) {
   EXPECT_EQ(reports.Guids,
             scan_scenarios::GuidReport({kGuid1 + ",4," + p + ";" + p + ";" + q + ";" + q}));
   EXPECT_EQ(reports.Textures, scan_scenarios::TextureReport({"A.dds", "b.dds"}));
+}
+
+// The loads take the scan's allowance floor: a file whose entries share one model of many textures
+// is reported with the floor of a file and passed over as failed with a floor of 1 MiB.
+TEST(LibSearchTest, LoadsTakeTheScansAllowanceFloor) {
+  TempWorkingDir cwd;
+  const std::string tree = cwd.Tree();
+  std::vector<std::string> textures;
+  for (int i = 0; i < 200; ++i) textures.push_back("texture" + std::to_string(i) + ".dds");
+  fixture::BglLayout layout;
+  layout.Sections.push_back(fixture::Section(
+      fixture::kTypeModel,
+      {fixture::SharedModelGroup(fixture::SimpleModel(10, "shared", textures), 400)}));
+  ASSERT_TRUE(fixture::WriteFileBytes(tree + "shared.bgl", fixture::BuildBgl(layout)));
+  for (const int64_t floor : {allowance::kFloor, int64_t{1} << 20}) {
+    SCOPED_TRACE(floor);
+    MemoryReports::Texts texts;
+    int dots = 0;
+    ScanOptions options = Counting(dots);
+    options.Reports = std::make_unique<MemoryReports>(texts);
+    options.AllowanceFloor = floor;
+    std::string summary;
+    TLibSearch(std::move(options)).Scan(tree).WriteLines([&summary](std::string_view line) {
+      summary += std::string(line) + "\n";
+    });
+    const bool small = floor < allowance::kFloor;
+    EXPECT_EQ(dots, small ? 0 : 1);
+    EXPECT_EQ(summary.find("failed to load") != std::string::npos, small) << summary;
+  }
 }
 
 // ---- The local texture folder and the plain-name rule -----------------------------------------

@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
+#include <mutex>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
+
+#include "tests/support/kept_threads.h"
 
 namespace tarnwick {
 namespace {
@@ -98,6 +104,69 @@ TEST(OrderedWork, FailuresComeOutInTheirTurn) {
       for (int i = 0; i < 37; ++i) EXPECT_EQ(committed[static_cast<size_t>(i)], i);
     }
   }
+}
+
+// Works in turn on one source of threads: each commits every job in order, makes them on the
+// source's threads alone, and gives its threads back when it stops, so the works that follow take
+// the same threads. (A source may start a few more while one of its first threads is slow to
+// reach its wait: far fewer than the four a work starts.)
+TEST(OrderedWork, WorksInTurnShareTheThreadsOfTheirSource) {
+  test_support::KeptThreads source;
+  std::set<std::thread::id> makers;
+  std::mutex mutex;
+  constexpr int kRounds = 20;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<int> committed;
+    {
+      Work work(
+          3, 12,
+          [&](size_t, int& job, std::string& result) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            makers.insert(std::this_thread::get_id());
+            result = std::to_string(job);
+          },
+          [&](int& job, std::string& result) {
+            EXPECT_EQ(result, std::to_string(job));
+            committed.push_back(job);
+          },
+          Spin{0}, &source);
+      EXPECT_EQ(work.Workers(), 3u);
+      for (int job = 0; job < 100; ++job) work.Submit(job);
+      work.Finish();
+    }
+    ASSERT_EQ(committed.size(), 100u);
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(committed[static_cast<size_t>(i)], i);
+  }
+  EXPECT_LE(source.Started(), 8u);
+  EXPECT_LE(makers.size(), source.Started());
+  EXPECT_EQ(makers.count(std::this_thread::get_id()), 0u);
+}
+
+// A source that has no more threads to give: the work goes on with those it gave, and says why.
+TEST(OrderedWork, SourceOutOfThreadsLeavesTheWorkWithThoseItGave) {
+  class TwoThreads : public test_support::KeptThreads {
+   public:
+    void Run(std::function<void()> body) override {
+      if (given_++ == 2)
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+      KeptThreads::Run(std::move(body));
+    }
+
+   private:
+    int given_ = 0;
+  };
+  TwoThreads source;
+  std::vector<int> committed;
+  {
+    Work work(
+        3, 4, [](size_t, int& job, std::string& result) { result = std::to_string(job); },
+        [&](int& job, std::string&) { committed.push_back(job); }, Spin{0}, &source);
+    EXPECT_EQ(work.Workers(), 1u);
+    EXPECT_FALSE(work.StartFailure().empty());
+    for (int job = 0; job < 20; ++job) work.Submit(job);
+    work.Finish();
+  }
+  EXPECT_EQ(committed.size(), 20u);
 }
 
 }  // namespace

@@ -197,6 +197,11 @@ TEST_F(TextureLookupTest, AnswerAFolderCouldNotGiveIsAskedAgain) {
   const platform::PresenceFolder& local = held_.Of(held_.local, Local());
   const platform::PresenceFolder& global = held_.Of(held_.global, Global());
   TextureLookup::Answer starved;
+  // The folders are taken before the handles run out, as the walk takes them before any question
+  // (they are listed at the first): UndefinedBehaviorSanitizer checks an object of a type it has
+  // not met yet through a pipe, which a process without a handle to spare cannot open.
+  held_.Of(held_.local, Local());
+  held_.Of(held_.global, Global());
   {
     const test_support::OpenFilesExhausted exhausted;
     ASSERT_TRUE(exhausted.Exhausted());

@@ -1,0 +1,80 @@
+#pragma once
+// A ThreadSource (scan/ordered_work.h) that keeps its threads from work to work: a body is given a
+// thread that waits for one, or a new thread when none waits, so that every body runs at once and
+// no thread is started twice for works in turn. For the fuzz target, which scans at every input,
+// and the tests of the source's use.
+
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "scan/ordered_work.h"
+
+namespace tarnwick::test_support {
+
+class KeptThreads : public ThreadSource {
+ public:
+  KeptThreads() = default;
+  KeptThreads(const KeptThreads&) = delete;
+  KeptThreads& operator=(const KeptThreads&) = delete;
+  ~KeptThreads() override {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      ending_ = true;
+    }
+    bodyGiven_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  void Run(std::function<void()> body) override {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    bodies_.push_back(std::move(body));
+    ++running_;
+    if (bodies_.size() > waiting_) threads_.emplace_back([this] { Serve(); });
+    bodyGiven_.notify_one();
+  }
+
+  void Join() override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    bodyDone_.wait(lock, [this] { return running_ == 0; });
+  }
+
+  // The threads started so far.
+  size_t Started() {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    return threads_.size();
+  }
+
+ private:
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      ++waiting_;
+      bodyGiven_.wait(lock, [this] { return ending_ || !bodies_.empty(); });
+      --waiting_;
+      if (ending_) return;
+      std::function<void()> body = std::move(bodies_.front());
+      bodies_.pop_front();
+      lock.unlock();
+      body();
+      lock.lock();
+      if (--running_ == 0) bodyDone_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable bodyGiven_;
+  std::condition_variable bodyDone_;
+  std::deque<std::function<void()>> bodies_;
+  size_t waiting_ = 0;
+  size_t running_ = 0;
+  bool ending_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace tarnwick::test_support
