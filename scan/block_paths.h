@@ -29,6 +29,8 @@ class BlockPaths {
     quoted_.push_back(
         platform::NeedsQuotes(TextAt(ends_.size() - 1), platform::kListFieldSpecials));
   }
+  // The blocks up to the last one given to Set.
+  size_t Blocks() const { return byBlock_.size(); }
   // Of a block given to Set.
   std::string_view Text(uint32_t block) const { return TextAt(byBlock_[block]); }
   bool NeedsQuotes(uint32_t block) const { return quoted_[byBlock_[block]]; }

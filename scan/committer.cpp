@@ -66,18 +66,18 @@ void Committer::CloseReport() {
   report_.Close();
 }
 
-void Committer::WriteGuidReport(platform::TextFile& out, unsigned threads, Spin spin) const {
+void Committer::WriteGuidReport(platform::TextFile& out, Threads threads, Spin spin) const {
   out.WriteLine("Tarnwick - GUID occurence list");
   out.WriteLine("GUID,occurences,BGL files");
   tables_.Guids.WriteEntries(out, threads, spin);
 }
 
-void Committer::WriteTextureReport(platform::TextFile& out, unsigned threads, Spin spin) const {
+void Committer::WriteTextureReport(platform::TextFile& out, Threads threads, Spin spin) const {
   out.WriteLine("Tarnwick - texture list");
   tables_.Textures.WriteEntries(out, threads, spin);
 }
 
-void Committer::WritePlacementReport(platform::TextFile& out, unsigned threads, Spin spin) const {
+void Committer::WritePlacementReport(platform::TextFile& out, Threads threads, Spin spin) const {
   out.WriteLine("Tarnwick - placed library objects");
   out.WriteLine("GUID,placements,libraries,BGL files");
   tables_.Placements.WriteEntries(out, tables_.Guids, threads, spin);

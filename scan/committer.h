@@ -36,15 +36,17 @@ class Committer {
   // Once every block is committed. Writes out and closes "tarnwick.csv": throws
   // platform::FatalError when what is still buffered cannot be written.
   void CloseReport();
+  // Once every block is committed: the threads the summaries take, of threads (ScanTables).
+  Threads SummaryThreads(Threads threads) const { return tables_.ForSummaries(threads); }
   // Once every block is committed: the workers' parts of the tables taken in, on up to threads
   // threads, for the reports below.
-  void GatherTables(unsigned threads) { tables_.Gather(threads); }
+  void GatherTables(Threads threads) { tables_.Gather(threads); }
   // The texture list in order, for its report; on any one thread, also while GatherTables runs.
   void OrderTextures() { tables_.Textures.Order(); }
   // The summary reports' whole text, their lines formed by that many threads.
-  void WriteGuidReport(platform::TextFile& out, unsigned threads, Spin spin) const;
-  void WriteTextureReport(platform::TextFile& out, unsigned threads, Spin spin) const;
-  void WritePlacementReport(platform::TextFile& out, unsigned threads, Spin spin) const;
+  void WriteGuidReport(platform::TextFile& out, Threads threads, Spin spin) const;
+  void WriteTextureReport(platform::TextFile& out, Threads threads, Spin spin) const;
+  void WritePlacementReport(platform::TextFile& out, Threads threads, Spin spin) const;
   // Once every block is committed: the placements' line of the summary.
   void SummarizePlacements();
   ScanSummary& Summary() { return summary_; }

@@ -57,8 +57,10 @@ class TFileSearchObj::WalkLevel {
   TFileSearchObj& walk_;
 };
 
-void TFileSearchObj::ReadAhead(unsigned threads, FolderReadAhead::Prepare prepare) {
+void TFileSearchObj::ReadAhead(unsigned threads, FolderReadAhead::Prepare prepare,
+                               ThreadSource* source) {
   readAheadThreads_ = threads;
+  readAheadSource_ = source;
   prepare_ = std::move(prepare);
 }
 
@@ -67,7 +69,7 @@ void TFileSearchObj::SearchTree(const std::string& folder, const std::string& ma
   const bool outermost = depth_ == 1;
   if (outermost && readAheadThreads_ > 0) {
     readAhead_ = std::make_unique<FolderReadAhead>(folder, mask, readAheadThreads_, prepare_,
-                                                   pseudo_.get(), pseudoLock_);
+                                                   pseudo_.get(), pseudoLock_, readAheadSource_);
   }
   // The read-ahead lists for the walk's mask; a walk of another below it lists for itself.
   if (readAhead_ && mask == readAhead_->Mask()) {

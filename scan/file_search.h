@@ -49,9 +49,11 @@ class TFileSearchObj {
   virtual void WalkEnded();
 
   // The walks that start after this have their folders listed ahead of them by up to threads
-  // threads of their own (FolderReadAhead; 0, as at first: the walk lists each folder itself),
-  // with prepare(folder) run beside each listing. The walk's order and calls are the same.
-  void ReadAhead(unsigned threads, FolderReadAhead::Prepare prepare = {});
+  // threads, of source when given (FolderReadAhead; 0, as at first: the walk lists each folder
+  // itself), with prepare(folder) run beside each listing. The walk's order and calls are the
+  // same.
+  void ReadAhead(unsigned threads, FolderReadAhead::Prepare prepare = {},
+                 ThreadSource* source = nullptr);
 
  private:
   class WalkLevel;
@@ -82,6 +84,7 @@ class TFileSearchObj {
   std::mutex pseudoLock_;  // pseudo_ is asked by the read-ahead's threads too
   std::optional<ListedFiles> listed_;
   unsigned readAheadThreads_ = 0;
+  ThreadSource* readAheadSource_ = nullptr;
   FolderReadAhead::Prepare prepare_;
   std::unique_ptr<FolderReadAhead> readAhead_;  // during a walk that reads ahead
 };

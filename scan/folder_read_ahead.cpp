@@ -18,16 +18,17 @@ bool IsEnterableFolder(const platform::DirEntry& entry) {
 
 FolderReadAhead::FolderReadAhead(const std::string& root, std::string mask, unsigned threads,
                                  Prepare prepare, platform::PseudoFolders* pseudo,
-                                 std::mutex& pseudoLock)
+                                 std::mutex& pseudoLock, ThreadSource* source)
     : mask_(std::move(mask)),
       prepare_(std::move(prepare)),
       pseudo_(pseudo),
-      pseudoLock_(pseudoLock) {
+      pseudoLock_(pseudoLock),
+      threads_(source) {
   paths_[root] = Path{};
   waiting_[Position{}] = root;
   for (unsigned i = 0; i < threads; ++i) {
     try {
-      threads_.emplace_back([this] { Run(); });
+      threads_.Start([this] { Run(); });
     } catch (const std::system_error&) {
       break;  // the walk reads what the threads it has do not
     }
@@ -40,7 +41,7 @@ FolderReadAhead::~FolderReadAhead() {
     stopping_ = true;
   }
   changed_.notify_all();
-  for (std::thread& thread : threads_) thread.join();
+  threads_.Join();
 }
 
 void FolderReadAhead::Run() {

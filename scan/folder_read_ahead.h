@@ -23,11 +23,11 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "platform/dir.h"
+#include "scan/thread_group.h"
 
 namespace tarnwick {
 
@@ -53,11 +53,12 @@ class FolderReadAhead {
     bool ByIdentity = false;   // its listing is kept by identity
   };
 
-  // Starts up to threads threads that list from root (a folder path ending in the host
-  // separator) down, for the walk's mask. pseudo, guarded by pseudoLock, tells the pseudo file
-  // systems (null: none passed over); both are the walk's and outlive the read-ahead.
+  // Starts up to threads threads (of source, when given) that list from root (a folder path ending
+  // in the host separator) down, for the walk's mask. pseudo, guarded by pseudoLock, tells the
+  // pseudo file systems (null: none passed over); both are the walk's and outlive the read-ahead.
   FolderReadAhead(const std::string& root, std::string mask, unsigned threads, Prepare prepare,
-                  platform::PseudoFolders* pseudo, std::mutex& pseudoLock);
+                  platform::PseudoFolders* pseudo, std::mutex& pseudoLock,
+                  ThreadSource* source = nullptr);
   // Stops the threads and joins them.
   ~FolderReadAhead();
   FolderReadAhead(const FolderReadAhead&) = delete;
@@ -71,7 +72,6 @@ class FolderReadAhead {
   void Entered(const std::string& folder, Folder& taken);
 
   const std::string& Mask() const { return mask_; }
-  size_t Threads() const { return threads_.size(); }
 
  private:
   // A place in the walk's order: the child numbers from the root, compared as the walk goes.
@@ -117,7 +117,7 @@ class FolderReadAhead {
   size_t untaken_ = 0;     // listings read and not yet taken: the window
   uint32_t unplaced_ = 0;  // places for paths the walk came to unscheduled
   bool stopping_ = false;
-  std::vector<std::thread> threads_;
+  ThreadGroup threads_;
 };
 
 }  // namespace tarnwick

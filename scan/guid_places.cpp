@@ -44,7 +44,7 @@ void GuidPlaces::Add(const GuidDigits& digits, Place place, uint64_t count) {
   AddEntry(shards_[ShardOf(hash)], hash, {digits, place.Block, place.Index}, count);
 }
 
-void GuidPlaces::TakeShard(Shard& shard, std::deque<GuidLog::Occurrence>& occurrences) {
+void GuidPlaces::TakeShard(Shard& shard, std::vector<GuidLog::Occurrence>& occurrences) {
   if (occurrences.empty()) return;
   const std::lock_guard<std::mutex> held(shard.Lock);
   for (const GuidLog::Occurrence& o : occurrences) {
@@ -58,7 +58,7 @@ void GuidPlaces::Take(GuidLog& log) {
   log.size_ = 0;
 }
 
-void GuidPlaces::Merge(const std::vector<GuidLog*>& logs, unsigned threads) {
+void GuidPlaces::Merge(const std::vector<GuidLog*>& logs, Threads threads) {
   RunOnThreads(shards_.size(), threads, [&](size_t s) {
     for (GuidLog* log : logs) {
       TakeShard(shards_[s], log->shards_[s]);
@@ -113,11 +113,11 @@ size_t GuidPlaces::FirstFurther(const Shard& shard, uint32_t entry) {
       shard.Further.begin());
 }
 
-void GuidPlaces::Order(unsigned threads) {
+void GuidPlaces::Order(Threads threads) {
   // The shards in as many groups as threads: each group counts its entries by block, then places
   // them, in the order of the blocks and, within a block, of the groups; then each block's
   // entries are put in the order of their index.
-  const size_t groups = std::clamp<size_t>(threads, 1, shards_.size());
+  const size_t groups = std::clamp<size_t>(threads.Count, 1, shards_.size());
   const auto shardsOf = [&](size_t group) {
     return std::pair(group * shards_.size() / groups, (group + 1) * shards_.size() / groups);
   };
@@ -160,7 +160,7 @@ void GuidPlaces::Order(unsigned threads) {
     const auto [begin, end] = shardsOf(group);
     uint32_t* at = starts.data() + group * blocks;
     for (size_t s = begin; s < end; ++s) {
-      const std::deque<Entry>& entries = shards_[s].Entries;
+      const BlockList<Entry>& entries = shards_[s].Entries;
       for (uint32_t e = 0; e < entries.size(); ++e) {
         placed[at[entries[e].Block]++] = uint64_t{entries[e].Index & ~kFurtherMet} << 32 |
                                          (e << kShardBits | static_cast<uint32_t>(s));
@@ -181,8 +181,8 @@ void GuidPlaces::Order(unsigned threads) {
 
 void GuidPlaces::Clear() {
   for (Shard& shard : shards_) {
-    GiveBack(shard.Entries);
-    GiveBack(shard.Weights);
+    shard.Entries.Clear();
+    shard.Weights.Clear();
     shard.Slots.Clear();
     GiveBack(shard.Further);
   }

@@ -18,13 +18,14 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <mutex>
 #include <optional>
 #include <vector>
 
+#include "scan/block_list.h"
 #include "scan/compact_index.h"
 #include "scan/guid_digits.h"
+#include "scan/thread_group.h"
 
 namespace tarnwick {
 
@@ -62,7 +63,7 @@ class GuidLog {
     uint64_t Count = 0;
   };
   static constexpr unsigned kShardBits = 6;
-  std::array<std::deque<Occurrence>, size_t{1} << kShardBits> shards_;
+  std::array<std::vector<Occurrence>, size_t{1} << kShardBits> shards_;
   size_t size_ = 0;
 };
 
@@ -84,7 +85,7 @@ class GuidPlaces {
   // Takes in every occurrence of log, which is left empty; from any number of threads at once.
   void Take(GuidLog& log);
   // The same for every log, the shards taken in on up to threads threads.
-  void Merge(const std::vector<GuidLog*>& logs, unsigned threads);
+  void Merge(const std::vector<GuidLog*>& logs, Threads threads);
 
   size_t Size() const;
   // Whether the GUID was met.
@@ -108,7 +109,7 @@ class GuidPlaces {
 
   // Once every occurrence is in and before the entries are read (again after further adds), on
   // up to threads threads.
-  void Order(unsigned threads = 1);
+  void Order(Threads threads = 1);
   // Entry i in first-met order (0: the first met), after Order. Any thread.
   const GuidDigits& DigitsAt(size_t i) const { return EntryAt(i).Digits; }
   uint64_t CountAt(size_t i) const { return CountOfEntry(ShardAt(i), NumberAt(i)); }
@@ -142,8 +143,8 @@ class GuidPlaces {
   };
   struct alignas(64) Shard {
     std::mutex Lock;                    // for Take and Merge
-    std::deque<Entry> Entries;          // in blocks: growing never copies what is held
-    std::deque<uint64_t> Weights;       // by entry, when counting weights
+    BlockList<Entry> Entries;           // growing never copies what is held
+    BlockList<uint64_t> Weights;        // by entry, when counting weights
     CompactIndex Slots;                 // Entries by hash
     std::vector<FurtherPlace> Further;  // after Order, by entry and then block
   };
@@ -162,7 +163,7 @@ class GuidPlaces {
   uint64_t CountOfEntry(size_t shard, uint32_t number) const;
   void AddEntry(Shard& shard, uint64_t hash, const Entry& entry, uint64_t weight) const;
   // Takes in the occurrences of a log's shard, which is left empty.
-  void TakeShard(Shard& shard, std::deque<GuidLog::Occurrence>& occurrences);
+  void TakeShard(Shard& shard, std::vector<GuidLog::Occurrence>& occurrences);
 
   std::array<Shard, size_t{1} << kShardBits> shards_;
   // After Order: each entry as its entry number << kShardBits | its shard, first met first.

@@ -66,7 +66,7 @@ void GuidTally::Part::AddBlock(uint32_t block, std::span<const std::array<uint8_
   if (log_.Size() >= GuidLog::kHeld) tally_.guids_.Take(log_);
 }
 
-void GuidTally::Gather(const std::vector<Part*>& parts, unsigned threads) {
+void GuidTally::Gather(const std::vector<Part*>& parts, Threads threads) {
   std::vector<GuidLog*> logs;
   for (Part* part : parts) logs.push_back(&part->log_);
   guids_.Merge(logs, threads);
@@ -111,7 +111,7 @@ uint64_t GuidTally::CountOf(const std::array<uint8_t, 16>& bytes) const {
   return guids_.CountOf(DigitsOfGuid(bytes));
 }
 
-void GuidTally::Order(unsigned threads) const {
+void GuidTally::Order(Threads threads) const {
   guids_.Order(threads);
   others_.Order();
   merged_.clear();
@@ -185,12 +185,12 @@ void GuidTally::WriteEntries(platform::TextFile& out) const {
   }
 }
 
-void GuidTally::WriteEntries(platform::TextFile& out, unsigned threads, Spin spin,
+void GuidTally::WriteEntries(platform::TextFile& out, Threads threads, Spin spin,
                              size_t pieceSize) const {
   if (added_) Order(1);
   const size_t size = Size();
   // A piece of a thousand entries is some 140 KiB of text; two pieces per thread are in flight.
-  if (threads <= 1 || !spellings_.empty() || others_.Size() > 0 || size <= pieceSize ||
+  if (threads.Count <= 1 || !spellings_.empty() || others_.Size() > 0 || size <= pieceSize ||
       pieceSize == 0) {
     WriteEntries(out);
     return;

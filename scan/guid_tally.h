@@ -50,7 +50,7 @@ class GuidTally {
   // Once every block is in: the parts taken in (they are left empty) and the entries put in
   // first-met order, on up to threads threads, for the reads below, which may then come from any
   // thread at once.
-  void Gather(const std::vector<Part*>& parts, unsigned threads);
+  void Gather(const std::vector<Part*>& parts, Threads threads);
 
   // The tests' and benchmarks' door, one record at a time from one thread, in walk order: a
   // record with this GUID in the file at path. The records of a file come one after another: a
@@ -79,7 +79,7 @@ class GuidTally {
   // The same, the lines formed in pieces of pieceSize entries by that many threads, spinning as
   // spin says when idle, and written in order.
   static constexpr size_t kPiece = 1024;
-  void WriteEntries(platform::TextFile& out, unsigned threads, Spin spin,
+  void WriteEntries(platform::TextFile& out, Threads threads, Spin spin,
                     size_t pieceSize = kPiece) const;
   void Clear();
 
@@ -87,7 +87,7 @@ class GuidTally {
   // The door's place for a record of the file at path.
   WalkPlace DoorPlace(std::string_view path);
   // The entries in first-met order; the first read after the door's additions calls it itself.
-  void Order(unsigned threads) const;
+  void Order(Threads threads) const;
 
   template <class Append>
   void FormEntry(size_t index, Append&& append) const;

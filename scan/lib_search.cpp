@@ -1,7 +1,7 @@
 #include "scan/lib_search.h"
 
 #include <algorithm>
-#include <future>
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -131,14 +131,16 @@ TLibSearch::TLibSearch(ScanOptions options)
   // A threaded scan lists the folders ahead of the walk, and beside each the texture folder its
   // files are looked up in, so that no worker waits for that listing.
   if (options_.Threads > 1) {
-    ReadAhead(ReadAheadThreads(options_.Threads),
-              [presence = presence_](const std::string& folder) -> std::shared_ptr<const void> {
-                const std::string local = LocalTextureFolder(folder);
-                if (local.empty()) return nullptr;
-                std::shared_ptr<const platform::PresenceFolder> textures = presence->Folder(local);
-                textures->Prepare();
-                return textures;
-              });
+    ReadAhead(
+        ReadAheadThreads(options_.Threads),
+        [presence = presence_](const std::string& folder) -> std::shared_ptr<const void> {
+          const std::string local = LocalTextureFolder(folder);
+          if (local.empty()) return nullptr;
+          std::shared_ptr<const platform::PresenceFolder> textures = presence->Folder(local);
+          textures->Prepare();
+          return textures;
+        },
+        options_.ThreadsFrom.get());
   }
 }
 
@@ -182,24 +184,36 @@ void TLibSearch::WriteSummaries(Committer& committer, Spin spin) {
   // first report that failed, and every report before it is complete.
   committer.CloseReport();
   // The texture list is put in order on a thread of its own while the GUIDs are gathered and
-  // written (on the caller's, when no thread starts).
-  std::future<void> texturesOrdered;
-  if (options_.Threads > 1) {
-    try {
-      texturesOrdered = std::async(std::launch::async, [&committer] { committer.OrderTextures(); });
-    } catch (const std::system_error&) {
+  // written (else as it is written).
+  const Threads threads =
+      committer.SummaryThreads(Threads(options_.Threads, options_.ThreadsFrom.get()));
+  {
+    ThreadGroup ordering(threads.Source);
+    std::exception_ptr orderingFailed;
+    if (threads.Count > 1) {
+      try {
+        ordering.Start([&committer, &orderingFailed] {
+          try {
+            committer.OrderTextures();
+          } catch (...) {
+            orderingFailed = std::current_exception();
+          }
+        });
+      } catch (const std::system_error&) {
+      }
     }
+    committer.GatherTables(threads);
+    platform::TextFile guids = reports_->Create(ScanReport::Guids);
+    committer.WriteGuidReport(guids, threads, spin);
+    guids.Close();
+    ordering.Join();
+    if (orderingFailed) std::rethrow_exception(orderingFailed);
   }
-  committer.GatherTables(options_.Threads);
-  platform::TextFile guids = reports_->Create(ScanReport::Guids);
-  committer.WriteGuidReport(guids, options_.Threads, spin);
-  guids.Close();
-  if (texturesOrdered.valid()) texturesOrdered.get();
   platform::TextFile textures = reports_->Create(ScanReport::Textures);
-  committer.WriteTextureReport(textures, options_.Threads, spin);
+  committer.WriteTextureReport(textures, threads, spin);
   textures.Close();
   platform::TextFile placements = reports_->Create(ScanReport::Placements);
-  committer.WritePlacementReport(placements, options_.Threads, spin);
+  committer.WritePlacementReport(placements, threads, spin);
   placements.Close();
   reports_->PutInPlace();
   committer.SummarizePlacements();

@@ -1,6 +1,6 @@
 #pragma once
-// Tasks 0 .. count - 1 run on up to threads threads (the caller's among them), each task once, in
-// no particular order; returns when all are done. A thread the host cannot start is done
+// Tasks 0 .. count - 1 run on up to threads.Count threads (the caller's among them), each task
+// once, in no particular order; returns when all are done. A thread the host cannot start is done
 // without. What a task throws is thrown by the caller once every thread has stopped.
 
 #include <algorithm>
@@ -9,13 +9,13 @@
 #include <exception>
 #include <mutex>
 #include <system_error>
-#include <thread>
-#include <vector>
+
+#include "scan/thread_group.h"
 
 namespace tarnwick {
 
 template <class Task>
-void RunOnThreads(size_t count, unsigned threads, Task&& task) {
+void RunOnThreads(size_t count, Threads threads, Task&& task) {
   std::atomic<size_t> next{0};
   std::mutex failureLock;
   std::exception_ptr failure;
@@ -30,17 +30,18 @@ void RunOnThreads(size_t count, unsigned threads, Task&& task) {
       }
     }
   };
-  std::vector<std::thread> helpers;
-  const size_t wanted = std::min<size_t>(threads, count);
-  for (size_t i = 1; i < wanted; ++i) {
-    try {
-      helpers.emplace_back(run);
-    } catch (const std::system_error&) {
-      break;
+  {
+    ThreadGroup helpers(threads.Source);
+    const size_t wanted = std::min<size_t>(threads.Count, count);
+    for (size_t i = 1; i < wanted; ++i) {
+      try {
+        helpers.Start(run);
+      } catch (const std::system_error&) {
+        break;
+      }
     }
+    run();
   }
-  run();
-  for (std::thread& helper : helpers) helper.join();
   if (failure) std::rethrow_exception(failure);
 }
 

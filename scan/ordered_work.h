@@ -37,24 +37,14 @@
 #include <utility>
 #include <vector>
 
+#include "scan/thread_group.h"
+
 namespace tarnwick {
 
 // How long a thread of the work that has nothing to do looks for something before it sleeps, in
 // looks (some tens of nanoseconds each, with a yield every 64). 0: it sleeps at once.
 struct Spin {
   int Looks = 0;
-};
-
-// Where a work's threads come from. Without one, each thread is started for the work and joined
-// when the work stops; a source that keeps its threads from work to work spares their start and
-// end (a fuzz target, which runs a scan for every input).
-class ThreadSource {
- public:
-  virtual ~ThreadSource() = default;
-  // Runs body on a thread of the source's from now on; throws std::system_error when it has none.
-  virtual void Run(std::function<void()> body) = 0;
-  // Returns once every body it was given has returned.
-  virtual void Join() = 0;
 };
 
 template <class Job, class Result>
@@ -74,11 +64,10 @@ class OrderedWork {
         commit_(std::move(commit)),
         slots_(depth > 0 ? depth : 1),
         spin_(spin.Looks),
-        source_(source) {
+        threads_(source) {
     wanted_ = workers;
     if (workers == 0) return;
     if (!Start([this] { CommitInOrder(); })) return;
-    threads_.reserve(workers + 1);
     for (size_t i = 0; i < workers; ++i) {
       if (!Start([this, i] { Work(i); })) break;
     }
@@ -130,9 +119,7 @@ class OrderedWork {
     jobReady_.notify_all();
     resultReady_.notify_all();
     slotFree_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-    if (source_ != nullptr) source_->Join();
-    threads_.clear();
+    threads_.Join();
     started_ = 0;
     workers_ = 0;
   }
@@ -148,11 +135,7 @@ class OrderedWork {
   template <class Body>
   bool Start(Body&& body) {
     try {
-      if (source_ != nullptr) {
-        source_->Run(std::forward<Body>(body));
-      } else {
-        threads_.emplace_back(std::forward<Body>(body));
-      }
+      threads_.Start(std::forward<Body>(body));
     } catch (const std::system_error& error) {
       startFailure_ = error.what();
       return false;
@@ -293,10 +276,9 @@ class OrderedWork {
   size_t wanted_ = 0;
   size_t workers_ = 0;
   std::string startFailure_;
-  ThreadSource* const source_;
-  std::vector<std::thread> threads_;  // without a source: the committing thread, then the workers
-  size_t started_ = 0;                // the committing thread and the workers
-  std::mutex mutex_;                  // for the sleeps alone
+  ThreadGroup threads_;  // the committing thread, then the workers
+  size_t started_ = 0;   // the committing thread and the workers
+  std::mutex mutex_;     // for the sleeps alone
   std::condition_variable jobReady_;
   std::condition_variable resultReady_;
   std::condition_variable slotFree_;

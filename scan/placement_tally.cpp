@@ -21,7 +21,7 @@ void PlacementTally::Part::Add(uint32_t block, uint32_t index, const std::array<
   if (log_.Size() >= GuidLog::kHeld) tally_.places_.Take(log_);
 }
 
-void PlacementTally::CountLibraries(const GuidTally& libraries, unsigned threads) {
+void PlacementTally::CountLibraries(const GuidTally& libraries, Threads threads) {
   OrderIfAdded();
   // Shard by shard: each entry's GUID lies in the same shard of the libraries' tally.
   shardStarts_.assign(GuidPlaces::kShards + 1, 0);
@@ -43,7 +43,7 @@ uint64_t PlacementTally::LibrariesOf(size_t entry, const GuidTally& libraries) c
   return libraries.CountOf(BytesOfDigits(places_.DigitsAt(entry)));
 }
 
-void PlacementTally::Gather(const std::vector<Part*>& parts, unsigned threads) {
+void PlacementTally::Gather(const std::vector<Part*>& parts, Threads threads) {
   std::vector<GuidLog*> logs;
   for (Part* part : parts) logs.push_back(&part->log_);
   places_.Merge(logs, threads);
@@ -89,7 +89,7 @@ PlacementTally::Unheld PlacementTally::NotInLibraries(const GuidTally& libraries
 }
 
 void PlacementTally::WriteEntries(platform::TextFile& out, const GuidTally& libraries,
-                                  unsigned threads, Spin spin, size_t pieceSize) const {
+                                  Threads threads, Spin spin, size_t pieceSize) const {
   OrderIfAdded();
   WriteInPieces(out, places_.Size(), threads, spin, pieceSize,
                 [&](size_t first, size_t end, std::string& text) {

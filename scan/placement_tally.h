@@ -49,7 +49,7 @@ class PlacementTally {
   };
   // Once every file is in: the parts taken in (they are left empty) and the entries put in the
   // order first placed, on up to threads threads, for the reads below.
-  void Gather(const std::vector<Part*>& parts, unsigned threads);
+  void Gather(const std::vector<Part*>& parts, Threads threads);
   // The tests' door, one file's GUIDs after another from one thread, in walk order: count
   // placements of the GUID in the file at path. A path given again at once is the same file.
   void Add(const std::array<uint8_t, 16>& guid, uint64_t count, std::string_view path);
@@ -57,7 +57,7 @@ class PlacementTally {
   size_t Size() const { return places_.Size(); }
   // Once every file is in and the libraries gathered: each entry's count in libraries, worked out
   // once, on up to threads threads, for NotInLibraries and WriteEntries.
-  void CountLibraries(const GuidTally& libraries, unsigned threads);
+  void CountLibraries(const GuidTally& libraries, Threads threads);
   uint64_t Placements() const;
   // The GUIDs placed that no library of the scan holds (libraries: the GUID tally), and their
   // placements.
@@ -71,7 +71,7 @@ class PlacementTally {
   // libraries (0 when no library file holds it), the files that place it joined by ';'; the lines
   // formed in pieces by that many threads, spinning as spin says when idle, and written in order.
   static constexpr size_t kPiece = 1024;
-  void WriteEntries(platform::TextFile& out, const GuidTally& libraries, unsigned threads = 1,
+  void WriteEntries(platform::TextFile& out, const GuidTally& libraries, Threads threads = 1,
                     Spin spin = {}, size_t pieceSize = kPiece) const;
   void Clear();
 

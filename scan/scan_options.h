@@ -12,6 +12,7 @@
 #include "bgl/bgl_file.h"
 #include "scan/ordered_work.h"
 #include "scan/scan_reports.h"
+#include "scan/thread_group.h"
 
 namespace tarnwick {
 
@@ -40,8 +41,9 @@ struct ScanOptions {
   // the allowance's bound at a fraction of the cost, and a limit of 0 reads every file in pages.
   int64_t AllowanceFloor = allowance::kFloor;
   int64_t WholeFileLimit = kBglWholeFileLimit;
-  // Where the threads of a scan of more than one come from (ThreadSource); null: started for the
-  // scan. The source must serve at least Threads + 1 bodies at once.
+  // Where the threads of a scan of more than one come from (ThreadSource): the workers and the
+  // committing thread, the walk's read-ahead, and those that gather and write the tables; null:
+  // started for each. The source must serve every body it is given at once.
   std::shared_ptr<ThreadSource> ThreadsFrom;
 };
 

@@ -29,9 +29,15 @@ struct ScanTables {
   };
   // A part for one more worker, the tables' until Gather.
   Part& AddPart() { return *parts_.emplace_back(std::make_unique<Part>(*this)); }
+  // The threads the summaries take, of threads: one for a scan of a few files, where waking more
+  // would take longer than the work.
+  Threads ForSummaries(Threads threads) const {
+    constexpr size_t kFewBlocks = 64;
+    return Paths.Blocks() < kFewBlocks ? Threads(1, threads.Source) : threads;
+  }
   // Once every block is made and committed: the parts taken in on up to threads threads, and the
   // tables in walk order.
-  void Gather(unsigned threads) {
+  void Gather(Threads threads) {
     std::vector<GuidTally::Part*> guids;
     std::vector<PlacementTally::Part*> placements;
     for (const std::unique_ptr<Part>& part : parts_) {

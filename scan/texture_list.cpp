@@ -120,7 +120,7 @@ void TextureList::Order() {
   ordered_ = Ascending();
 }
 
-void TextureList::WriteEntries(platform::TextFile& out, unsigned threads, Spin spin) const {
+void TextureList::WriteEntries(platform::TextFile& out, Threads threads, Spin spin) const {
   const std::vector<const Item*> ascending =
       ordered_.size() == keys_.Size() ? std::vector<const Item*>() : Ascending();
   const std::vector<const Item*>& order = ascending.empty() ? ordered_ : ascending;

@@ -65,7 +65,7 @@ class TextureList {
   // Every entry as a line of out, ascending; the lines formed in pieces by that many threads,
   // spinning as spin says when idle, and written in order.
   static constexpr size_t kPiece = 4096;
-  void WriteEntries(platform::TextFile& out, unsigned threads = 1, Spin spin = {}) const;
+  void WriteEntries(platform::TextFile& out, Threads threads = 1, Spin spin = {}) const;
   void Clear();
 
  private:

@@ -14,16 +14,17 @@
 namespace tarnwick {
 
 template <class Form>
-void WriteInPieces(platform::TextFile& out, size_t entries, unsigned threads, Spin spin,
+void WriteInPieces(platform::TextFile& out, size_t entries, Threads threads, Spin spin,
                    size_t pieceSize, Form&& form) {
   if (pieceSize == 0) pieceSize = entries;
   OrderedWork<size_t, std::string> pieces(
-      threads > 1 && entries > pieceSize ? threads : 0, size_t{2} * std::max(threads, 1u),
+      threads.Count > 1 && entries > pieceSize ? threads.Count : 0,
+      size_t{2} * std::max(threads.Count, 1u),
       [&form, pieceSize, entries](size_t, size_t& first, std::string& text) {
         text.clear();
         form(first, std::min(first + pieceSize, entries), text);
       },
-      [&out](size_t&, std::string& text) { out.Write(text); }, spin);
+      [&out](size_t&, std::string& text) { out.Write(text); }, spin, threads.Source);
   for (size_t first = 0; first < entries; first += pieceSize) pieces.Submit(first);
   pieces.Finish();
 }

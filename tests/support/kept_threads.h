@@ -1,5 +1,5 @@
 #pragma once
-// A ThreadSource (scan/ordered_work.h) that keeps its threads from work to work: a body is given a
+// A ThreadSource (scan/thread_group.h) that keeps its threads from work to work: a body is given a
 // thread that waits for one, or a new thread when none waits, so that every body runs at once and
 // no thread is started twice for works in turn. For the fuzz target, which scans at every input,
 // and the tests of the source's use.
@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "scan/ordered_work.h"
+#include "scan/thread_group.h"
 
 namespace tarnwick::test_support {
 
@@ -34,14 +34,8 @@ class KeptThreads : public ThreadSource {
   void Run(std::function<void()> body) override {
     const std::lock_guard<std::mutex> lock(mutex_);
     bodies_.push_back(std::move(body));
-    ++running_;
     if (bodies_.size() > waiting_) threads_.emplace_back([this] { Serve(); });
     bodyGiven_.notify_one();
-  }
-
-  void Join() override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    bodyDone_.wait(lock, [this] { return running_ == 0; });
   }
 
   // The threads started so far.
@@ -63,16 +57,13 @@ class KeptThreads : public ThreadSource {
       lock.unlock();
       body();
       lock.lock();
-      if (--running_ == 0) bodyDone_.notify_all();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable bodyGiven_;
-  std::condition_variable bodyDone_;
   std::deque<std::function<void()>> bodies_;
   size_t waiting_ = 0;
-  size_t running_ = 0;
   bool ending_ = false;
   std::vector<std::thread> threads_;
 };

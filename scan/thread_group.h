@@ -1,0 +1,81 @@
+#pragma once
+// The threads a piece of the scan's work runs on, started for it and joined at its end: threads of
+// their own, or bodies given to a ThreadSource that keeps its threads from work to work (a fuzz
+// target, which runs two scans for every input and would otherwise start some twenty threads per
+// input for the walk's read-ahead, the pipeline and the summaries).
+
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace tarnwick {
+
+// Where a work's threads come from.
+class ThreadSource {
+ public:
+  virtual ~ThreadSource() = default;
+  // Runs body on a thread of the source's from now on; throws std::system_error when it has none.
+  virtual void Run(std::function<void()> body) = 0;
+};
+
+// How many threads a piece of work may take (the caller's among them, where it says so), and
+// where they come from (null: started for it).
+struct Threads {
+  Threads(unsigned count = 1, ThreadSource* source = nullptr) : Count(count), Source(source) {}
+  unsigned Count;
+  ThreadSource* Source;
+};
+
+class ThreadGroup {
+ public:
+  explicit ThreadGroup(ThreadSource* source = nullptr) : source_(source) {}
+  ThreadGroup(const ThreadGroup&) = delete;
+  ThreadGroup& operator=(const ThreadGroup&) = delete;
+  ~ThreadGroup() { Join(); }
+
+  // Runs body on a thread of the group's; throws std::system_error when none can be had.
+  void Start(std::function<void()> body) {
+    if (source_ == nullptr) {
+      threads_.emplace_back(std::move(body));
+      return;
+    }
+    {
+      const std::lock_guard<std::mutex> held(lock_);
+      ++running_;
+    }
+    try {
+      source_->Run([this, body = std::move(body)] {
+        body();
+        // Under the lock to the end: once Join sees none running, no body touches the group.
+        const std::lock_guard<std::mutex> held(lock_);
+        if (--running_ == 0) done_.notify_all();
+      });
+    } catch (...) {
+      const std::lock_guard<std::mutex> held(lock_);
+      --running_;
+      throw;
+    }
+  }
+
+  // Returns once every body started has returned.
+  void Join() {
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+    std::unique_lock<std::mutex> held(lock_);
+    done_.wait(held, [this] { return running_ == 0; });
+  }
+
+ private:
+  ThreadSource* const source_;
+  std::vector<std::thread> threads_;  // without a source
+  std::mutex lock_;
+  std::condition_variable done_;
+  size_t running_ = 0;  // bodies given to the source that have not returned
+};
+
+}  // namespace tarnwick
