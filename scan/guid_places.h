@@ -20,9 +20,12 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "scan/block_list.h"
+#include "scan/block_paths.h"
 #include "scan/compact_index.h"
 #include "scan/guid_digits.h"
 #include "scan/thread_group.h"
@@ -36,6 +39,31 @@ struct WalkPlace {
   bool operator<(const WalkPlace& other) const {
     return Block != other.Block ? Block < other.Block : Index < other.Index;
   }
+};
+
+// The places a one-thread door gives, in walk order: a path other than the last one's begins the
+// next block, whose path paths records; the places within a block follow each other.
+class DoorPlaces {
+ public:
+  WalkPlace Next(std::string_view path, BlockPaths& paths) {
+    if (!started_ || path != path_) {
+      if (started_) place_ = {place_.Block + 1, 0};
+      started_ = true;
+      path_.assign(path);
+      paths.Set(place_.Block, path);
+    }
+    return {place_.Block, place_.Index++};
+  }
+  void Clear() {
+    GiveBack(path_);
+    place_ = {0, 0};
+    started_ = false;
+  }
+
+ private:
+  std::string path_;
+  WalkPlace place_{0, 0};
+  bool started_ = false;
 };
 
 class GuidPlaces;

@@ -75,14 +75,7 @@ void GuidTally::Gather(const std::vector<Part*>& parts, Threads threads) {
 
 WalkPlace GuidTally::DoorPlace(std::string_view path) {
   added_ = true;
-  if (!doorStarted_ || path != doorPath_) {
-    // A new file: the next block.
-    if (doorStarted_) doorPlace_ = {doorPlace_.Block + 1, 0};
-    doorStarted_ = true;
-    doorPath_.assign(path);
-    ownPaths_.Set(doorPlace_.Block, path);
-  }
-  return {doorPlace_.Block, doorPlace_.Index++};
+  return door_.Next(path, ownPaths_);
 }
 
 void GuidTally::Add(const std::string& guid, std::string_view path) {
@@ -212,9 +205,7 @@ void GuidTally::Clear() {
   GiveBack(spellings_);
   GiveBack(merged_);
   ownPaths_.Clear();
-  GiveBack(doorPath_);
-  doorPlace_ = {0, 0};
-  doorStarted_ = false;
+  door_.Clear();
   added_ = false;
 }
 

@@ -104,10 +104,7 @@ class GuidTally {
   std::vector<std::string> otherTexts_;
   // Spellings other than the upper-case registry form, by digits: rare, so kept aside.
   std::map<GuidDigits, std::string> spellings_;
-  // The door's file and the next place in it.
-  std::string doorPath_;
-  WalkPlace doorPlace_{0, 0};
-  bool doorStarted_ = false;
+  DoorPlaces door_;  // the door's file and the next place in it
   // Entries of both kinds in first-met order, when there are others: the source (0 guids_, 1
   // others_) in the low bit, the entry's place in its source's order above.
   mutable std::vector<uint32_t> merged_;

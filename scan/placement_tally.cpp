@@ -55,13 +55,7 @@ void PlacementTally::Add(const std::array<uint8_t, 16>& guid, uint64_t count,
                          std::string_view path) {
   if (count == 0) return;
   added_ = true;
-  if (!doorStarted_ || path != doorPath_) {
-    if (doorStarted_) doorPlace_ = {doorPlace_.Block + 1, 0};
-    doorStarted_ = true;
-    doorPath_.assign(path);
-    ownPaths_.Set(doorPlace_.Block, path);
-  }
-  places_.Add(DigitsOfGuid(guid), {doorPlace_.Block, doorPlace_.Index++}, count);
+  places_.Add(DigitsOfGuid(guid), door_.Next(path, ownPaths_), count);
 }
 
 void PlacementTally::OrderIfAdded() const {
@@ -114,9 +108,7 @@ void PlacementTally::Clear() {
   GiveBack(libraries_);
   GiveBack(shardStarts_);
   ownPaths_.Clear();
-  GiveBack(doorPath_);
-  doorPlace_ = {0, 0};
-  doorStarted_ = false;
+  door_.Clear();
   added_ = false;
 }
 

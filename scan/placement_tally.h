@@ -84,10 +84,7 @@ class PlacementTally {
   // Put in order by Order, which the reads call when the door added entries since: mutable for
   // that.
   mutable GuidPlaces places_{GuidPlaces::Counting::Weights};
-  // The door's file and the next place in it.
-  std::string doorPath_;
-  WalkPlace doorPlace_{0, 0};
-  bool doorStarted_ = false;
+  DoorPlaces door_;  // the door's file and the next place in it
   mutable bool added_ = false;
   // When CountLibraries worked them out: each entry's libraries, by shard and number there.
   std::vector<uint64_t> libraries_;
