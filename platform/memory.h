@@ -1,6 +1,8 @@
 #pragma once
 // How the process's heap serves threads that each build large, short-lived structures.
 
+#include <cstddef>
+
 namespace tarnwick::platform {
 
 // Has a large block (1 MiB and more) go back to the host when it is freed, whichever thread frees
@@ -9,5 +11,22 @@ namespace tarnwick::platform {
 // mapped apart grows with the blocks freed, so that the large structures of N threads' files could
 // keep N times the memory of one. Windows: nothing to do.
 void ReturnLargeBlocksToTheHost();
+
+// Address space held apart for as long as the object lives (reserved, never touched). A thread's
+// start takes its stack's address space; one held apart while a thread starts keeps that much
+// free for the threads already running once it is given back, on a host whose limit on the
+// address space the stacks would fill. Held() is false when the host could not give it.
+class HeldAddressSpace {
+ public:
+  explicit HeldAddressSpace(size_t bytes);
+  ~HeldAddressSpace();
+  HeldAddressSpace(const HeldAddressSpace&) = delete;
+  HeldAddressSpace& operator=(const HeldAddressSpace&) = delete;
+  bool Held() const { return start_ != nullptr; }
+
+ private:
+  void* start_ = nullptr;
+  size_t bytes_ = 0;
+};
 
 }  // namespace tarnwick::platform

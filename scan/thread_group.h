@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/memory.h"
+
 namespace tarnwick {
 
 // Where a work's threads come from.
@@ -38,9 +40,13 @@ class ThreadGroup {
   ThreadGroup& operator=(const ThreadGroup&) = delete;
   ~ThreadGroup() { Join(); }
 
-  // Runs body on a thread of the group's; throws std::system_error when none can be had.
+  // Runs body on a thread of the group's; throws std::system_error when none can be had. A thread
+  // of its own starts only while kRoomKept of address space stays free beside its stack: where a
+  // limit on the address space ends the starts, the threads that did start can still allocate.
   void Start(std::function<void()> body) {
     if (source_ == nullptr) {
+      const platform::HeldAddressSpace room(kRoomKept);
+      if (!room.Held()) throw std::system_error(std::make_error_code(std::errc::not_enough_memory));
       threads_.emplace_back(std::move(body));
       return;
     }
@@ -71,6 +77,7 @@ class ThreadGroup {
   }
 
  private:
+  static constexpr size_t kRoomKept = size_t{32} << 20;
   ThreadSource* const source_;
   std::vector<std::thread> threads_;  // without a source
   std::mutex lock_;
