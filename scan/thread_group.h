@@ -21,8 +21,10 @@ namespace tarnwick {
 class ThreadSource {
  public:
   virtual ~ThreadSource() = default;
-  // Runs body on a thread of the source's from now on; throws std::system_error when it has none.
-  virtual void Run(std::function<void()> body) = 0;
+  // Runs body on a thread of the source's from now on, then done once that thread is free for
+  // another body (so that a body given after done need not start a thread); throws
+  // std::system_error when it has none.
+  virtual void Run(std::function<void()> body, std::function<void()> done) = 0;
 };
 
 // How many threads a piece of work may take (the caller's among them, where it says so), and
@@ -55,8 +57,7 @@ class ThreadGroup {
       ++running_;
     }
     try {
-      source_->Run([this, body = std::move(body)] {
-        body();
+      source_->Run(std::move(body), [this] {
         // Under the lock to the end: once Join sees none running, no body touches the group.
         const std::lock_guard<std::mutex> held(lock_);
         if (--running_ == 0) done_.notify_all();

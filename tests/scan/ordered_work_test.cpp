@@ -146,10 +146,10 @@ TEST(OrderedWork, WorksInTurnShareTheThreadsOfTheirSource) {
 TEST(OrderedWork, SourceOutOfThreadsLeavesTheWorkWithThoseItGave) {
   class TwoThreads : public test_support::KeptThreads {
    public:
-    void Run(std::function<void()> body) override {
+    void Run(std::function<void()> body, std::function<void()> done) override {
       if (given_++ == 2)
         throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-      KeptThreads::Run(std::move(body));
+      KeptThreads::Run(std::move(body), std::move(done));
     }
 
    private:

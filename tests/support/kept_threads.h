@@ -31,9 +31,9 @@ class KeptThreads : public ThreadSource {
     for (std::thread& thread : threads_) thread.join();
   }
 
-  void Run(std::function<void()> body) override {
+  void Run(std::function<void()> body, std::function<void()> done) override {
     const std::lock_guard<std::mutex> lock(mutex_);
-    bodies_.push_back(std::move(body));
+    bodies_.push_back({std::move(body), std::move(done)});
     if (bodies_.size() > waiting_) threads_.emplace_back([this] { Serve(); });
     bodyGiven_.notify_one();
   }
@@ -45,24 +45,34 @@ class KeptThreads : public ThreadSource {
   }
 
  private:
+  struct Given {
+    std::function<void()> Body;
+    std::function<void()> Done;
+  };
+
   void Serve() {
     std::unique_lock<std::mutex> lock(mutex_);
+    ++waiting_;
     for (;;) {
-      ++waiting_;
       bodyGiven_.wait(lock, [this] { return ending_ || !bodies_.empty(); });
-      --waiting_;
       if (ending_) return;
-      std::function<void()> body = std::move(bodies_.front());
+      Given given = std::move(bodies_.front());
       bodies_.pop_front();
+      --waiting_;
       lock.unlock();
-      body();
+      given.Body();
+      lock.lock();
+      // Free again before the body's owner hears that it is done.
+      ++waiting_;
+      lock.unlock();
+      given.Done();
       lock.lock();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable bodyGiven_;
-  std::deque<std::function<void()>> bodies_;
+  std::deque<Given> bodies_;
   size_t waiting_ = 0;
   bool ending_ = false;
   std::vector<std::thread> threads_;
