@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Tarnwick, writes the bundled sample scenery to build/sample/sim (anew each time) and scans
-# it from the current folder, so the three reports land here. On a terminal the build shows its
+# it from the current folder, so the four reports land here. On a terminal the build shows its
 # progress; elsewhere its output goes to build/sample-build/build.log, printed if the build fails.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -27,4 +27,4 @@ echo "Writing the sample scenery to $sample and scanning it:"
 rm -rf "$sample"
 "$build/tools/make_sample" "$sample"
 "$build/tarnwick" "$sample"
-echo "Reports written to $(pwd): tarnwick.csv tarnwick_g.csv tarnwick_t.csv"
+echo "Reports written to $(pwd): tarnwick.csv tarnwick_g.csv tarnwick_t.csv tarnwick_p.csv"
