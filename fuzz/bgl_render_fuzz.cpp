@@ -20,7 +20,6 @@
 // seconds are in their ranges and add up to its degrees; each unknown record renders as one.
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -29,7 +28,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <span>
 #include <string>
 #include <string_view>
@@ -64,16 +62,7 @@ namespace fs = std::filesystem;
 // goes when the process ends.
 class ProcessFile {
  public:
-  ProcessFile() {
-    const fs::path under =
-        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    std::random_device random;
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    char name[40];
-    std::snprintf(name, sizeof name, "tarnwick-render-%08x.bgl",
-                  static_cast<unsigned>(random() ^ static_cast<unsigned>(ticks)));
-    path_ = under / name;
-  }
+  ProcessFile() : path_(fuzz::RamPath("tarnwick-render-", ".bgl")) {}
   ~ProcessFile() {
     std::error_code ignored;
     fs::remove(path_, ignored);

@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -40,7 +39,6 @@
 #include <memory>
 #include <new>
 #include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -73,15 +71,7 @@ constexpr uint64_t kMostTextureNames = 512;
 // base goes when the process ends.
 struct Folders {
   Folders() {
-    const fs::path under =
-        fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    // A name of one length in every process, so that no length of a path tells two runs apart.
-    std::random_device random;
-    const auto ticks = std::chrono::steady_clock::now().time_since_epoch().count();
-    char name[32];
-    std::snprintf(name, sizeof name, "tarnwick-fuzz-%08x",
-                  static_cast<unsigned>(random() ^ static_cast<unsigned>(ticks)));
-    Base = under / name;
+    Base = fuzz::RamPath("tarnwick-fuzz-");
     Tree = Base / "tree";
     Reports = Base / "reports";
     Root = Tree.string() + "/";

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -31,11 +30,10 @@ unsigned ReadAheadThreads(unsigned workers) {
 }
 
 Spin DefaultSpin(unsigned workers) {
-  // At 2 and 3 workers 64 yields (some tens of microseconds) spare sleeps and wakes for 3 to 4 per
-  // cent of the wall time at some 10 per cent more processor time. From 4 workers so short a spin
-  // is worth nothing (the wall and processor time of none), four times longer 5 to 8 per cent of
-  // the wall time for 4 to 10 per cent more processor time; longer still bought more wall time on
-  // a busy machine only for far more processor time (bench/README.md).
+  // Below 4 workers a short spin (some tens of microseconds) costs a little processor time and
+  // saves at most a few per cent of the wall time. From 4 workers so short a spin is worth nothing,
+  // one four times longer 4 to 8 per cent of the wall time for up to a fifth more processor time;
+  // longer still buys a few per cent more for more processor time again (bench/README.md).
   constexpr int kShort = 4096;
   constexpr int kLong = 16384;
   return Spin{workers >= 4 ? kLong : kShort};
