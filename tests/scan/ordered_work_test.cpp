@@ -108,8 +108,7 @@ TEST(OrderedWork, FailuresComeOutInTheirTurn) {
 
 // Works in turn on one source of threads: each commits every job in order, makes them on the
 // source's threads alone, and gives its threads back when it stops, so the works that follow take
-// the same threads. (A source may start a few more while one of its first threads is slow to
-// reach its wait: far fewer than the four a work starts.)
+// the same threads: no more than the four (three makers, one committer) a work runs at once.
 TEST(OrderedWork, WorksInTurnShareTheThreadsOfTheirSource) {
   test_support::KeptThreads source;
   std::set<std::thread::id> makers;
@@ -137,7 +136,7 @@ TEST(OrderedWork, WorksInTurnShareTheThreadsOfTheirSource) {
     ASSERT_EQ(committed.size(), 100u);
     for (int i = 0; i < 100; ++i) EXPECT_EQ(committed[static_cast<size_t>(i)], i);
   }
-  EXPECT_LE(source.Started(), 8u);
+  EXPECT_LE(source.Started(), 4u);
   EXPECT_LE(makers.size(), source.Started());
   EXPECT_EQ(makers.count(std::this_thread::get_id()), 0u);
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "scan/block_list.h"
@@ -40,6 +42,29 @@ TEST(ThreadGroup, JoinWaitsForItsOwnBodiesAloneOnASharedSource) {
   }
   changed.notify_all();
   held.Join();
+}
+
+// A kept thread that is slow to reach its wait still counts as free: while it starts, another
+// takes the body it was started for, and the next works find enough threads without a third.
+TEST(KeptThreads, AThreadSlowToStartCountsAsFree) {
+  class FirstSlowToStart : public test_support::KeptThreads {
+   protected:
+    void Starting() override {
+      if (started_++ == 0) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+
+   private:
+    std::atomic<int> started_{0};
+  };
+  FirstSlowToStart source;
+  const auto briefly = [] { std::this_thread::sleep_for(std::chrono::milliseconds(10)); };
+  for (int round = 0; round < 3; ++round) {
+    ThreadGroup group(&source);
+    group.Start(briefly);
+    group.Start(briefly);
+    group.Join();
+  }
+  EXPECT_EQ(source.Started(), 2u);
 }
 
 // Every task runs once, whether the threads are the group's own or a source's; what a task throws

@@ -34,7 +34,17 @@ class KeptThreads : public ThreadSource {
   void Run(std::function<void()> body, std::function<void()> done) override {
     const std::lock_guard<std::mutex> lock(mutex_);
     bodies_.push_back({std::move(body), std::move(done)});
-    if (bodies_.size() > waiting_) threads_.emplace_back([this] { Serve(); });
+    if (bodies_.size() > waiting_) {
+      // Free from its start: a thread not yet at its wait will still take a body, so the next
+      // body need not start another.
+      try {
+        threads_.emplace_back([this] { Serve(); });
+      } catch (...) {
+        bodies_.pop_back();  // never run: the caller hears it was not taken
+        throw;
+      }
+      ++waiting_;
+    }
     bodyGiven_.notify_one();
   }
 
@@ -44,6 +54,10 @@ class KeptThreads : public ThreadSource {
     return threads_.size();
   }
 
+ protected:
+  // Called by each thread as it starts, before it waits for a body.
+  virtual void Starting() {}
+
  private:
   struct Given {
     std::function<void()> Body;
@@ -51,8 +65,8 @@ class KeptThreads : public ThreadSource {
   };
 
   void Serve() {
+    Starting();
     std::unique_lock<std::mutex> lock(mutex_);
-    ++waiting_;
     for (;;) {
       bodyGiven_.wait(lock, [this] { return ending_ || !bodies_.empty(); });
       if (ending_) return;
