@@ -17,13 +17,8 @@ namespace {
 
 // Texture-like names: stems with underscores, hyphens, digits, an accent now and then.
 std::vector<std::string> TextureNames(size_t count) {
-  const char* stems[] = {"BRA_ABRI",
-                         "Monolito",
-                         "roof-tile",
-                         "Stra\xDF"
-                         "e",
-                         "L'\xE9glise",
-                         "grass"};
+  // Latin-1 bytes; an octal escape ends after three digits, so the letter after it stays a letter.
+  const char* stems[] = {"BRA_ABRI", "Monolito", "roof-tile", "Stra\337e", "L'\351glise", "grass"};
   const char* suffixes[] = {"", "_LM", "_0", "-night", "_spec"};
   const char* extensions[] = {".BMP", ".bmp", ".dds"};
   std::vector<std::string> names;
