@@ -235,6 +235,7 @@ ReportSet::ReportSet(std::vector<std::string> names)
       journal_(names_.empty() ? std::string() : JournalOf(names_.front())),
       created_(names_.size(), false),
       placed_(names_.size(), false),
+      written_(names_.size(), 0),
       cleanup_(temporary_) {
   if (!journal_.empty()) RecoverJournal(journal_);
   Checked(names_);
@@ -246,13 +247,17 @@ class ReportSet::WritingOut : public ByteSink {
  public:
   WritingOut(std::unique_ptr<ByteSink> sink, ReportSet& set, size_t index)
       : sink_(std::move(sink)), set_(set), index_(index) {}
-  bool Write(const char* bytes, size_t count) override { return sink_->Write(bytes, count); }
+  bool Write(const char* bytes, size_t count) override {
+    bytes_ += count;
+    return sink_->Write(bytes, count);
+  }
   bool WriteGathered(std::span<const std::string_view> pieces) override {
+    for (const std::string_view piece : pieces) bytes_ += piece.size();
     return sink_->WriteGathered(pieces);
   }
   bool Close() override {
     if (!sink_->Close()) return false;
-    set_.StartWritingOut(index_);
+    set_.StartWritingOut(index_, bytes_);
     return true;
   }
   std::string Error() const override { return sink_->Error(); }
@@ -261,9 +266,18 @@ class ReportSet::WritingOut : public ByteSink {
   std::unique_ptr<ByteSink> sink_;
   ReportSet& set_;
   size_t index_;
+  uint64_t bytes_ = 0;
 };
 
-void ReportSet::StartWritingOut(size_t index) {
+namespace {
+// From this size a report is written out, and the backup of the one it replaces removed, on a
+// thread of its own: below it the host does either in less time than a thread takes to start.
+constexpr uint64_t kOnAThreadFrom = uint64_t{1} << 20;
+}  // namespace
+
+void ReportSet::StartWritingOut(size_t index, uint64_t bytes) {
+  written_[index] = bytes;
+  if (bytes < kOnAThreadFrom) return;  // the rename writes it out, as ever
   try {
     writingOut_.emplace_back([path = temporary_[index]] { platform::StartWritingOut(path); });
   } catch (const std::system_error&) {
@@ -350,11 +364,17 @@ void ReportSet::PutInPlace(const StepHook& beforeStep) {
   }
   // The moment the new set is in place.
   if (!allowed() || !RemoveWhole(journal_, error)) fail(entries.back().Name);
-  // The backups go, each on a thread of its own where the host starts one: removing a large file
-  // that the host still holds in its cache takes a while, and none need wait for another.
+  // The backups go, those of large reports each on a thread of its own where the host starts one:
+  // removing a large file that the host still holds in its cache takes a while, and none need
+  // wait for another. A report's backup is taken to be about as large as the report.
   std::vector<std::thread> removals;
-  for (const JournalEntry& entry : entries) {
+  for (size_t e = 0; e < entries.size(); ++e) {
+    const JournalEntry& entry = entries[e];
     if (!entry.Earlier || !allowed()) continue;
+    if (written_[indexes[e]] < kOnAThreadFrom) {
+      RemoveFile(entry.Backup);
+      continue;
+    }
     try {
       removals.emplace_back([backup = entry.Backup] { RemoveFile(backup); });
     } catch (const std::system_error&) {

@@ -14,6 +14,7 @@
 // which may be done again however often it is broken off.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -52,8 +53,8 @@ class ReportSet {
 
  private:
   class WritingOut;
-  // Has the host begin writing report index out, on a thread of its own.
-  void StartWritingOut(size_t index);
+  // Has the host begin writing report index, of that many bytes, out on a thread of its own.
+  void StartWritingOut(size_t index, uint64_t bytes);
   void JoinWritingOut();
 
   std::vector<std::string> names_;
@@ -62,6 +63,7 @@ class ReportSet {
   std::string journal_;
   std::vector<bool> created_;
   std::vector<bool> placed_;
+  std::vector<uint64_t> written_;  // each report's bytes, once closed
   InterruptCleanup cleanup_;
   std::vector<std::thread> writingOut_;
 };

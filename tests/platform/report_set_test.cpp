@@ -138,6 +138,34 @@ TEST(ReportSet, TemporaryNameLeftByAnEarlierProcessIsTakenAnew) {
 #endif
 }
 
+// Reports on either side of the size from which the host writes a report out, and removes the
+// backup of the one it replaces, on a thread of its own: each takes its place whole, written in
+// lines or gathered, and no backup or temporary file stays.
+TEST(ReportSet, SmallAndLargeReportsTakeTheirPlaceAndLeaveNoOtherFile) {
+  const std::string line(1000, 'x');
+  const std::string large(size_t{3} << 20, 'y');
+  for (const bool gathered : {false, true}) {
+    SCOPED_TRACE(gathered);
+    EarlierSet earlier;
+    for (int run = 0; run < 2; ++run) {  // the second replaces large reports with large ones
+      ReportSet set({earlier.a, earlier.b});
+      TextFile a = set.Create(0);
+      if (gathered) {
+        const std::string_view pieces[] = {large, "\r\n"};
+        a.WriteGathered(pieces);
+      } else {
+        for (size_t written = 0; written < large.size(); written += line.size()) a.WriteLine(line);
+      }
+      a.Close();
+      earlier.Write(set, 1, "new b");
+      set.PutInPlace();
+      EXPECT_GE(fs::file_size(earlier.a), large.size());
+      EXPECT_EQ(ReadBytes(earlier.b), "new b\r\n");
+      EXPECT_EQ(Names(earlier.folder), (std::vector<std::string>{"a.csv", "b.csv"}));
+    }
+  }
+}
+
 // A set of three over an earlier set of two: "a.csv" and "b.csv" replaced, "c.csv" new.
 struct ThreeOverTwo : EarlierSet {
   std::string c = folder.Path("c.csv");
