@@ -7,10 +7,11 @@
 // to, so that earlier reports, files earlier runs left and names taken by folders or links meet
 // the report set; any other path lies in the scanned tree.
 //
-// Bounded work per input: each file's body is loaded from memory as the scan loads a file (model
-// data, placements, the targets' allowance floor), and an input that may make the walk meet more
-// than kMostFiles BGL files, or list more than kMostModels models or kMostTextureNames texture
-// names in all, is not scanned. Every link counts as one more meeting of the file that lists the
+// Bounded work per input: the tree holds at most fuzz::kMostFolders folders (fuzz/tree_input.h),
+// each file's body is loaded from memory as the scan loads a file (model data, placements, the
+// targets' allowance floor), and an input that may make the walk meet more than kMostFiles BGL
+// files, or list more than kMostModels models or kMostTextureNames texture names in all, is not
+// scanned. Every link counts as one more meeting of the file that lists the
 // most, so the bound holds whatever the links lead to. Per process, the tree is made once and then
 // changed where the next input differs (fuzz::TreeMaker), the threads of the threaded scans are
 // kept (test_support::KeptThreads), and the walk is spared the pseudo-folder table, which could

@@ -126,6 +126,7 @@ std::string TreeInput::Bytes() const {
 
 Placed PlaceEntries(const TreeInput& input) {
   Placed placed;
+  size_t treeFolders = 0;
   for (const TreeEntry& entry : input.Entries) {
     const auto parts = Parts(entry.Path, entry.Kind == EntryKind::Folder);
     if (!parts) continue;
@@ -143,6 +144,13 @@ Placed PlaceEntries(const TreeInput& input) {
     if (blocked) continue;
     // The report folder is there already.
     if (place->starts_with(kReportsPrefix)) folders.clear();
+    if (entry.Kind == EntryKind::Folder && !place->starts_with(kReportsPrefix)) {
+      folders.push_back(*place);
+    }
+    const auto isNew = [&placed](const std::string& folder) { return placed.count(folder) == 0; };
+    const auto added = static_cast<size_t>(std::count_if(folders.begin(), folders.end(), isNew));
+    if (treeFolders + added > kMostFolders) continue;
+    treeFolders += added;
     for (std::string& folder : folders) placed.emplace(std::move(folder), PlacedEntry{});
     placed.emplace(*place,
                    PlacedEntry{entry.Kind, entry.Kind == EntryKind::Folder ? "" : entry.Body});

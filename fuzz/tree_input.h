@@ -13,7 +13,9 @@
 // separator. Entries are taken in order, the folders that hold them made as needed; an entry is
 // left out when it breaks these rules, when an earlier entry took its place, or when an earlier
 // entry that is not a folder took a folder of its path; so is every entry after the first
-// kMostEntries.
+// kMostEntries, and every entry that would make the tree hold more than kMostFolders folders (a
+// scan's cost grows with the folders it lists, twice per input, and a fuzzer that is let make
+// more soon makes inputs of fifty folders and nothing in them).
 //
 // The options are the bytes before the first separator; of the first, bit 0: the summary names
 // every path; bit 1: the reports show the tree below another root; bit 2: the reports are written
@@ -31,6 +33,7 @@ namespace tarnwick::fuzz {
 
 inline constexpr std::string_view kEntrySeparator = "\n==>";
 inline constexpr size_t kMostEntries = 32;
+inline constexpr size_t kMostFolders = 16;
 
 enum class EntryKind : char { File = 'f', LongFile = 'h', Folder = 'd', Link = 'l' };
 
