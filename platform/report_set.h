@@ -53,7 +53,8 @@ class ReportSet {
 
  private:
   class WritingOut;
-  // Has the host begin writing report index, of that many bytes, out on a thread of its own.
+  // Keeps the size of report index, just closed; a large one the host begins writing out on a
+  // thread of its own.
   void StartWritingOut(size_t index, uint64_t bytes);
   void JoinWritingOut();
 
