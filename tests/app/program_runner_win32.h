@@ -176,9 +176,19 @@ inline RunResult RunProgram(const fs::path& program, const std::vector<std::stri
     const std::string programPath = program.string();
     const std::string folder = cwd.string();
     PROCESS_INFORMATION process{};
-    if (!CreateProcessA(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
-                        environment.empty() ? nullptr : environment.data(), folder.c_str(),
-                        &startup, &process)) {
+    // A host that cannot start a process at once (Wine, seen once on a fresh prefix) is asked
+    // again a few times; what it last said goes to the result's standard error.
+    bool started = false;
+    DWORD error = 0;
+    for (int attempt = 0; attempt < 3 && !started; ++attempt) {
+      if (attempt > 0) Sleep(200);
+      started = CreateProcessA(programPath.c_str(), commandLine.data(), nullptr, nullptr, TRUE, 0,
+                               environment.empty() ? nullptr : environment.data(), folder.c_str(),
+                               &startup, &process) != 0;
+      if (!started) error = GetLastError();
+    }
+    if (!started) {
+      result.Err = "CreateProcessA failed: error " + std::to_string(error);
       return result;
     }
     const Handle child(process.hProcess);
