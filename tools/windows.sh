@@ -19,7 +19,7 @@ export WINEPREFIX="$work/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 wineserver_kill() { [ -d "$WINEPREFIX" ] && WINEPREFIX="$WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; }
 "$wine" wineboot --init >/dev/null 2>&1 || true
 # The prefix is whole once its wineserver has ended with the services wineboot started (a few
-# seconds); the first test started while they still ran once failed to start its child.
+# seconds): the tests then start on a settled prefix (one once failed to start its child).
 timeout 60 /usr/lib/wine/wineserver -w || true
 
 # Unit tests: one Wine process per test binary.
