@@ -241,8 +241,9 @@ ReportSet::ReportSet(std::vector<std::string> names)
   Checked(names_);
 }
 
-// A report's sink that, once its report is written and closed, has the host begin writing it out
-// on a thread of its own (StartWritingOut), while the run goes on with the next report.
+// A report's sink that counts its bytes and, once its report is written and closed, tells the set
+// (Closed), which has the host begin writing a large one out on a thread of its own while the run
+// goes on with the next report.
 class ReportSet::WritingOut : public ByteSink {
  public:
   WritingOut(std::unique_ptr<ByteSink> sink, ReportSet& set, size_t index)
@@ -257,7 +258,7 @@ class ReportSet::WritingOut : public ByteSink {
   }
   bool Close() override {
     if (!sink_->Close()) return false;
-    set_.StartWritingOut(index_, bytes_);
+    set_.Closed(index_, bytes_);
     return true;
   }
   std::string Error() const override { return sink_->Error(); }
@@ -275,7 +276,7 @@ namespace {
 constexpr uint64_t kOnAThreadFrom = uint64_t{1} << 20;
 }  // namespace
 
-void ReportSet::StartWritingOut(size_t index, uint64_t bytes) {
+void ReportSet::Closed(size_t index, uint64_t bytes) {
   written_[index] = bytes;
   if (bytes < kOnAThreadFrom) return;  // the rename writes it out, as ever
   try {
@@ -371,15 +372,15 @@ void ReportSet::PutInPlace(const StepHook& beforeStep) {
   for (size_t e = 0; e < entries.size(); ++e) {
     const JournalEntry& entry = entries[e];
     if (!entry.Earlier || !allowed()) continue;
-    if (written_[indexes[e]] < kOnAThreadFrom) {
-      RemoveFile(entry.Backup);
-      continue;
+    if (written_[indexes[e]] >= kOnAThreadFrom) {
+      try {
+        removals.emplace_back([backup = entry.Backup] { RemoveFile(backup); });
+        continue;
+      } catch (const std::system_error&) {
+        // Without a thread it goes here.
+      }
     }
-    try {
-      removals.emplace_back([backup = entry.Backup] { RemoveFile(backup); });
-    } catch (const std::system_error&) {
-      RemoveFile(entry.Backup);
-    }
+    RemoveFile(entry.Backup);
   }
   for (std::thread& removal : removals) removal.join();
 }

@@ -55,7 +55,7 @@ class ReportSet {
   class WritingOut;
   // Keeps the size of report index, just closed; a large one the host begins writing out on a
   // thread of its own.
-  void StartWritingOut(size_t index, uint64_t bytes);
+  void Closed(size_t index, uint64_t bytes);
   void JoinWritingOut();
 
   std::vector<std::string> names_;
